@@ -53,19 +53,48 @@ std::map<std::string, std::string> assign(const std::vector<Folder>& folders,
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Folder* a, const Folder* b) { return depth(*a) < depth(*b); });
 
+    // The names used directly below each directory (by its parts joined with "/"), kept as directories are
+    // added: what `names(below:among:)` gives over every directory so far, without a pass over all of them.
+    std::map<std::string, std::vector<std::string>> namesBelow;
+    const auto eachLevel = [](std::string_view directory, const auto& visit) {
+        std::string parent;
+        for (std::string_view part : components(directory)) {
+            visit(parent, part);
+            if (!parent.empty()) parent += '/';
+            parent += part;
+        }
+    };
+    const auto recordDirectory = [&](std::string_view directory) {
+        eachLevel(directory, [&](const std::string& parent, std::string_view part) {
+            namesBelow[parent].emplace_back(part);
+        });
+    };
+    const auto forgetDirectory = [&](std::string_view directory) {
+        eachLevel(directory, [&](const std::string& parent, std::string_view part) {
+            auto& names = namesBelow[parent];
+            if (const auto found = std::find(names.begin(), names.end(), part); found != names.end()) names.erase(found);
+        });
+    };
     std::map<std::string, std::string> working = placed;
+    for (const auto& [path, directory] : working) recordDirectory(directory);
+
     std::map<std::string, std::string> result;
     for (const Folder* folder : ordered) {
         std::optional<std::string> parentDirectory;
         if (const auto parent = parentPath(folder->path, folder->delimiter))
             if (const auto found = working.find(*parent); found != working.end()) parentDirectory = found->second;
 
-        std::vector<std::string> directories;
-        directories.reserve(working.size());
-        for (const auto& [path, directory] : working) directories.push_back(directory);
+        std::string parentKey;
+        const std::string parentText = parentDirectory.value_or("");
+        for (std::string_view part : components(parentText)) {
+            if (!parentKey.empty()) parentKey += '/';
+            parentKey += part;
+        }
         const std::string own =
-            MailTree::uniqueName(MailTree::directoryName(folder->name), names(parentDirectory, directories));
+            MailTree::uniqueName(MailTree::directoryName(folder->name), namesBelow[parentKey]);
         std::string directory = parentDirectory ? *parentDirectory + "/" + own : own;
+        if (const auto earlier = working.find(folder->path); earlier != working.end()) forgetDirectory(earlier->second);
+        recordDirectory(directory);
         working[folder->path] = directory;
         result[folder->path] = std::move(directory);
     }

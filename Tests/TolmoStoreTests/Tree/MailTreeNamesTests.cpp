@@ -120,6 +120,8 @@ TEST(FolderDirectories, ChildrenLieInsideTheirParentsUnderUniqueNames) {
         {"a parent neither placed nor listed", {{"X/Y", "Y", "/"}}, {}, {{"X/Y", "Y"}}},
         {"a placed sibling takes the name", {{"Y", "Y", "/"}}, {{"X/Y", "Y"}}, {{"Y", "Y 2"}}},
         {"a name used on the way to a deeper folder", {{"Z", "Z", "/"}}, {{"Q/R", "Z/R"}}, {{"Z", "Z 2"}}},
+        {"a placed folder given a new directory frees its old name", {{"X", "Y", "/"}, {"Z", "A", "/"}},
+         {{"X", "A"}}, {{"X", "Y"}, {"Z", "A"}}},
         {"Gmail's folders",
          {{"[Gmail]/All Mail", "All Mail", "/"}, {".Trash", ".Trash", "/"}, {"x/y", "x/y", "."}},
          {{"[Gmail]", "[Gmail]"}},
