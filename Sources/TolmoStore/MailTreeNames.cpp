@@ -87,10 +87,12 @@ std::string digestInHex(std::string_view text, std::size_t hexDigits) {
     return hex;
 }
 
+// Only the form the tree writes ("7", "-3"): "07" or "-0" would list a copy under a UID whose file name differs.
 std::optional<std::int64_t> decimal(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (std::to_string(value) != text) return std::nullopt;
     return value;
 }
 

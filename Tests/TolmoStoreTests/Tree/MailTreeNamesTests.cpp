@@ -94,6 +94,9 @@ TEST(MailTreeNames, MessageFileNamesGiveTheirUIDAndState) {
         {".partial.eml", std::nullopt},
         {"12 .eml", std::nullopt},
         {"+12.eml", std::nullopt},
+        {"-3.eml", Result{{-3, ByteState::full}}},
+        {"07.partial.eml", std::nullopt}, // the tree names UID 7 "7.partial.eml"
+        {"-0.eml", std::nullopt},
         {"12.EML", std::nullopt},
         {".tolmo-folder", std::nullopt},
         {"3F2504E0-4F89-11D3-9A0C-0305E82C3301.tmp", std::nullopt},
