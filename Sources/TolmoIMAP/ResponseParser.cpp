@@ -19,6 +19,9 @@ namespace {
 // Enough of a line's end to recognise a literal header "{n}\r\n" that a read split.
 constexpr std::size_t literalHeaderTail = 32;
 
+// The longest head of a response that is not parsed whole ("* 4294967295 UIDFETCH (").
+constexpr std::size_t headBytes = 64;
+
 std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
     if (value > std::uint64_t(INT64_MAX)) return std::nullopt;
     return std::int64_t(value);
@@ -238,26 +241,49 @@ bool ResponseParser::step(std::vector<Response>& out) {
     default: break;
     }
     std::size_t available = buffer_.size() - position_;
-    if (available == 0) return false;
+    if (available == 0 || !worthTrying(available)) return false;
     std::size_t visible = std::min(available, limits_.elementBytes);
     Reader reader(std::span<const std::uint8_t>(buffer_).subspan(position_, visible), limits_.literalBytes);
     std::vector<Response> produced;
     try {
         parseElement(reader, produced);
-    } catch (const NeedMore&) {
-        if (available <= limits_.elementBytes) return false;
+    } catch (const NeedMore& needMore) {
+        if (available <= limits_.elementBytes) {
+            needed_ = needMore.atLeast;
+            scanned_ = available;
+            return false;
+        }
+        needed_ = scanned_ = 0;
         out.push_back(ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
         state_ = State::skipLine;
         return true;
     } catch (const Malformed& malformed) {
+        needed_ = scanned_ = 0;
         out.push_back(ParseError{malformed.reason});
         position_ += reader.position();
         state_ = State::skipLine;
         return true;
     }
+    needed_ = scanned_ = 0;
     position_ += reader.position();
     std::move(produced.begin(), produced.end(), std::back_inserter(out));
     return true;
+}
+
+bool ResponseParser::worthTrying(std::size_t available) {
+    if (available > limits_.elementBytes) return true; // to report the element as too large
+    if (scanned_ == 0) return true;                     // nothing tried yet
+    if (available < needed_) return false;
+    // A response ends with a line end (its short head aside); a FETCH attribute before a blank, a ")", a
+    // quote or a line end.
+    auto begin = buffer_.begin() + std::ptrdiff_t(position_);
+    auto from = begin + std::ptrdiff_t(scanned_);
+    bool found = state_ == State::fetch ? std::any_of(from, buffer_.end(), [](std::uint8_t c) {
+        return c == ' ' || c == ')' || c == '"' || c == '\n';
+    })
+                                        : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
+    scanned_ = available;
+    return found;
 }
 
 bool ResponseParser::stream(std::vector<Response>& out) {

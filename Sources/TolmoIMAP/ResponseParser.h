@@ -40,6 +40,7 @@ private:
     enum class State { response, fetch, streaming, search, vanished, skipLine, skipLiteral };
 
     bool step(std::vector<Response>& out);
+    bool worthTrying(std::size_t available);
     bool stream(std::vector<Response>& out);
     bool skipLine();
     bool skipLiteral();
@@ -58,6 +59,10 @@ private:
     SearchResponse search_;       // numbers of a SEARCH not yet given out
     bool searchGiven_ = false;
     VanishedResponse vanished_;
+    // After an element ran out of bytes: how many it needs at least, and how far the bytes have been
+    // looked through for one that can end it. Retrying only then keeps a trickle of bytes linear.
+    std::size_t needed_ = 0;
+    std::size_t scanned_ = 0;
 };
 
 } // namespace tolmo::imap

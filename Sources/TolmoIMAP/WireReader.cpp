@@ -29,7 +29,7 @@ std::string upper(std::string text) {
 }
 
 std::uint8_t Reader::peek() const {
-    if (at_ >= bytes_.size()) throw NeedMore{};
+    if (at_ >= bytes_.size()) throw NeedMore{at_ + 1};
     return bytes_[at_];
 }
 
@@ -118,10 +118,7 @@ std::string Reader::literal() {
     lineEnd();
     if (size > literalLimit_) throw Malformed{"literal larger than " + std::to_string(literalLimit_) + " bytes"};
     // Only bytes that have arrived are taken: the declared size decides nothing about memory.
-    if (bytes_.size() - at_ < size) {
-        at_ = bytes_.size();
-        throw NeedMore{};
-    }
+    if (bytes_.size() - at_ < size) throw NeedMore{at_ + std::size_t(size)};
     std::string text(bytes_.begin() + at_, bytes_.begin() + at_ + size);
     at_ += size;
     return text;

@@ -15,7 +15,10 @@
 
 namespace tolmo::imap::wire {
 
-struct NeedMore {};
+struct NeedMore {
+    // How many bytes from the start of the element must be there before another try can succeed.
+    std::size_t atLeast = 0;
+};
 
 struct Malformed {
     std::string reason;
