@@ -1,4 +1,4 @@
-#include "DatabaseTestSupport.h"
+#include "Database/DatabaseTestSupport.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 #include "TolmoStore/Database/DatabaseError.h"
 #include "TolmoStore/Database/DatabasePool.h"
