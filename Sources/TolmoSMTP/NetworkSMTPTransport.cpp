@@ -1,5 +1,7 @@
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 
+#include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -8,7 +10,6 @@
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -29,11 +30,6 @@ using asio::ip::tcp;
 // A large message is written in pieces so that the time bound measures progress, not the whole upload.
 constexpr std::size_t writePieceBytes = 64 * 1024;
 
-asio::awaitable<void> steadySleep(std::chrono::steady_clock::duration duration) {
-    asio::steady_timer timer(co_await asio::this_coro::executor, duration);
-    co_await timer.async_wait(asio::use_awaitable);
-}
-
 ssl::context makeContext(const NetworkSMTPTransport::Options& options) {
     ssl::context context(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
@@ -52,11 +48,11 @@ bool isEndOfStream(const boost::system::error_code& code) {
 struct NetworkSMTPTransport::Connection {
     Connection(asio::any_io_executor executor, const Options& options)
         : context(makeContext(options)), stream(executor, context),
-          sleep(options.sleep ? options.sleep : SMTPSleep(steadySleep)) {}
+          clock(options.clock ? options.clock : std::make_shared<SystemClock>()) {}
 
     ssl::context context;
     ssl::stream<tcp::socket> stream;
-    SMTPSleep sleep;
+    std::shared_ptr<Clock> clock;
     SMTPReplyReader reader;
     std::array<char, 64 * 1024> readBuffer;
     std::optional<SMTPTransportError> failure;
@@ -66,6 +62,8 @@ struct NetworkSMTPTransport::Connection {
     asio::awaitable<void> read(SMTPReply& reply);
 
     asio::awaitable<void> bounded(asio::awaitable<void> operation);
+    asio::awaitable<void> finishing(asio::awaitable<void> operation, bool& finished);
+    asio::awaitable<void> watching(const bool& finished);
     asio::awaitable<void> guarded(asio::awaitable<void> operation, std::string_view failureLead);
 
     void end(SMTPTransportError error) noexcept {
@@ -119,18 +117,46 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::read(SMTPReply& reply) {
     }
 }
 
-// Races the operation against the time bound; the first to finish, successfully or not, cancels the other.
+// Races the operation against the time bound. Whichever way the watch ends first, by the bound or by the
+// caller's cancellation, it closes the socket, which ends the operation whatever it was waiting on.
 asio::awaitable<void> NetworkSMTPTransport::Connection::bounded(asio::awaitable<void> operation) {
     auto executor = co_await asio::this_coro::executor;
-    auto [order, operationError, sleepError] =
-        co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, std::move(operation), asio::deferred),
-                                                         asio::co_spawn(executor, sleep(smtpTimeBound), asio::deferred))
+    bool finished = false;
+    auto [order, operationError, watchError] =
+        co_await asio::experimental::make_parallel_group(
+            asio::co_spawn(executor, finishing(std::move(operation), finished), asio::deferred),
+            asio::co_spawn(executor, watching(finished), asio::deferred))
             .async_wait(asio::experimental::wait_for_one(), asio::deferred);
     if (order[0] == 0) {
         if (operationError) std::rethrow_exception(operationError);
         co_return;
     }
-    if (sleepError) std::rethrow_exception(sleepError);
+    std::rethrow_exception(watchError);
+}
+
+asio::awaitable<void> NetworkSMTPTransport::Connection::finishing(asio::awaitable<void> operation, bool& finished) {
+    try {
+        co_await std::move(operation);
+    } catch (...) {
+        finished = true;
+        throw;
+    }
+    finished = true;
+}
+
+asio::awaitable<void> NetworkSMTPTransport::Connection::watching(const bool& finished) {
+    std::exception_ptr interruption;
+    try {
+        co_await clock->sleep(smtpTimeBound);
+    } catch (...) {
+        interruption = std::current_exception();
+    }
+    if (finished) co_return; // the operation's own outcome stands
+    if (interruption) {
+        end(SMTPTransportError::closed());
+        throw CancellationError{};
+    }
+    end(SMTPTransportError::timedOut());
     throw SMTPTransportError::timedOut();
 }
 
@@ -146,9 +172,9 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
     } catch (...) {
         error = std::current_exception();
     }
-    if ((co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none) {
+    if (isCancellation(error) || co_await isCancelled()) {
         end(SMTPTransportError::closed());
-        std::rethrow_exception(error);
+        throw CancellationError{};
     }
     try {
         std::rethrow_exception(error);

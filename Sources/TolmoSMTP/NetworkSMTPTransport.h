@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TolmoPlatform/Clock.h"
 #include "TolmoSMTP/SMTPTransport.h"
 #include "TolmoSMTP/SMTPTransportError.h"
 #include "TolmoSMTP/TimeBound.h"
@@ -21,7 +22,8 @@ public:
         // A PEM file of certificates that the server's chain must lead to, in place of the system's trust
         // store. Verification itself cannot be switched off.
         std::optional<std::filesystem::path> trustAnchors;
-        SMTPSleep sleep; // empty: the steady clock
+        // Measures the time bound; none: the system's clock.
+        std::shared_ptr<Clock> clock;
     };
 
     // Resolves, connects and completes the TLS handshake; throws TransportError when any of it fails.
