@@ -172,7 +172,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
     } catch (...) {
         error = std::current_exception();
     }
-    if (isCancellation(error) || co_await isCancelled()) {
+    // No co_await from here on: in a cancelled coroutine it would throw.
+    if (isCancellation(error)) {
         end(SMTPTransportError::closed());
         throw CancellationError{};
     }
