@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <optional>
 #include <variant>
 #include "TolmoPlatform/Cancellation.h"
 
@@ -137,31 +138,56 @@ void perform(Exchange& exchange) {
     }
 }
 
-// Runs the exchange on a thread of its own and completes on the caller's executor.
+std::exception_ptr outcomeOf(const Exchange& exchange) {
+    if (exchange.code == CURLE_OK) return nullptr;
+    if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled) return std::make_exception_ptr(CancellationError{});
+    return std::make_exception_ptr(HTTPTransportError(kindOf(exchange.code)));
+}
+
+// Runs the exchange on a thread of its own and completes on the caller's executor. A cancelled caller
+// resumes at once; the thread then aborts its transfer at libcurl's next progress call and ends alone.
 template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, Token&& token) {
     return asio::async_initiate<Token, void(std::exception_ptr)>(
         [exchange](auto handler) mutable {
+            using Handler = decltype(handler);
+            struct Completion {
+                std::mutex mutex;
+                std::optional<Handler> handler;
+                asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+
+                Completion(Handler h)
+                    : handler(std::move(h)), work(asio::make_work_guard(asio::get_associated_executor(*handler))) {}
+
+                // The first caller resumes the waiter; later ones find nothing to resume.
+                void finish(std::exception_ptr error) {
+                    std::optional<Handler> taken;
+                    {
+                        std::lock_guard lock(mutex);
+                        if (handler) {
+                            taken.emplace(std::move(*handler));
+                            handler.reset();
+                        }
+                    }
+                    if (!taken) return;
+                    auto executor = work.get_executor();
+                    asio::post(executor, [handler = std::move(*taken), error]() mutable {
+                        auto slot = asio::get_associated_cancellation_slot(handler);
+                        if (slot.is_connected()) slot.clear();
+                        std::move(handler)(error);
+                    });
+                    work.reset();
+                }
+            };
             auto slot = asio::get_associated_cancellation_slot(handler);
+            auto completion = std::make_shared<Completion>(std::move(handler));
             if (slot.is_connected())
-                slot.assign([weak = std::weak_ptr<Exchange>(exchange)](asio::cancellation_type) {
-                    if (auto alive = weak.lock()) alive->cancelled = true;
+                slot.assign([exchange, weak = std::weak_ptr<Completion>(completion)](asio::cancellation_type) {
+                    exchange->cancelled = true;
+                    if (auto waiting = weak.lock()) waiting->finish(std::make_exception_ptr(CancellationError{}));
                 });
-            auto executor = asio::get_associated_executor(handler);
-            auto work = asio::make_work_guard(executor);
-            std::thread([exchange, handler = std::move(handler), work = std::move(work)]() mutable {
+            std::thread([exchange, completion] {
                 perform(*exchange);
-                auto executor = work.get_executor();
-                asio::post(executor, [exchange, handler = std::move(handler)]() mutable {
-                    auto slot = asio::get_associated_cancellation_slot(handler);
-                    if (slot.is_connected()) slot.clear();
-                    std::exception_ptr error;
-                    if (exchange->code == CURLE_ABORTED_BY_CALLBACK && exchange->cancelled)
-                        error = std::make_exception_ptr(CancellationError{});
-                    else if (exchange->code != CURLE_OK)
-                        error = std::make_exception_ptr(HTTPTransportError(kindOf(exchange->code)));
-                    std::move(handler)(error);
-                });
-                work.reset();
+                completion->finish(outcomeOf(*exchange));
             }).detach();
         },
         token);
