@@ -1,6 +1,6 @@
 #include "TolmoPlatform/BlockingWork.h"
+#include "TolmoPlatform/PostCompletion.h"
 
-#include <boost/asio/append.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
@@ -16,14 +16,14 @@ asio::awaitable<void> offloadWork(asio::any_io_executor pool, std::function<void
     co_await asio::async_initiate<const asio::use_awaitable_t<>, void(std::exception_ptr)>(
         [&pool, &work](auto handler) {
             auto home = asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
-            asio::post(pool, [work = std::move(work), handler = std::move(handler), home]() mutable {
+            asio::post(pool, [work = std::move(work), handler = std::move(handler), home = std::move(home)]() mutable {
                 std::exception_ptr failure;
                 try {
                     work();
                 } catch (...) {
                     failure = std::current_exception();
                 }
-                asio::post(home, asio::append(std::move(handler), failure));
+                postCompletion(std::move(home), std::move(handler), failure);
             });
         },
         asio::use_awaitable);

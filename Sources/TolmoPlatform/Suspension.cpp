@@ -1,8 +1,8 @@
 #include "TolmoPlatform/Suspension.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/PostCompletion.h"
 
-#include <boost/asio/append.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
@@ -35,7 +35,7 @@ public:
             executor.emplace(std::move(*executor_));
             executor_.reset();
         }
-        asio::post(*executor, asio::append(std::move(*handler), error));
+        postCompletion(std::move(*executor), std::move(*handler), error);
         return true;
     }
 

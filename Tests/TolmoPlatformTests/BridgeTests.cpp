@@ -56,8 +56,9 @@ TEST(RunBlocking, ReportsABodyThatWaitsForNothing) {
 }
 
 TEST(Offload, RunsOnThePoolAndResumesOnTheCallersLoop) {
-    ExecutorPool blocking(2);
+    // The loop outlives the pool, whose threads hand their results back to it.
     boost::asio::io_context loop;
+    ExecutorPool blocking(2);
     LoopMainQueue main(loop);
     runBlocking(loop, [&]() -> awaitable<void> {
         auto loopThread = std::this_thread::get_id();
