@@ -63,13 +63,14 @@ TEST(AsyncStream, AWaitingReaderWakesForEachValue) {
 }
 
 TEST(AsyncStream, ProducersOnOtherThreadsKeepTheirOrder) {
+    boost::asio::io_context loop; // outlives the pool, whose threads resume the reader on it
     ExecutorPool pool(4);
     auto [stream, continuation] = AsyncStream<int>::make();
     boost::asio::post(pool.executor(), [continuation = continuation] {
         for (int value = 0; value < 5000; ++value) continuation.yield(value);
         continuation.finish();
     });
-    runBlocking([&stream]() -> awaitable<void> {
+    runBlocking(loop, [&stream]() -> awaitable<void> {
         int expected = 0;
         while (auto value = co_await stream.next()) EXPECT_EQ(*value, expected++);
         EXPECT_EQ(expected, 5000);

@@ -56,8 +56,8 @@ TEST(RunBlocking, ReportsABodyThatWaitsForNothing) {
 }
 
 TEST(Offload, RunsOnThePoolAndResumesOnTheCallersLoop) {
+    boost::asio::io_context loop; // outlives the pool, whose threads resume work on it
     ExecutorPool blocking(2);
-    boost::asio::io_context loop;
     LoopMainQueue main(loop);
     runBlocking(loop, [&]() -> awaitable<void> {
         auto loopThread = std::this_thread::get_id();
@@ -76,8 +76,9 @@ TEST(Offload, RunsOnThePoolAndResumesOnTheCallersLoop) {
 }
 
 TEST(Offload, ACancelledCallerStillWaitsForTheWork) {
+    boost::asio::io_context loop;
     ExecutorPool blocking(1);
-    runBlocking([&]() -> awaitable<void> {
+    runBlocking(loop, [&]() -> awaitable<void> {
         std::atomic<bool> release = false;
         bool finished = false;
         auto caller = Task<void>::start(co_await boost::asio::this_coro::executor, [&]() -> awaitable<void> {
