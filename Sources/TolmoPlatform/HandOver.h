@@ -15,10 +15,11 @@ namespace tolmo::detail {
 template <class TrackedExecutor, class Handler, class... Arguments>
 void handOver(TrackedExecutor home, Handler handler, Arguments... arguments) {
     auto untracked = boost::asio::prefer(home, boost::asio::execution::outstanding_work.untracked);
-    boost::asio::post(untracked, [home = std::move(home), handler = std::move(handler), arguments...]() mutable {
-        auto keptUntilDone = std::move(home);
-        std::move(handler)(std::move(arguments)...);
-    });
+    boost::asio::post(untracked,
+                      [home = std::move(home), handler = std::move(handler), arguments...]() mutable {
+                          auto keptUntilDone = std::move(home);
+                          std::move(handler)(std::move(arguments)...);
+                      });
 }
 
 } // namespace tolmo::detail

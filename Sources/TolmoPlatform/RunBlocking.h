@@ -50,7 +50,8 @@ template <class Body> auto runBlocking(Body body) {
 
 // Runs `body` on `executor` (a pool's, whose threads run it) and blocks the calling thread until it ends.
 template <class Body> auto runBlocking(const boost::asio::any_io_executor& executor, Body body) {
-    return detail::collectResult(body, [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
+    return detail::collectResult(body,
+                                 [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
 }
 
 } // namespace tolmo
