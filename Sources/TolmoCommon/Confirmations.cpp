@@ -1,6 +1,6 @@
 #include "TolmoCommon/Confirmations.h"
 
-#include "TolmoPlatform/PostCompletion.h"
+#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/associated_executor.hpp>
@@ -24,7 +24,7 @@ asio::awaitable<ConfirmationOutcome> Confirmations::ask(ConfirmationRequest requ
             auto work = asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
             auto held = std::make_shared<Handler>(std::move(handler));
             waiting_.push_back({Question{id, std::move(request)}, [work, held](ConfirmationOutcome outcome) {
-                                    postCompletion(work, std::move(*held), std::move(outcome));
+                                    detail::handOver(work, std::move(*held), std::move(outcome));
                                 }});
             if (waiting_.size() == 1) changes_.notify();
         },

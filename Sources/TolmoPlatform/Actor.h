@@ -32,7 +32,8 @@ boost::asio::awaitable<void> runOnExecutor(boost::asio::any_io_executor executor
 //   `while (auto value = co_await stream.next())`), which is compiled correctly.
 class Actor {
 public:
-    explicit Actor(const boost::asio::any_io_executor& executor) : strand_(boost::asio::make_strand(executor)) {}
+    explicit Actor(const boost::asio::any_io_executor& executor)
+        : strand_(boost::asio::make_strand(executor)) {}
 
     // Runs one operation of the actor: `operation` is a callable returning awaitable<T>, called on the strand
     // and kept alive until its coroutine ends. Usage, in a class that owns an Actor:
@@ -47,9 +48,9 @@ public:
         -> std::invoke_result_t<Operation&> {
         using Value = typename std::invoke_result_t<Operation&>::value_type;
         if constexpr (std::is_void_v<Value>) {
-            co_await detail::runOnExecutor(std::move(executor), [&operation]() -> boost::asio::awaitable<void> {
-                co_await operation();
-            });
+            co_await detail::runOnExecutor(
+                std::move(executor),
+                [&operation]() -> boost::asio::awaitable<void> { co_await operation(); });
         } else {
             std::optional<Value> result;
             co_await detail::runOnExecutor(std::move(executor),

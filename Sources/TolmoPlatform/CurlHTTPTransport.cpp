@@ -19,7 +19,7 @@
 #include <optional>
 #include <variant>
 #include "TolmoPlatform/Cancellation.h"
-#include "TolmoPlatform/PostCompletion.h"
+#include "TolmoPlatform/HandOver.h"
 
 namespace tolmo {
 
@@ -179,7 +179,7 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
                         if (slot.is_connected()) slot.clear();
                         std::move(handler)(error);
                     };
-                    postCompletion(std::move(work), std::move(resume), error);
+                    detail::handOver(std::move(work), std::move(resume), error);
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);

@@ -2,7 +2,7 @@
 
 #include "TolmoStore/Database/Connection.h"
 #include "TolmoStore/Database/DatabaseObservation.h"
-#include "TolmoPlatform/PostCompletion.h"
+#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
@@ -148,7 +148,7 @@ private:
                     [completion](std::exception_ptr error) {
                         auto [tracked, waiter] = std::move(**completion);
                         completion->reset();
-                        postCompletion(std::move(tracked), std::move(waiter), error);
+                        detail::handOver(std::move(tracked), std::move(waiter), error);
                     });
             };
         co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(std::exception_ptr)>(
