@@ -9,15 +9,15 @@ asio::awaitable<AccountHealthStatus> AccountHealth::status(std::int64_t accountI
     return actor_.run([this, accountID]() -> asio::awaitable<AccountHealthStatus> { co_return known(accountID); });
 }
 
-asio::awaitable<void> AccountHealth::noteReach(AccountReach reach, std::int64_t accountID) {
-    return actor_.run([this, reach = std::move(reach), accountID]() -> asio::awaitable<void> {
+asio::awaitable<void> AccountHealth::noteReach(const AccountReach& reach, std::int64_t accountID) {
+    return actor_.run([this, reach, accountID]() -> asio::awaitable<void> {
         store(accountID, AccountHealthStatus{reach, known(accountID).watch});
         co_return;
     });
 }
 
-asio::awaitable<void> AccountHealth::noteWatch(AccountWatch watch, std::int64_t accountID) {
-    return actor_.run([this, watch = std::move(watch), accountID]() -> asio::awaitable<void> {
+asio::awaitable<void> AccountHealth::noteWatch(const AccountWatch& watch, std::int64_t accountID) {
+    return actor_.run([this, watch, accountID]() -> asio::awaitable<void> {
         store(accountID, AccountHealthStatus{known(accountID).reach, watch});
         co_return;
     });

@@ -68,15 +68,18 @@ public:
                     ~Ended() { done.resolve(); }
                 } ended{done};
                 co_await detail::awaitTurn(predecessor);
+                // Named before it is awaited: g++ 12 destroys temporaries of a co_await expression twice.
                 if constexpr (std::is_void_v<Value>) {
-                    co_await detail::runWithin(clock, bound, [&]() -> boost::asio::awaitable<void> {
+                    std::function<boost::asio::awaitable<void>()> run = [&]() -> boost::asio::awaitable<void> {
                         co_await operation();
-                    });
+                    };
+                    co_await detail::runWithin(clock, bound, std::move(run));
                 } else {
                     std::optional<Value> value;
-                    co_await detail::runWithin(clock, bound, [&]() -> boost::asio::awaitable<void> {
+                    std::function<boost::asio::awaitable<void>()> run = [&]() -> boost::asio::awaitable<void> {
                         value.emplace(co_await operation());
-                    });
+                    };
+                    co_await detail::runWithin(clock, bound, std::move(run));
                     co_return std::move(*value);
                 }
             });

@@ -19,8 +19,9 @@ void Toasts::show(const std::string& message, std::optional<ToastAction> action)
     auto deadline = clock_.now() + lifetime;
     fading_ = Task<void>::start(main_, [weak = weak_from_this(), id, deadline, &clock = clock_]() -> boost::asio::awaitable<void> {
         co_await clock.sleep(deadline - clock.now());
+        bool cancelled = co_await isCancelled();
         auto self = weak.lock();
-        if (!self || co_await isCancelled()) co_return;
+        if (cancelled || !self) co_return;
         if (self->current_ && self->current_->id == id) self->fadeResult();
     });
 }
