@@ -38,7 +38,9 @@ public:
     enum class Kind { unavailable, notTried, watching };
 
     // `reason` is in words fit for the user.
-    static AccountWatch unavailable(std::string reason) { return AccountWatch(Kind::unavailable, std::move(reason)); }
+    static AccountWatch unavailable(std::string reason) {
+        return AccountWatch(Kind::unavailable, std::move(reason));
+    }
     static AccountWatch notTried() { return AccountWatch(Kind::notTried, {}); }
     static AccountWatch watching() { return AccountWatch(Kind::watching, {}); }
 

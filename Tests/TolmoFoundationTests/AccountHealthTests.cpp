@@ -18,30 +18,39 @@ protected:
     void follow(std::vector<Snapshot>& into) {
         loop.spawn([this, &into]() -> boost::asio::awaitable<void> {
             auto stream = co_await health.snapshots();
-            while (auto snapshot = co_await stream.next()) into.push_back(std::move(*snapshot));
+            while (auto snapshot = co_await stream.next())
+                into.push_back(std::move(*snapshot));
         });
         loop.settle();
     }
 
     void reach(const AccountReach& reach, std::int64_t account) {
-        loop.spawn([this, reach, account]() -> boost::asio::awaitable<void> { co_await health.noteReach(reach, account); });
+        loop.spawn([this, reach, account]() -> boost::asio::awaitable<void> {
+            co_await health.noteReach(reach, account);
+        });
         loop.settle();
     }
 
     void watch(const AccountWatch& watch, std::int64_t account) {
-        loop.spawn([this, watch, account]() -> boost::asio::awaitable<void> { co_await health.noteWatch(watch, account); });
+        loop.spawn([this, watch, account]() -> boost::asio::awaitable<void> {
+            co_await health.noteWatch(watch, account);
+        });
         loop.settle();
     }
 
     AccountHealthStatus status(std::int64_t account) {
         AccountHealthStatus result;
-        loop.spawn([this, &result, account]() -> boost::asio::awaitable<void> { result = co_await health.status(account); });
+        loop.spawn([this, &result, account]() -> boost::asio::awaitable<void> {
+            result = co_await health.status(account);
+        });
         loop.settle();
         return result;
     }
 };
 
-AccountHealthStatus of(AccountReach reach, AccountWatch watch) { return {std::move(reach), std::move(watch)}; }
+AccountHealthStatus of(AccountReach reach, AccountWatch watch) {
+    return {std::move(reach), std::move(watch)};
+}
 
 } // namespace
 
@@ -80,7 +89,8 @@ TEST_F(AccountHealthTest, AReportThatChangesNothingSendsNothing) {
     EXPECT_TRUE(seen[0].empty());
     EXPECT_EQ(seen[1].at(3).reach, AccountReach::failed("The server could not be reached."));
     EXPECT_EQ(seen[2].at(3).reach, AccountReach::failed("Sign-in failed."));
-    EXPECT_EQ(seen[3].at(3), of(AccountReach::failed("Sign-in failed."), AccountWatch::unavailable("No IDLE.")));
+    EXPECT_EQ(seen[3].at(3),
+              of(AccountReach::failed("Sign-in failed."), AccountWatch::unavailable("No IDLE.")));
 }
 
 TEST_F(AccountHealthTest, ALateStreamStartsFromTheCurrentState) {

@@ -37,9 +37,10 @@ protected:
     // A sleep that no cancellation reaches: an operation that ignores being told to stop.
     boost::asio::awaitable<void> sleepRegardless(Clock::Duration duration) {
         auto executor = co_await boost::asio::this_coro::executor;
-        auto sleeping = boost::asio::co_spawn(executor, clock.sleep(duration),
-                                              boost::asio::bind_cancellation_slot(boost::asio::cancellation_slot(),
-                                                                                  boost::asio::use_awaitable));
+        auto sleeping =
+            boost::asio::co_spawn(executor, clock.sleep(duration),
+                                  boost::asio::bind_cancellation_slot(boost::asio::cancellation_slot(),
+                                                                      boost::asio::use_awaitable));
         co_await std::move(sleeping);
     }
 
@@ -80,7 +81,8 @@ protected:
 };
 
 template <class E, class T> bool failedWith(const Outcome<T>& outcome) {
-    if (!outcome.error) return false;
+    if (!outcome.error)
+        return false;
     try {
         std::rethrow_exception(outcome.error);
     } catch (const E&) {
@@ -104,8 +106,9 @@ TEST_F(SerialQueueTest, RunsInOrderAndAFailureDoesNotStopTheNext) {
     advance(1s);
     advance(2s);
 
-    EXPECT_EQ(events, (std::vector<std::string>{"first started at 0", "first ended at 5", "second started at 5",
-                                                "third started at 6", "third ended at 8"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"first started at 0", "first ended at 5", "second started at 5",
+                                        "third started at 6", "third ended at 8"}));
     EXPECT_EQ(first->value, 1);
     EXPECT_TRUE(failedWith<Refused>(*second)) << "the operation's own error is passed on";
     EXPECT_EQ(third->value, 3);
@@ -136,7 +139,8 @@ TEST_F(SerialQueueTest, AnOperationThatIgnoresCancellationHoldsUpItsAnswerAndThe
     EXPECT_TRUE(events.empty());
     advance(15s);
     EXPECT_TRUE(failedWith<SerialQueue::NotAnsweredError>(*stubborn)) << "its late value is not used";
-    EXPECT_EQ(events, (std::vector<std::string>{"stubborn returned at 45", "next started at 45", "next ended at 45"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"stubborn returned at 45", "next started at 45",
+                                                "next ended at 45"}));
     EXPECT_EQ(next->value, 2);
 }
 
@@ -154,7 +158,8 @@ TEST_F(SerialQueueTest, CancellingATaskCancelsItsRunAndKeepsTheOrder) {
     EXPECT_TRUE(failedWith<CancellationError>(*firstOutcome)) << "the running operation's sleep saw it";
     EXPECT_TRUE(failedWith<CancellationError>(*secondOutcome));
     advance(10s);
-    EXPECT_EQ(events, (std::vector<std::string>{"first started at 0", "third started at 4", "third ended at 14"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"first started at 0", "third started at 4", "third ended at 14"}));
     EXPECT_EQ(thirdOutcome->value, 3);
 }
 
@@ -170,8 +175,8 @@ TEST_F(SerialQueueTest, ACancelledTaskWaitsForItsTurn) {
     advance(5s);
     EXPECT_TRUE(failedWith<CancellationError>(*secondOutcome));
     advance(1s);
-    EXPECT_EQ(events, (std::vector<std::string>{"first started at 0", "first ended at 10", "third started at 10",
-                                                "third ended at 11"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"first started at 0", "first ended at 10",
+                                                "third started at 10", "third ended at 11"}));
     EXPECT_EQ(first->value, 1);
     EXPECT_EQ(third->value, 3);
 }

@@ -23,7 +23,8 @@ std::string readFile(const fs::path& path) {
 
 std::vector<fs::path> listing(const fs::path& folder) {
     std::vector<fs::path> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -37,7 +38,9 @@ protected:
 
     ChildProcess start(const std::string& output = "/dev/null") {
         tolmo::testing::ChildOptions options;
-        options.environment = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""},
+        options.environment = {{"HOME", home.path().string()},
+                               {"XDG_DATA_HOME", ""},
+                               {"XDG_STATE_HOME", ""},
                                {"XDG_CONFIG_HOME", ""}};
         options.output = output;
         return ChildProcess::spawn(TOLMO_APP_PATH, options);
@@ -47,7 +50,8 @@ protected:
     fs::path waitForStartedLog() {
         fs::path found;
         EXPECT_TRUE(eventually([&] {
-            if (!fs::exists(marker) || !fs::exists(logFolder)) return false;
+            if (!fs::exists(marker) || !fs::exists(logFolder))
+                return false;
             for (const auto& entry : fs::directory_iterator(logFolder)) {
                 if (readFile(entry.path()).find("EnvironmentReport locale ") != std::string::npos) {
                     found = entry.path();

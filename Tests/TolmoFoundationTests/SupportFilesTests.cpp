@@ -22,8 +22,8 @@ protected:
     tolmo::testing::TemporaryDirectory folder;
     tolmo::testing::CapturedLog captured;
     fs::path logs = folder.path() / "logs";
-    std::shared_ptr<LogFile> logFile = std::make_shared<LogFile>(logs, LogFile::systemNow,
-                                                                 LogFile::fixedOffset(std::chrono::seconds(0)));
+    std::shared_ptr<LogFile> logFile =
+        std::make_shared<LogFile>(logs, LogFile::systemNow, LogFile::fixedOffset(std::chrono::seconds(0)));
     std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>(clock, loop.executor());
     std::vector<fs::path> revealed;
     bool fileManagerAnswers = true;
@@ -35,7 +35,8 @@ protected:
                        captured.log("SupportFiles")};
 
     std::optional<std::string> toast() const {
-        if (!toasts->current()) return std::nullopt;
+        if (!toasts->current())
+            return std::nullopt;
         return toasts->current()->message;
     }
 
@@ -71,8 +72,9 @@ TEST_F(SupportFilesTest, AFileManagerThatRefusesGivesOneWarningAndOneToast) {
     EXPECT_EQ(toast(), "The data folder could not be shown in the file manager.");
     files.showLogFile(UncleanSession{std::nullopt, writtenLogFile()});
     EXPECT_EQ(toast(), "The log file could not be shown in the file manager.");
-    EXPECT_THAT(captured.lines(), ElementsAre("[WRN] SupportFiles the file manager did not show the data folder",
-                                              "[WRN] SupportFiles the file manager did not show the log file"));
+    EXPECT_THAT(captured.lines(),
+                ElementsAre("[WRN] SupportFiles the file manager did not show the data folder",
+                            "[WRN] SupportFiles the file manager did not show the log file"));
     EXPECT_EQ(toasts->current()->kind, Toast::Kind(Toast::Result{})) << "a result toast without action";
 }
 
