@@ -1,6 +1,7 @@
 #ifdef TOLMO_APP_PATH
 
 #include "ChildProcess.h"
+#include "TolmoCommon/SessionMarker.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <csignal>
@@ -95,13 +96,16 @@ TEST_F(StartupTest, AQuitSignalIsACleanEndAndAKillIsNot) {
         waitForStartedLog();
         session.signal(signal);
         EXPECT_EQ(session.wait(), 0);
-        EXPECT_FALSE(fs::exists(marker)) << "released at the clean end";
+        EXPECT_EQ(tolmo::SessionMarker(dataFolder).read(), std::nullopt)
+            << "the next start finds a clean end";
     }
     auto killed = start();
     fs::path log = waitForStartedLog();
     killed.signal(SIGKILL);
     EXPECT_EQ(killed.wait(), 128 + SIGKILL);
-    EXPECT_EQ(readFile(marker), log.string()) << "left for the next start to report";
+    auto unclean = tolmo::SessionMarker(dataFolder).read();
+    ASSERT_TRUE(unclean) << "left for the next start to report";
+    EXPECT_EQ(unclean->logFile, log);
 }
 
 #endif
