@@ -1,6 +1,7 @@
 #include "TolmoPlatform/BlockingWork.h"
 
-#include <boost/asio/append.hpp>
+#include "TolmoPlatform/HandOver.h"
+
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
@@ -23,7 +24,7 @@ asio::awaitable<void> offloadWork(asio::any_io_executor pool, std::function<void
                 } catch (...) {
                     failure = std::current_exception();
                 }
-                asio::post(home, asio::append(std::move(handler), failure));
+                handOver(std::move(home), std::move(handler), failure);
             });
         },
         asio::use_awaitable);

@@ -1,13 +1,12 @@
 #include "TolmoPlatform/Suspension.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 
-#include <boost/asio/append.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <mutex>
@@ -35,7 +34,7 @@ public:
             executor.emplace(std::move(*executor_));
             executor_.reset();
         }
-        asio::post(*executor, asio::append(std::move(*handler), error));
+        detail::handOver(std::move(*executor), std::move(*handler), error);
         return true;
     }
 
