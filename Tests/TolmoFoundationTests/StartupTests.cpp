@@ -47,14 +47,16 @@ protected:
         return ChildProcess::spawn(TOLMO_APP_PATH, options);
     }
 
-    // The log file of the running instance, once its environment report has reached it.
+    // The log file of the running instance, once its environment report has reached it and the marker
+    // names it.
     fs::path waitForStartedLog() {
         fs::path found;
         EXPECT_TRUE(eventually([&] {
             if (!fs::exists(marker) || !fs::exists(logFolder))
                 return false;
             for (const auto& entry : fs::directory_iterator(logFolder)) {
-                if (readFile(entry.path()).find("EnvironmentReport locale ") != std::string::npos) {
+                if (readFile(entry.path()).find("EnvironmentReport locale ") != std::string::npos &&
+                    readFile(marker) == entry.path().string()) {
                     found = entry.path();
                     return true;
                 }
@@ -70,8 +72,7 @@ protected:
 TEST_F(StartupTest, ASecondInstanceSaysSoAndLeavesTheFirstAlone) {
     auto first = start();
     fs::path log = waitForStartedLog();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(readFile(marker), log.string()) << "the marker names the session's log file";
+    ASSERT_FALSE(log.empty()) << "the marker names the session's log file";
     std::string logBefore = readFile(log);
     auto filesBefore = listing(home.path());
 
