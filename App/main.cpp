@@ -102,7 +102,12 @@ int main() {
     auto toasts = std::make_shared<tolmo::Toasts>(clock, mainLoop.get_executor());
     tolmo::Confirmations confirmations;
 
-    const tolmo::SettingsStore settings = tolmo::SettingsStore::standard();
+    std::optional<tolmo::SettingsStore> settings;
+    try {
+        settings = tolmo::SettingsStore::standard();
+    } catch (const std::exception& error) { // no home folder to hold the settings
+        return cannotOpenData(error);
+    }
 
     const tolmo::SessionMarker marker{dataFolder};
     // For the start-up health check, which offers to show that session's log file.
