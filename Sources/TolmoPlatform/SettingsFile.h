@@ -55,7 +55,8 @@ public:
 
     // Store or remove one key, keeping every other key the file holds. A file that exists but can't be
     // read is left alone and the change is not stored; a corrupt one is kept under corruptFileName first.
-    // Never throws: failures go to the problem report.
+    // An OtherStoredValue is nothing to store and changes nothing. Never throws: failures go to the
+    // problem report.
     void set(std::string_view key, StoredValue value);
     void remove(std::string_view key);
 
