@@ -30,8 +30,15 @@ TEST_F(MailTreeTest, OneMessageInTwoFoldersIsOneFileWithTwoLinks) {
     EXPECT_EQ(tree.state(at("Work/2024", 9)), ByteState::full);
     EXPECT_EQ(tree.state(at("Work/2024", 10)), ByteState::none);
 
+    // Copies in another account's folder are linked through that account's staging directory.
+    tree.write(bytes("shared"), true, {at("INBOX", 6), at("INBOX", 2, "other@x.org")});
+    EXPECT_EQ(MailTree::fileNumber(tree.fileURL(at("INBOX", 6), true)),
+              MailTree::fileNumber(tree.fileURL(at("INBOX", 2, "other@x.org"), true)));
+    EXPECT_THAT(MailTree::names(staging()), IsEmpty());
+    EXPECT_THAT(MailTree::names(staging("other@x.org")), IsEmpty());
+
     tree.write(bytes("nothing happens"), false, {});
-    EXPECT_EQ(filesBelow(root).size(), 2u);
+    EXPECT_EQ(filesBelow(root).size(), 4u);
 }
 
 TEST_F(MailTreeTest, EachWriteLeavesOnlyTheVariantWritten) {
