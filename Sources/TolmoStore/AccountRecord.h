@@ -57,7 +57,7 @@ static_assert(everyColumnNamed(AccountRecord::columnNames));
 
 template <> struct std::hash<tolmo::AccountRecord> {
     std::size_t operator()(const tolmo::AccountRecord& a) const noexcept {
-        return tolmo::hashFields(a.id, a.address, a.displayName, a.kind, a.imapHost, a.imapPort, a.imapSecurity,
-                                 a.smtpHost, a.smtpPort, a.smtpSecurity, a.createdAt);
+        return tolmo::hashFields(a.id, a.address, a.displayName, a.kind, a.imapHost, a.imapPort,
+                                 a.imapSecurity, a.smtpHost, a.smtpPort, a.smtpSecurity, a.createdAt);
     }
 };

@@ -15,8 +15,8 @@ namespace tolmo {
 struct FolderRecord {
     static constexpr std::string_view tableName = "folder";
     static constexpr std::array<std::string_view, 14> columnNames{
-        "id",        "accountID", "path",     "name",          "delimiter",   "role",        "isSelectable",
-        "uidValidity", "syncedAt", "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"};
+        "id",          "accountID", "path",      "name",    "delimiter",     "role",        "isSelectable",
+        "uidValidity", "syncedAt",  "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"};
 
     std::optional<std::int64_t> id;
     std::int64_t accountID = 0;
@@ -34,8 +34,8 @@ struct FolderRecord {
     std::optional<int> serverUnread;
 
     FolderRecord() = default;
-    FolderRecord(std::int64_t accountID, std::string path, std::string name, std::optional<std::string> delimiter,
-                 std::optional<FolderRole> role, bool isSelectable);
+    FolderRecord(std::int64_t accountID, std::string path, std::string name,
+                 std::optional<std::string> delimiter, std::optional<FolderRole> role, bool isSelectable);
 
     friend bool operator==(const FolderRecord&, const FolderRecord&) = default;
 };
@@ -47,7 +47,7 @@ static_assert(everyColumnNamed(FolderRecord::columnNames));
 template <> struct std::hash<tolmo::FolderRecord> {
     std::size_t operator()(const tolmo::FolderRecord& f) const noexcept {
         return tolmo::hashFields(f.id, f.accountID, f.path, f.name, f.delimiter, f.role, f.isSelectable,
-                                 f.uidValidity, f.syncedAt, f.directory, f.uidNext, f.highestModSeq, f.serverCount,
-                                 f.serverUnread);
+                                 f.uidValidity, f.syncedAt, f.directory, f.uidNext, f.highestModSeq,
+                                 f.serverCount, f.serverUnread);
     }
 };

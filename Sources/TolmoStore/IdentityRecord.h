@@ -14,8 +14,8 @@ namespace tolmo {
 // An address the user sends as.
 struct IdentityRecord {
     static constexpr std::string_view tableName = "identity";
-    static constexpr std::array<std::string_view, 5> columnNames{"id", "address", "displayName",
-                                                                 "defaultSendAccountID", "preferSameAccountForReply"};
+    static constexpr std::array<std::string_view, 5> columnNames{
+        "id", "address", "displayName", "defaultSendAccountID", "preferSameAccountForReply"};
 
     std::optional<std::int64_t> id;
     std::string address; // unique
@@ -38,6 +38,7 @@ static_assert(everyColumnNamed(IdentityRecord::columnNames));
 
 template <> struct std::hash<tolmo::IdentityRecord> {
     std::size_t operator()(const tolmo::IdentityRecord& i) const noexcept {
-        return tolmo::hashFields(i.id, i.address, i.displayName, i.defaultSendAccountID, i.preferSameAccountForReply);
+        return tolmo::hashFields(i.id, i.address, i.displayName, i.defaultSendAccountID,
+                                 i.preferSameAccountForReply);
     }
 };

@@ -16,9 +16,9 @@ namespace tolmo {
 struct MessageRecord {
     static constexpr std::string_view tableName = "message";
     static constexpr std::array<std::string_view, 16> columnNames{
-        "id",          "accountID",     "identity",  "threadID",       "messageIDHeader", "references",
-        "subject",     "senderName",    "senderAddress", "recipients", "copyRecipients",  "sentAt",
-        "size",        "hasAttachments", "preview",  "byteState"};
+        "id",      "accountID",      "identity",      "threadID",   "messageIDHeader", "references",
+        "subject", "senderName",     "senderAddress", "recipients", "copyRecipients",  "sentAt",
+        "size",    "hasAttachments", "preview",       "byteState"};
 
     std::optional<std::int64_t> id;
     std::int64_t accountID = 0;
@@ -53,7 +53,7 @@ static_assert(everyColumnNamed(MessageRecord::columnNames));
 template <> struct std::hash<tolmo::MessageRecord> {
     std::size_t operator()(const tolmo::MessageRecord& m) const noexcept {
         return tolmo::hashFields(m.id, m.accountID, m.identity, m.threadID, m.messageIDHeader, m.references,
-                                 m.subject, m.senderName, m.senderAddress, m.recipients, m.copyRecipients, m.sentAt,
-                                 m.size, m.hasAttachments, m.preview, m.byteState);
+                                 m.subject, m.senderName, m.senderAddress, m.recipients, m.copyRecipients,
+                                 m.sentAt, m.size, m.hasAttachments, m.preview, m.byteState);
     }
 };

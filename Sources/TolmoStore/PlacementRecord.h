@@ -29,8 +29,8 @@ struct PlacementRecord {
 
     PlacementRecord() = default;
     PlacementRecord(std::int64_t messageID, std::int64_t folderID, std::int64_t uid, MessageFlags flags)
-        : messageID(messageID), folderID(folderID), uid(uid), isSeen(flags.isSeen), isFlagged(flags.isFlagged),
-          isAnswered(flags.isAnswered) {}
+        : messageID(messageID), folderID(folderID), uid(uid), isSeen(flags.isSeen),
+          isFlagged(flags.isFlagged), isAnswered(flags.isAnswered) {}
 
     MessageFlags flags() const { return {isSeen, isFlagged, isAnswered}; }
 
