@@ -1,0 +1,51 @@
+#pragma once
+
+// The bridge from plain code to coroutines, for main() and tests: run one coroutine to its end and wait.
+// Never called from a coroutine or an event loop's thread (it would wait for itself).
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+namespace tolmo {
+namespace detail {
+
+void runLoopUntilDone(boost::asio::io_context& loop, std::function<boost::asio::awaitable<void>()> body);
+void waitUntilDone(const boost::asio::any_io_executor& executor,
+                   std::function<boost::asio::awaitable<void>()> body);
+
+template <class Body, class Run> auto collectResult(Body& body, Run run) {
+    using Value = typename std::invoke_result_t<Body&>::value_type;
+    if constexpr (std::is_void_v<Value>) {
+        run([&body]() -> boost::asio::awaitable<void> { co_await body(); });
+    } else {
+        std::optional<Value> result;
+        run([&body, &result]() -> boost::asio::awaitable<void> { result.emplace(co_await body()); });
+        return std::move(*result);
+    }
+}
+
+} // namespace detail
+
+// Runs `loop` on the calling thread until `body` (a callable returning awaitable<T>) ends, then returns its
+// value or rethrows its error (CancellationError for a cancellation). Work left on the loop stays queued
+// for its next run.
+template <class Body> auto runBlocking(boost::asio::io_context& loop, Body body) {
+    return detail::collectResult(body, [&loop](auto wrapped) { detail::runLoopUntilDone(loop, wrapped); });
+}
+
+// The same on a loop of its own, which ends with the call.
+template <class Body> auto runBlocking(Body body) {
+    boost::asio::io_context loop;
+    return runBlocking(loop, std::move(body));
+}
+
+// Runs `body` on `executor` (a pool's, whose threads run it) and blocks the calling thread until it ends.
+template <class Body> auto runBlocking(const boost::asio::any_io_executor& executor, Body body) {
+    return detail::collectResult(body, [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
+}
+
+} // namespace tolmo
