@@ -259,6 +259,16 @@ TEST_F(MailTreeTest, StoredDirectoriesCannotReachOutsideTheAccount) {
         EXPECT_EQ(tree.accountURL(account).parent_path(), root) << account;
 }
 
+// A tree moved to another disk and linked back is still written into, and a link inside it still isn't walked.
+TEST_F(MailTreeTest, RootMayBeALinkToTheTreeElsewhere) {
+    fs::create_directories(directory.path() / "elsewhere");
+    fs::create_directory_symlink(directory.path() / "elsewhere", root);
+    tree.makeFolder(folder("INBOX"), {"INBOX", 1});
+    tree.write(bytes("m"), false, {at("INBOX", 1)});
+    EXPECT_EQ(contents(directory.path() / "elsewhere" / "me@x.org" / "INBOX" / "1.eml"), "m");
+    EXPECT_EQ(tree.enumerate("me@x.org").size(), 1u);
+}
+
 TEST_F(MailTreeTest, NamesOfAMissingDirectoryAreEmptyButAFileIsAnError) {
     EXPECT_THAT(MailTree::names(root / "nothing"), IsEmpty());
     writeFile(root / "file", "x");
