@@ -58,7 +58,8 @@ TEST(CalendarInvitation, takesOnlyTheFirstEventAndItsFirstValues) {
         {"alarm lines count", event("BEGIN:VALARM\nUID:alarm\nEND:VALARM\nUID:event"), "alarm", "", ""},
         {"cancel", "METHOD:CANCEL\n" + event("UID:x"), "x", "", "CANCEL"},
         {"last method wins", "METHOD:PUBLISH\n" + event("UID:x\nMETHOD:Request"), "x", "", "REQUEST"},
-        {"escapes in order", event("UID:x\nSUMMARY:a\\\\nb\\;c"), "x", "a\\ b;c", ""},
+        // an escaped backslash before "n" is no line break
+        {"escaped backslash", event("UID:x\nSUMMARY:C:\\\\new\\;c\\nd\\x"), "x", "C:\\new;c d\\x", ""},
         {"value keeps colons and case", event("UID:Mixed:Case:ID"), "Mixed:Case:ID", "", ""},
         {"tab folding", event("UID:ab\n\tcd"), "abcd", "", ""},
     };
