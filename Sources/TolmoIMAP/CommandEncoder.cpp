@@ -4,6 +4,7 @@
 #include "TolmoIMAP/IMAPError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolmo::imap {
 namespace {
@@ -36,8 +37,13 @@ class WireWriter {
 public:
     explicit WireWriter(LiteralMode mode) : mode_(mode) {}
 
-    void text(std::string_view text) { current_.insert(current_.end(), text.begin(), text.end()); }
-    void bytes(std::span<const std::uint8_t> bytes) { current_.insert(current_.end(), bytes.begin(), bytes.end()); }
+    void text(std::string_view text) { bytes(spanOf(text)); }
+    void bytes(std::span<const std::uint8_t> bytes) {
+        // Resized and copied rather than inserted: g++ 12 warns falsely on inserting a range into a vector.
+        std::size_t at = current_.size();
+        current_.resize(at + bytes.size());
+        if (!bytes.empty()) std::memcpy(current_.data() + at, bytes.data(), bytes.size());
+    }
 
     void number(std::uint64_t n) { text(std::to_string(n)); }
 

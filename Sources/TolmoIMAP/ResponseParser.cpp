@@ -514,6 +514,7 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
 
     if (streamed) {
         if (r.peekIs('{') || r.peekIs('~')) {
+            // A section's literal header; its bytes are streamed, not read here.
             r.skipIf('~');
             r.expect('{');
             std::uint64_t length = r.number64();

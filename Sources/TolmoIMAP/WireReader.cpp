@@ -33,6 +33,13 @@ std::uint8_t Reader::peek() const {
     return bytes_[at_];
 }
 
+bool Reader::atString() const {
+    if (peekIs('"') || peekIs('{')) return true;
+    if (!peekIs('~')) return false;
+    if (at_ + 1 >= bytes_.size()) throw NeedMore{at_ + 2};
+    return bytes_[at_ + 1] == '{';
+}
+
 std::uint8_t Reader::next() {
     std::uint8_t c = peek();
     ++at_;
@@ -125,7 +132,7 @@ std::string Reader::literal() {
 }
 
 std::optional<std::string> Reader::nstring() {
-    if (peekIs('"') || peekIs('{') || peekIs('~')) return string();
+    if (atString()) return string();
     std::string atom = word();
     if (upper(atom) != "NIL") throw Malformed{"expected a string or NIL"};
     return std::nullopt;
@@ -133,12 +140,12 @@ std::optional<std::string> Reader::nstring() {
 
 std::string Reader::string() {
     if (peekIs('"')) return quoted();
-    if (peekIs('{') || peekIs('~')) return literal();
+    if (atString()) return literal();
     throw Malformed{"expected a string"};
 }
 
 std::string Reader::astring() {
-    if (peekIs('"') || peekIs('{') || peekIs('~')) return string();
+    if (atString()) return string();
     std::size_t start = at_;
     while (isAStringChar(peek())) ++at_;
     if (at_ == start) throw Malformed{"expected a string"};
@@ -190,7 +197,7 @@ Node Reader::value(std::size_t maxDepth, bool& truncated) {
         }
         if (atLineEnd()) throw Malformed{"line end inside a list"};
         Node node;
-        if (peekIs('"') || peekIs('{') || peekIs('~')) {
+        if (atString()) {
             node = Node{Node::Kind::string, string(), {}};
         } else {
             std::size_t start = at_;

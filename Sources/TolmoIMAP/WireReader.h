@@ -42,6 +42,8 @@ public:
     std::uint8_t peek() const;
     bool peekIs(char c) const { return peek() == std::uint8_t(c); }
     bool atLineEnd() const { return peekIs('\r') || peekIs('\n'); }
+    // At a quoted string, a literal "{n}" or a binary literal "~{n}" (a "~" alone begins an atom).
+    bool atString() const;
     std::uint8_t next();
     void expect(char c);
     bool skipIf(char c);
