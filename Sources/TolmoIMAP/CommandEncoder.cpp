@@ -25,11 +25,8 @@ bool isAtom(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isAtomChar(std::uint8_t(c)); });
 }
 
-// A mailbox, user name or password: ASTRING-CHAR adds "]" to the atom characters.
-bool isAStringChar(std::uint8_t c) { return isAtomChar(c) || c == ']'; }
-
 // A LIST pattern may also hold the wildcards "%" and "*" unquoted.
-bool isListChar(std::uint8_t c) { return isAStringChar(c) || c == '%' || c == '*'; }
+bool isListChar(std::uint8_t c) { return isAtomChar(c) || c == '%' || c == '*'; }
 
 bool isQuotable(std::uint8_t c) { return c != 0 && c != '\r' && c != '\n' && c < 0x80; }
 
@@ -79,7 +76,7 @@ public:
         }
     }
 
-    void astring(std::span<const std::uint8_t> value) { string(value, isAStringChar); }
+    void astring(std::span<const std::uint8_t> value) { string(value, isAtomChar); }
     void astring(std::string_view value) { astring(spanOf(value)); }
     void listMailbox(std::span<const std::uint8_t> value) { string(value, isListChar); }
 

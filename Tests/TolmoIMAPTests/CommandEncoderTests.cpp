@@ -34,7 +34,7 @@ TEST(CommandEncoder, writesEachCommandAsItsExactBytes) {
         {tagged("A3", LogoutCommand{}), sync, "A3 LOGOUT\r\n"},
         {tagged("A4", LoginCommand{"fred", "s3cret"}), sync, "A4 LOGIN fred s3cret\r\n"},
         {tagged("A4", LoginCommand{"fred smith", "p\"w\\d"}), sync, "A4 LOGIN \"fred smith\" \"p\\\"w\\\\d\"\r\n"},
-        {tagged("A4", LoginCommand{"", "a]b"}), sync, "A4 LOGIN \"\" a]b\r\n"},
+        {tagged("A4", LoginCommand{"", "a]b"}), sync, "A4 LOGIN \"\" \"a]b\"\r\n"},
         {tagged("A4", LoginCommand{"j\xc3\xb6rg", "pw\r\nA5 DELETE INBOX"}), sync,
          "A4 LOGIN {5}\r\n<wait>j\xc3\xb6rg {19}\r\n<wait>pw\r\nA5 DELETE INBOX\r\n"},
         {tagged("A4", LoginCommand{"j\xc3\xb6rg", "pw\r\nA5 DELETE INBOX"}), plus,

@@ -1,5 +1,6 @@
 // The response parser over any bytes, split at points the input chooses: it must not crash, hang or
-// overflow, and every split must give the same responses as one read.
+// overflow, and every split must give the same responses as one read. The stream is ended with a line
+// end: the parser may notice a malformed response only once a byte arrives that could end it.
 //
 // Input: one byte n (the number of splits, at most 15), n bytes of chunk lengths, then the server's bytes.
 
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t splits = data[0] % 16;
     if (size < 1 + splits) return 0;
     std::span<const std::uint8_t> lengths(data + 1, splits);
-    std::span<const std::uint8_t> bytes(data + 1 + splits, size - 1 - splits);
+    Bytes stream(data + 1 + splits, data + size);
+    stream.push_back('\r');
+    stream.push_back('\n');
+    std::span<const std::uint8_t> bytes(stream);
 
     ResponseParser whole;
     std::vector<Response> expected = normalised(whole.feed(bytes));
