@@ -172,7 +172,7 @@ std::optional<InternalDate> internalDate(const std::string& text) {
     int consumed = 0;
     if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute, &second,
                     &sign, &zone, &consumed) != 8 ||
-        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-'))
+        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-') || zone < 0 || zone % 100 >= 60)
         return std::nullopt;
     int monthNumber = 0;
     for (int m = 1; m <= 12; ++m)

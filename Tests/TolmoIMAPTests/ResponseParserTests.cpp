@@ -54,6 +54,44 @@ TEST(ResponseParser, readsADovecotSessionIntoTypedResponses) {
     expectSameForEverySplit(dovecotSession);
 }
 
+// Gmail from its greeting to a listed account.
+const std::string gmailSession = lines({
+    "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+    "+ eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ==",
+    "A1 NO [AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+    "* CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS COMPRESS=DEFLATE "
+    "ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- SPECIAL-USE APPENDLIMIT=35651584",
+    "A2 OK user@example.org authenticated (Success)",
+    "* LIST (\\HasNoChildren) \"/\" \"INBOX\"",
+    "* STATUS \"INBOX\" (MESSAGES 3521 UNSEEN 12 UIDNEXT 40211 UIDVALIDITY 1 HIGHESTMODSEQ 6021113)",
+    "* LIST (\\HasChildren \\Noselect) \"/\" \"[Gmail]\"",
+    "* LIST (\\All \\HasNoChildren) \"/\" \"[Gmail]/All Mail\"",
+    "* STATUS \"[Gmail]/All Mail\" (MESSAGES 120334 UNSEEN 40 UIDNEXT 300112 UIDVALIDITY 11 HIGHESTMODSEQ 6021113)",
+    "* LIST (\\HasNoChildren \\Sent) \"/\" \"[Gmail]/Gesendet &- Entw&APw-rfe\"",
+    "A3 OK Success",
+});
+
+TEST(ResponseParser, readsAGmailSession) {
+    EXPECT_EQ(parsedWhole(gmailSession),
+              (Described{
+                  "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+                  "+ eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ==",
+                  "A1 NO [other AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+                  "CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS "
+                  "COMPRESS=DEFLATE ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- "
+                  "SPECIAL-USE APPENDLIMIT=35651584",
+                  "A2 OK user@example.org authenticated (Success)",
+                  "LIST (\\HasNoChildren) / INBOX",
+                  "STATUS INBOX MESSAGES=3521 UIDNEXT=40211 UIDVALIDITY=1 UNSEEN=12 HIGHESTMODSEQ=6021113",
+                  "LIST (\\HasChildren \\Noselect) / [Gmail]",
+                  "LIST (\\All \\HasNoChildren) / [Gmail]/All Mail",
+                  "STATUS [Gmail]/All Mail MESSAGES=120334 UIDNEXT=300112 UIDVALIDITY=11 UNSEEN=40 HIGHESTMODSEQ=6021113",
+                  "LIST (\\HasNoChildren \\Sent) / [Gmail]/Gesendet &- Entw&APw-rfe",
+                  "A3 OK Success",
+              }));
+    expectSameForEverySplit(gmailSession);
+}
+
 // Gmail's shapes: X-GM-EXT-1 attributes with 64-bit ids, labels, bodies as literals, flag updates.
 const std::string gmailFetch = lines({
     "* 1 FETCH (X-GM-THRID 1278455344230334865 X-GM-MSGID 18446744073709551615 X-GM-LABELS (\\Inbox \\Important "
@@ -183,6 +221,14 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         ASSERT_FALSE(result.empty()) << c.line;
         EXPECT_EQ(result.front(), c.described) << c.line;
     }
+    // A date the server wrote wrongly is passed over: the message then has no date, rather than a wrong one.
+    for (std::string date : {"17-Jul-1996 02:44:25 +-100", "17-Jux-1996 02:44:25 +0000", "32-Jul-1996 02:44:25 +0000",
+                             "17-Jul-1996 02:44:25 +0075", "17-Jul-1996 02:44 +0000"})
+        EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"})),
+                  (Described{"FETCH 1", "  other INTERNALDATE", "FETCH END"}))
+            << date;
+    EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \" 1-Jan-2000 00:00:00 -1130\")"}))[1],
+              "  INTERNALDATE 01-Jan-2000 00:00:00 -1130");
 }
 
 TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
