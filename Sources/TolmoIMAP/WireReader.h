@@ -34,7 +34,8 @@ struct Node {
 
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, std::size_t literalLimit) : bytes_(bytes), literalLimit_(literalLimit) {}
+    Reader(std::span<const std::uint8_t> bytes, std::size_t literalLimit)
+        : bytes_(bytes), literalLimit_(literalLimit) {}
 
     std::size_t position() const { return at_; }
     void seek(std::size_t at) { at_ = at; }

@@ -5,7 +5,6 @@
 #include "TolmoIMAP/ResponseParser.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <string>
 
@@ -22,7 +21,8 @@ std::string header(int n) {
         text += "Received: from mail" + std::to_string(hop) +
                 ".example.net (mail.example.net [192.0.2.1]) by mx.example.org with ESMTPS id abc" +
                 std::to_string(n) + "\r\n        for <user@example.org>; Fri, 7 Mar 2025 09:15:02 +0100\r\n";
-    text += "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.net; s=s1; h=from:to:subject:date;\r\n"
+    text += "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.net; s=s1; "
+            "h=from:to:subject:date;\r\n"
             "        bh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=; b=" +
             std::string(300, 'Q') + "\r\n";
     text += "From: \"Sender " + std::to_string(n) + "\" <sender@example.org>\r\nTo: user@example.org\r\n";
@@ -40,8 +40,10 @@ const std::string& fetchStream() {
             all += "* " + std::to_string(n) + " FETCH (UID " + std::to_string(n + 1000) +
                    " FLAGS (\\Seen $Work) INTERNALDATE \"07-Mar-2025 09:15:02 +0100\" RFC822.SIZE 48213 "
                    "X-GM-MSGID 1827364554433221100 X-GM-THRID 1827364554433221100 BODYSTRUCTURE "
-                   "((\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 1234 40 NIL NIL NIL "
-                   "NIL)(\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 5678 90 NIL NIL NIL "
+                   "((\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 1234 40 NIL "
+                   "NIL NIL "
+                   "NIL)(\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 5678 90 NIL "
+                   "NIL NIL "
                    "NIL) \"ALTERNATIVE\" (\"BOUNDARY\" \"b\") NIL NIL NIL) BODY[HEADER] {" +
                    std::to_string(h.size()) + "}\r\n" + h + ")\r\n";
         }
@@ -77,7 +79,8 @@ void scanForLineEnds(benchmark::State& state) {
         const char* at = stream.data();
         const char* end = at + stream.size();
         while ((at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at))))) {
-            if (at > stream.data() && at[-1] == '\r') ++lines;
+            if (at > stream.data() && at[-1] == '\r')
+                ++lines;
             ++at;
         }
         benchmark::DoNotOptimize(lines);

@@ -32,9 +32,11 @@ std::vector<Response> normalised(std::vector<Response> responses) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     std::size_t splits = data[0] % 16;
-    if (size < 1 + splits) return 0;
+    if (size < 1 + splits)
+        return 0;
     std::span<const std::uint8_t> lengths(data + 1, splits);
     Bytes stream(data + 1 + splits, data + size);
     stream.push_back('\r');
@@ -56,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pieces.feed(bytes.subspan(at), got);
     codec.read(bytes.subspan(at), routed);
-    if (normalised(std::move(got)) != expected) __builtin_trap();
+    if (normalised(std::move(got)) != expected)
+        __builtin_trap();
     return 0;
 }
