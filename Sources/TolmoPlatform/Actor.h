@@ -21,6 +21,15 @@ boost::asio::awaitable<void> runOnExecutor(boost::asio::any_io_executor executor
 
 } // namespace detail
 
+// Two faults of g++ 12.2 in coroutines, both seen with this runtime (clang is not affected):
+// - A temporary aggregate inside a co_await expression is destroyed twice. A lambda is one, so a lambda
+//   whose captures have destructors (a shared_ptr, a string) must be named before it is awaited:
+//       auto operation = [self = shared_from_this()]() -> awaitable<void> { ... };
+//       co_await actor_.run(std::move(operation));
+//   Captures by reference or of `this` have no destructor and are safe inline.
+// - A co_await directly in the condition of if, while, for or switch crashes at run time. Await into a
+//   variable first, or use the declaration form (`if (auto value = co_await ...)`,
+//   `while (auto value = co_await stream.next())`), which is compiled correctly.
 class Actor {
 public:
     explicit Actor(const boost::asio::any_io_executor& executor) : strand_(boost::asio::make_strand(executor)) {}

@@ -73,6 +73,9 @@ template <class T> class AsyncStream {
     // Finishes the stream when the last producing handle goes, so the reader never waits for a value
     // nobody can yield.
     struct ProducerLife {
+        explicit ProducerLife(std::shared_ptr<State> producing) : state(std::move(producing)) {}
+        ProducerLife(const ProducerLife&) = delete;
+        ProducerLife& operator=(const ProducerLife&) = delete;
         std::shared_ptr<State> state;
         ~ProducerLife() { state->core.terminate(StreamTermination::finished, nullptr); }
     };
@@ -135,7 +138,7 @@ public:
     static std::pair<AsyncStream, Continuation> make(StreamBuffering buffering = StreamBuffering::unbounded()) {
         auto state = std::make_shared<State>();
         state->buffering = buffering;
-        return {AsyncStream(state), Continuation(std::make_shared<ProducerLife>(ProducerLife{state}))};
+        return {AsyncStream(state), Continuation(std::make_shared<ProducerLife>(state))};
     }
 
     AsyncStream(AsyncStream&& other) noexcept : state_(std::move(other.state_)) {}

@@ -30,11 +30,14 @@ std::exception_ptr translateCancellation(std::exception_ptr error) noexcept {
 
 boost::asio::awaitable<bool> isCancelled() {
     auto state = co_await boost::asio::this_coro::cancellation_state;
-    co_return state.cancelled() != boost::asio::cancellation_type::none;
+    bool cancelled = state.cancelled() != boost::asio::cancellation_type::none;
+    co_return cancelled;
 }
 
 boost::asio::awaitable<void> checkCancellation() {
-    if (co_await isCancelled()) throw CancellationError{};
+    // Awaited into a variable: g++ 12 miscompiles a co_await in the condition of an if (a trap at run time).
+    bool cancelled = co_await isCancelled();
+    if (cancelled) throw CancellationError{};
 }
 
 } // namespace tolmo

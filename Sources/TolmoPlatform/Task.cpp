@@ -30,19 +30,23 @@ std::function<void()> launchTask(const asio::any_io_executor& executor,
                                  std::function<asio::awaitable<void>()> body,
                                  std::function<void(std::exception_ptr)> settle) {
     auto control = std::make_shared<TaskControl>(executor);
-    asio::co_spawn(
-        control->strand,
-        [control, body = std::move(body)]() -> asio::awaitable<void> {
-            // Cancellation is cooperative: an await after it does not throw by itself, so clean-up can run.
-            co_await asio::this_coro::throw_if_cancelled(false);
-            // A cancel that came before the start found no coroutine to signal.
-            if (control->cancelRequested) throw CancellationError{};
-            co_await body();
-        },
-        asio::bind_cancellation_slot(control->signal.slot(),
-                                     [control, settle = std::move(settle)](std::exception_ptr error) {
-                                         settle(translateCancellation(error));
-                                     }));
+    // Posted, never run inline: the starter finishes what it does before the body's first step, as when
+    // it starts the task from the executor the body runs on.
+    asio::post(control->strand, [control, body = std::move(body), settle = std::move(settle)]() mutable {
+        asio::co_spawn(
+            control->strand,
+            [control, body = std::move(body)]() -> asio::awaitable<void> {
+                // Cancellation is cooperative: an await after it does not throw by itself, so clean-up can run.
+                co_await asio::this_coro::throw_if_cancelled(false);
+                // A cancel that came before the start found no coroutine to signal.
+                if (control->cancelRequested) throw CancellationError{};
+                co_await body();
+            },
+            asio::bind_cancellation_slot(control->signal.slot(),
+                                         [control, settle = std::move(settle)](std::exception_ptr error) {
+                                             settle(translateCancellation(error));
+                                         }));
+    });
     return [control] {
         if (control->cancelRequested.exchange(true)) return;
         asio::post(control->strand, [control] { control->signal.emit(asio::cancellation_type::terminal); });

@@ -14,8 +14,8 @@
 namespace tolmo {
 namespace detail {
 
-// Starts `body` at once on a strand of `executor` of its own; `settle` receives its outcome (null on
-// success, CancellationError for a cancellation). Returns what cancels it.
+// Starts `body` soon (posted, never inline) on a strand of `executor` of its own; `settle` receives its
+// outcome (null on success, CancellationError for a cancellation). Returns what cancels it.
 std::function<void()> launchTask(const boost::asio::any_io_executor& executor,
                                  std::function<boost::asio::awaitable<void>()> body,
                                  std::function<void(std::exception_ptr)> settle);
