@@ -56,9 +56,11 @@ protected:
     // Waits for the answer while `browse` plays the browser on a thread of its own.
     Parameters wait(LoopbackRedirect& listener, std::function<void()> browse) {
         std::thread browser(std::move(browse));
-        auto parameters = runBlocking(loop, [&] { return listener.waitForRedirect(clock); });
-        browser.join();
-        return parameters;
+        struct Join {
+            std::thread& thread;
+            ~Join() { thread.join(); }
+        } join{browser};
+        return runBlocking(loop, [&] { return listener.waitForRedirect(clock); });
     }
 };
 
