@@ -187,7 +187,8 @@ asio::awaitable<LoopbackRedirect::Parameters> LoopbackRedirect::waitForRedirect(
     auto stopTimer = std::make_shared<asio::cancellation_signal>();
     asio::co_spawn(
         state->strand,
-        [state, &clock, limit]() -> asio::awaitable<void> {
+        // The signal lives as long as the sleep it is bound to.
+        [state, &clock, limit, stopTimer]() -> asio::awaitable<void> {
             co_await clock.sleep(limit);
             state->timeUp();
         },

@@ -24,6 +24,13 @@ std::string FakeGoogle::clientFile() const {
 
 GoogleClient FakeGoogle::client() const { return GoogleClient::read(clientFile(), true); }
 
+std::string FakeGoogle::issueRefreshToken() {
+    std::lock_guard lock(mutex_);
+    std::string token = "1//earlier-" + std::to_string(++issued_);
+    refreshTokens_.insert(token);
+    return token;
+}
+
 void FakeGoogle::revoke(const std::string& refreshToken) {
     std::lock_guard lock(mutex_);
     refreshTokens_.erase(refreshToken);

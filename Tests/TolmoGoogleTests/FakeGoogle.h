@@ -24,6 +24,8 @@ public:
     std::string clientFile() const;
     GoogleClient client() const;
 
+    // A refresh token the fake accepts from now on, as if issued at an earlier sign-in.
+    std::string issueRefreshToken();
     void revoke(const std::string& refreshToken);
     // Answers of the token endpoint for refreshes, instead of tokens; empty to go back to tokens.
     void answerRefreshesWith(std::optional<FakeResponse> response);

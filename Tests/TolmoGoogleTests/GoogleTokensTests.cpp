@@ -129,7 +129,7 @@ TEST(GoogleTokens, FormBodyEncoding) {
 class TokenEndpoint : public ::testing::Test {
 protected:
     FakeGoogle google;
-    CurlHTTPTransport transport{{.allowLoopbackHTTP = true}};
+    CurlHTTPTransport transport{{.allowLoopbackHTTP = true, .trustAnchorsFile = {}}};
 };
 
 TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {
