@@ -1,6 +1,6 @@
 #pragma once
 
-// For the runtime's own .cpp files: completing a waiting coroutine from another thread.
+// Completing a waiting coroutine from another thread.
 
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
@@ -9,17 +9,19 @@
 
 namespace tolmo::detail {
 
-// Posts `handler(arguments...)` to `home`, an executor that counts the waiter as outstanding work, and
-// lets that count go only when the handler has run on the waiter's loop. Letting it go on the calling
-// thread instead would race with a loop that, once the waiter finished, ran dry and was destroyed.
+// Posts `handler(arguments...)` to the waiter's loop. `home` is an executor that counts the waiter as the
+// loop's outstanding work; it is let go last, once every other copy of the executor on this thread is
+// gone, so a loop that runs until its work is done cannot end and be destroyed while this thread still
+// touches it. (A loop stopped before its work is done must still outlive the threads that post to it.)
 template <class TrackedExecutor, class Handler, class... Arguments>
 void handOver(TrackedExecutor home, Handler handler, Arguments... arguments) {
-    auto untracked = boost::asio::prefer(home, boost::asio::execution::outstanding_work.untracked);
-    boost::asio::post(untracked,
-                      [home = std::move(home), handler = std::move(handler), arguments...]() mutable {
-                          auto keptUntilDone = std::move(home);
-                          std::move(handler)(std::move(arguments)...);
-                      });
+    TrackedExecutor keptUntilPosted = std::move(home);
+    {
+        auto untracked = boost::asio::prefer(keptUntilPosted, boost::asio::execution::outstanding_work.untracked);
+        boost::asio::post(untracked, [handler = std::move(handler), arguments...]() mutable {
+            std::move(handler)(std::move(arguments)...);
+        });
+    }
 }
 
 } // namespace tolmo::detail

@@ -32,15 +32,6 @@ void runLoopUntilDone(asio::io_context& loop, std::function<asio::awaitable<void
         std::rethrow_exception(outcome->failure);
 }
 
-void settleBeforeDestruction(asio::io_context& loop) noexcept {
-    try {
-        loop.restart();
-        loop.run_for(std::chrono::milliseconds(250));
-    } catch (...) {
-        // A handler that fails now has no one to report to.
-    }
-}
-
 void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::awaitable<void>()> body) {
     std::promise<void> finished;
     asio::co_spawn(executor, std::move(body), [&finished](std::exception_ptr error) {
@@ -54,3 +45,16 @@ void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::aw
 }
 
 } // namespace tolmo::detail
+
+namespace tolmo {
+
+void settleBeforeDestruction(boost::asio::io_context& loop) noexcept {
+    try {
+        loop.restart();
+        loop.run_for(std::chrono::milliseconds(250));
+    } catch (...) {
+        // A handler that fails now has no one to report to.
+    }
+}
+
+} // namespace tolmo
