@@ -13,7 +13,7 @@ namespace tolmo::Charset {
 std::optional<std::string> encoding(std::string_view name);
 
 // The bytes as text in the named charset when they are valid there; else as UTF-8 when valid; else as
-// Windows-1252, which always succeeds: callers may still meet none, for bytes no step could read.
+// Windows-1252. That step reads every byte, so the result always holds text.
 std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset);
 
 // The bytes as text in one named charset, none when the name is unknown or the bytes are invalid in it.
