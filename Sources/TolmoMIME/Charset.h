@@ -13,13 +13,13 @@ namespace tolmo::Charset {
 std::optional<std::string> encoding(std::string_view name);
 
 // The bytes as text in the named charset when they are valid there; else as UTF-8 when valid; else as
-// Windows-1252. The last step always succeeds (its five unassigned bytes read as the C1 controls of the same
-// value), so the result is none only for symmetry with callers that expect one.
+// Windows-1252. That step reads every byte, so the result always holds text.
 std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset);
 
 // The bytes as text in one named charset, none when the name is unknown or the bytes are invalid in it.
 std::optional<std::string> decodeStrictly(ByteView bytes, std::string_view charset);
 
+// Every byte a character: the five bytes Windows-1252 leaves unassigned read as C1 controls.
 std::string windows1252ToUTF8(ByteView bytes);
 
 } // namespace tolmo::Charset

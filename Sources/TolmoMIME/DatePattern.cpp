@@ -22,11 +22,6 @@ DatePattern::DatePattern(std::u16string_view pattern, const icu::TimeZone& zone)
 DatePattern::~DatePattern() = default;
 DatePattern::DatePattern(DatePattern&&) noexcept = default;
 
-void DatePattern::setZone(const icu::TimeZone& zone) {
-    if (format)
-        format->setTimeZone(zone);
-}
-
 std::optional<std::chrono::system_clock::time_point> DatePattern::read(std::string_view text) const {
     if (!format || text.empty())
         return std::nullopt;

@@ -22,7 +22,6 @@ public:
     DatePattern(DatePattern&&) noexcept;
 
     std::optional<std::chrono::system_clock::time_point> read(std::string_view text) const;
-    void setZone(const icu::TimeZone& zone);
 
 private:
     std::unique_ptr<icu::SimpleDateFormat> format;

@@ -3,7 +3,6 @@
 #include "TolmoMIME/UnicodeText.h"
 
 #include <algorithm>
-#include <array>
 #include <gumbo.h>
 #include <memory>
 #include <vector>

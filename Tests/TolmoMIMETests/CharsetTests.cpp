@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tolmo;
 
@@ -73,6 +74,18 @@ TEST(Charset, knowsNamesOnlyOfRealCharsets) {
     EXPECT_FALSE(Charset::encoding("").has_value());
     EXPECT_FALSE(Charset::encoding("x-no-such-charset").has_value());
     EXPECT_FALSE(Charset::encoding("utf-8,version=1").has_value());
+}
+
+TEST(Charset, knowsTheFamiliesMailUses) {
+    std::vector<std::string> names{"koi8-r", "koi8-u",    "gb2312",  "gbk",         "gb18030",
+                                   "big5",   "shift_jis", "euc-jp",  "iso-2022-jp", "euc-kr",
+                                   "utf-16", "utf-16be",  "utf-16le"};
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15})
+        names.push_back("iso-8859-" + std::to_string(n));
+    for (int n = 1250; n <= 1258; ++n)
+        names.push_back("windows-" + std::to_string(n));
+    for (const std::string& name : names)
+        EXPECT_TRUE(Charset::encoding(name).has_value()) << name;
 }
 
 TEST(Charset, rejectsALoneSurrogateFromUTF16) {

@@ -1,6 +1,6 @@
 // Address fields as senders and users write them.
 #include "TolmoMIME/AddressList.h"
-#include "TolmoMIME/UnicodeText.h"
+#include "TolmoMIME/Bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tolmo::ByteView bytes(data, size);
-    if (!tolmo::UnicodeText::isValidUTF8(bytes))
-        return 0;
     for (const tolmo::MailAddress& address : tolmo::AddressList::parse(tolmo::textOf(bytes))) {
         if (address.address.find('@') == std::string::npos)
             std::abort();

@@ -1,7 +1,7 @@
-// HTML from mail: sanitised output must be stable (sanitising it again changes nothing) and text comes back.
+// HTML from mail, valid UTF-8 or not: no script survives sanitising, and text comes back.
+#include "TolmoMIME/Bytes.h"
 #include "TolmoMIME/HTMLSanitizer.h"
 #include "TolmoMIME/HTMLText.h"
-#include "TolmoMIME/UnicodeText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tolmo::ByteView bytes(data, size);
-    if (!tolmo::UnicodeText::isValidUTF8(bytes))
-        return 0;
     std::string_view html = tolmo::textOf(bytes);
     std::string clean = tolmo::HTMLSanitizer::strippingActiveContent(html);
     if (clean.find("<script") != std::string::npos)
