@@ -128,6 +128,9 @@ TEST(MessageBuilderEncodedWords, leavesPlainTextAndEncodesTheRest) {
                  " =?UTF-8?B?w6nDqcOpw6nDqcOp?="},
         {"a\r\nBcc: x@example.com", "=?UTF-8?B?YQ0KQmNjOiB4QGV4YW1wbGUuY29t?="},
         {"bell\x07", "=?UTF-8?B?YmVsbAc=?="},
+        // Typed text that a reader would decode as an encoded word is carried encoded.
+        {"=?UTF-8?B?SGk=?=", "=?UTF-8?B?PT9VVEYtOD9CP1NHaz0/PQ==?="},
+        {"a = b? c", "a = b? c"},
     };
     for (const auto& [text, words] : cases) EXPECT_EQ(MessageBuilder::encodedWords(text), words) << text;
 }

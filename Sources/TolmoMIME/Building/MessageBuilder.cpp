@@ -25,6 +25,8 @@ constexpr std::size_t longestPlainRun = 980;
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
 bool isPlain(std::string_view text) {
+    // Typed text that looks like an encoded word would be shown decoded, so it is encoded itself.
+    if (text.find("=?") != std::string_view::npos) return false;
     std::size_t run = 0;
     for (unsigned char c : text) {
         // Line breaks and other control characters would change the header, so they are carried encoded.
