@@ -4,7 +4,6 @@
 #include "TolmoSMTP/SMTPClient.h"
 
 #include <benchmark/benchmark.h>
-
 #include <random>
 
 namespace {
@@ -23,7 +22,8 @@ OutgoingMessage messageWithLargeAttachment() {
     message.messageID = "<benchmark@example.com>";
     Bytes data(attachmentBytes);
     std::mt19937 random(7);
-    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : data)
+        byte = static_cast<std::uint8_t>(random());
     message.attachments = {{"figures.bin", "application/octet-stream", std::move(data)}};
     return message;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string fields[7] = {"", "", "a@example.com", "", "f", "text/plain", "<1@example.com>"};
     for (std::size_t i = 0, start = 0; i < 7 && start <= input.size(); ++i) {
         auto end = std::min(input.find('\0', start), input.size());
-        if (i < 2 || i == 3 || end > start) fields[i] = std::string(input.substr(start, end - start));
+        if (i < 2 || i == 3 || end > start)
+            fields[i] = std::string(input.substr(start, end - start));
         start = end + 1;
     }
     tolmo::OutgoingMessage message;
@@ -35,19 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto header = std::string_view(text).substr(0, text.find("\r\n\r\n") + 2);
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == '\r' && (i + 1 >= header.size() || header[i + 1] != '\n')) std::abort();
-        if (header[i] == '\n' && (i == 0 || header[i - 1] != '\r')) std::abort();
+        if (header[i] == '\r' && (i + 1 >= header.size() || header[i + 1] != '\n'))
+            std::abort();
+        if (header[i] == '\n' && (i == 0 || header[i - 1] != '\r'))
+            std::abort();
         if (header[i] == '\n') {
-            if (i - 1 - lineStart > 998) std::abort();
+            if (i - 1 - lineStart > 998)
+                std::abort();
             lineStart = i + 1;
         }
     }
     // The subject's words are all the builder's own: a typed text that looks like one is encoded too.
     auto subjectStart = header.find("\r\nSubject: ") + 11;
     auto subject = header.substr(subjectStart, header.find("\r\nMessage-ID: ") - subjectStart);
-    for (auto at = subject.find("=?UTF-8?B?"); at != std::string_view::npos; at = subject.find("=?UTF-8?B?", at + 1)) {
+    for (auto at = subject.find("=?UTF-8?B?"); at != std::string_view::npos;
+         at = subject.find("=?UTF-8?B?", at + 1)) {
         auto end = subject.find("?=", at + 10);
-        if (end == std::string_view::npos || end + 2 - at > 75 || end == at + 10) std::abort();
+        if (end == std::string_view::npos || end + 2 - at > 75 || end == at + 10)
+            std::abort();
     }
     return 0;
 }
