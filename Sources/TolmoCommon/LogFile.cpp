@@ -124,15 +124,18 @@ fs::path fileFor(const fs::path& folder, const std::string& day, std::uint64_t n
     return folder / (std::string(namePrefix) + day + suffix + std::string(nameSuffix));
 }
 
-// The day's highest-numbered file while it is below the maximum size, else the one after it.
+// The day's highest-numbered file while it is below the maximum size, else the one after it. The file
+// found is taken by its own name: one written as "_10" rather than "_010" is still that day's tenth file,
+// and asking for the size of a name that doesn't exist would stop the log for the rest of the day.
 fs::path nextFile(const fs::path& folder, const std::string& day) {
-    std::optional<std::uint64_t> highest;
-    for (const LogFileName& file : logFiles(folder))
-        if (file.day == day && file.number && (!highest || *file.number > *highest)) highest = file.number;
+    const LogFileName* highest = nullptr;
+    std::vector<LogFileName> files = logFiles(folder);
+    for (const LogFileName& file : files)
+        if (file.day == day && file.number && (!highest || *file.number >= *highest->number)) highest = &file;
     if (!highest) return fileFor(folder, day, 0);
-    fs::path candidate = fileFor(folder, day, *highest);
+    fs::path candidate = folder / highest->name;
     if (fs::file_size(candidate) < LogFile::maximumFileSize) return candidate;
-    return fileFor(folder, day, *highest + 1);
+    return fileFor(folder, day, *highest->number + 1);
 }
 
 void removeOldFiles(const fs::path& folder) {

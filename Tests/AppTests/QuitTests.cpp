@@ -1,0 +1,122 @@
+#include "TolmoTestSupport/TemporaryDirectory.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace tolmo {
+namespace {
+
+// The application as a child process in a temporary home; stopped with SIGKILL if a test leaves it running.
+class Application {
+public:
+    // Its standard error goes to `errors`.
+    explicit Application(const fs::path& errors) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        char* arguments[] = {const_cast<char*>(TOLMO_APP_PATH), nullptr};
+        int result = posix_spawn(&pid_, TOLMO_APP_PATH, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (result != 0)
+            pid_ = -1;
+    }
+    ~Application() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+    void signal(int number) { kill(pid_, number); }
+
+    // The wait status once it ended within `limit`, else nothing.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return status;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+bool waitFor(const fs::path& path, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+mode_t mode(const fs::path& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
+    for (int quitSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(quitSignal));
+        testing::TemporaryHome home;
+        fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+        Application app(home.path() / "errors.txt");
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(waitFor(dataFolder, 10s));
+        EXPECT_EQ(mode(dataFolder), 0700u);
+        EXPECT_FALSE(app.waitForExit(50ms)) << "it keeps running until asked to quit";
+        app.signal(quitSignal);
+        auto status = app.waitForExit(10s);
+        ASSERT_TRUE(status) << "no quit within 10 s";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by a signal";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+}
+
+TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
+    testing::TemporaryHome home;
+    fs::create_directories(home.path() / ".local");
+    { std::ofstream(home.path() / ".local/share") << "a file where the folder should be"; }
+    fs::path errors = home.path() / "errors.txt";
+    Application app(errors);
+    ASSERT_TRUE(app.started());
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    std::ifstream in(errors);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(text.starts_with("tolmo Cannot Open Its Data\n")) << text;
+}
+
+} // namespace
+} // namespace tolmo
