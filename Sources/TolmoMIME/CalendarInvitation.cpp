@@ -26,6 +26,23 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     text = std::move(out);
 }
 
+// Text escapes read in one pass from the left, so an escaped backslash never starts another escape
+// (backslash, backslash, "n" reads as a backslash and an "n"); a line break escape reads as a blank.
+std::string unescaped(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        char next = i + 1 < value.size() ? value[i + 1] : 0;
+        if (value[i] == '\\' && (next == 'n' || next == ',' || next == ';' || next == '\\')) {
+            out.push_back(next == 'n' ? ' ' : next);
+            ++i;
+        } else {
+            out.push_back(value[i]);
+        }
+    }
+    return out;
+}
+
 std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
@@ -100,11 +117,7 @@ std::optional<CalendarInvitation> CalendarInvitation::read(std::string_view ics)
     invitation.method = std::move(method);
     invitation.uid = uid->second.second;
     if (auto summary = properties.find("SUMMARY"); summary != properties.end()) {
-        invitation.summary = summary->second.second;
-        replaceAll(invitation.summary, "\\n", " ");
-        replaceAll(invitation.summary, "\\,", ",");
-        replaceAll(invitation.summary, "\\;", ";");
-        replaceAll(invitation.summary, "\\\\", "\\");
+        invitation.summary = unescaped(summary->second.second);
     }
     if (auto start = properties.find("DTSTART"); start != properties.end()) {
         invitation.start = date(start->second.second, start->second.first);
