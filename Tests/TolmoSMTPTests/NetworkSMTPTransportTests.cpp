@@ -283,11 +283,11 @@ TEST(NetworkSMTPTransport, refusesACertificateItCannotTrust) {
 
 TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
     asio::io_context context;
-    std::uint16_t closedPort;
-    {
-        asio::ip::tcp::acceptor probe(context, {asio::ip::make_address("127.0.0.1"), 0});
-        closedPort = probe.local_endpoint().port();
-    }
+    // Bound but not listening: connections are refused, and no other test can take the port meanwhile.
+    asio::ip::tcp::acceptor closed(context);
+    closed.open(asio::ip::tcp::v4());
+    closed.bind({asio::ip::make_address("127.0.0.1"), 0});
+    std::uint16_t closedPort = closed.local_endpoint().port();
     struct Case {
         std::string host;
         NetworkSMTPTransport::Options options;
