@@ -47,11 +47,10 @@ std::vector<std::string_view> characters(std::string_view text) {
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     if (U_FAILURE(status) || !breaker) {
+        // Without ICU's character data the text is cut between code points only.
         if (utext)
             utext_close(utext);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            pieces.push_back(text.substr(i, 1));
-        return pieces;
+        return {text};
     }
     breaker->setText(utext, status);
     for (int32_t start = breaker->first(), end = breaker->next(); end != icu::BreakIterator::DONE;
