@@ -3,7 +3,10 @@
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
+#include "TolmoSMTP/SubmissionServer.h"
 
+#include <algorithm>
+#include <array>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/deferred.hpp>
@@ -13,12 +16,8 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-
-#include <algorithm>
-#include <array>
 
 namespace tolmo {
 namespace {
@@ -34,8 +33,10 @@ ssl::context makeContext(const NetworkSMTPTransport::Options& options) {
     ssl::context context(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
     context.set_verify_mode(ssl::verify_peer);
-    if (options.trustAnchors) context.load_verify_file(options.trustAnchors->string());
-    else context.set_default_verify_paths();
+    if (options.trustAnchors)
+        context.load_verify_file(options.trustAnchors->string());
+    else
+        context.set_default_verify_paths();
     return context;
 }
 
@@ -67,14 +68,16 @@ struct NetworkSMTPTransport::Connection {
     asio::awaitable<void> guarded(asio::awaitable<void> operation, std::string_view failureLead);
 
     void end(SMTPTransportError error) noexcept {
-        if (!failure) failure = std::move(error);
+        if (!failure)
+            failure = std::move(error);
         boost::system::error_code ignored;
         stream.lowest_layer().close(ignored);
     }
 };
 
 asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::string& host, std::uint16_t port) {
-    if (host.empty()) throw SMTPTransportError::failed("No mail server host name was given.");
+    if (host.empty())
+        throw SMTPTransportError::failed("No mail server host name was given.");
     tcp::resolver resolver(co_await asio::this_coro::executor);
     auto endpoints = co_await resolver.async_resolve(host, std::to_string(port), asio::use_awaitable);
     co_await asio::async_connect(stream.lowest_layer(), endpoints, asio::use_awaitable);
@@ -88,9 +91,11 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::strin
         configured = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), host.c_str()) == 1;
     } else {
         SSL_set_hostflags(session, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        configured = SSL_set_tlsext_host_name(session, host.c_str()) == 1 && SSL_set1_host(session, host.c_str()) == 1;
+        configured =
+            SSL_set_tlsext_host_name(session, host.c_str()) == 1 && SSL_set1_host(session, host.c_str()) == 1;
     }
-    if (!configured) throw SMTPTransportError::failed("The host name " + host + " cannot be checked.");
+    if (!configured)
+        throw SMTPTransportError::failed("The host name " + host + " cannot be checked.");
 
     try {
         co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
@@ -128,13 +133,15 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::bounded(asio::awaitable<
             asio::co_spawn(executor, watching(finished), asio::deferred))
             .async_wait(asio::experimental::wait_for_one(), asio::deferred);
     if (order[0] == 0) {
-        if (operationError) std::rethrow_exception(operationError);
+        if (operationError)
+            std::rethrow_exception(operationError);
         co_return;
     }
     std::rethrow_exception(watchError);
 }
 
-asio::awaitable<void> NetworkSMTPTransport::Connection::finishing(asio::awaitable<void> operation, bool& finished) {
+asio::awaitable<void> NetworkSMTPTransport::Connection::finishing(asio::awaitable<void> operation,
+                                                                  bool& finished) {
     try {
         co_await std::move(operation);
     } catch (...) {
@@ -151,7 +158,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::watching(const bool& fin
     } catch (...) {
         interruption = std::current_exception();
     }
-    if (finished) co_return; // the operation's own outcome stands
+    if (finished)
+        co_return; // the operation's own outcome stands
     if (interruption) {
         end(SMTPTransportError::closed());
         throw CancellationError{};
@@ -164,7 +172,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::watching(const bool& fin
 // gets its cancellation, never a failure.
 asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<void> operation,
                                                                 std::string_view failureLead) {
-    if (failure) throw *failure;
+    if (failure)
+        throw *failure;
     std::exception_ptr error;
     try {
         co_await bounded(std::move(operation));
@@ -193,12 +202,14 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
 
 asio::awaitable<std::unique_ptr<NetworkSMTPTransport>>
 NetworkSMTPTransport::open(std::string host, std::uint16_t port, Options options) {
+    if (port == 0)
+        port = SubmissionServer::port; // no connection can be made to port 0
     std::unique_ptr<Connection> connection;
     try {
         connection = std::make_unique<Connection>(co_await asio::this_coro::executor, options);
     } catch (const boost::system::system_error& error) {
-        throw SMTPTransportError::failed("The trusted certificates could not be loaded: " + error.code().message() +
-                                         ".");
+        throw SMTPTransportError::failed(
+            "The trusted certificates could not be loaded: " + error.code().message() + ".");
     }
     co_await connection->guarded(connection->connect(host, port),
                                  "Could not connect to " + host + " port " + std::to_string(port) + ": ");
@@ -208,7 +219,9 @@ NetworkSMTPTransport::open(std::string host, std::uint16_t port, Options options
 NetworkSMTPTransport::NetworkSMTPTransport(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
 
-NetworkSMTPTransport::~NetworkSMTPTransport() { close(); }
+NetworkSMTPTransport::~NetworkSMTPTransport() {
+    close();
+}
 
 asio::awaitable<void> NetworkSMTPTransport::sendLine(std::string line) {
     line += "\r\n";
@@ -218,7 +231,8 @@ asio::awaitable<void> NetworkSMTPTransport::sendLine(std::string line) {
 asio::awaitable<void> NetworkSMTPTransport::sendBytes(std::span<const std::uint8_t> bytes) {
     do {
         auto piece = bytes.first(std::min(bytes.size(), writePieceBytes));
-        co_await connection_->guarded(connection_->write(piece), "The connection to the mail server failed: ");
+        co_await connection_->guarded(connection_->write(piece),
+                                      "The connection to the mail server failed: ");
         bytes = bytes.subspan(piece.size());
     } while (!bytes.empty());
 }
@@ -229,6 +243,8 @@ asio::awaitable<SMTPReply> NetworkSMTPTransport::readReply() {
     co_return reply;
 }
 
-void NetworkSMTPTransport::close() noexcept { connection_->end(SMTPTransportError::closed()); }
+void NetworkSMTPTransport::close() noexcept {
+    connection_->end(SMTPTransportError::closed());
+}
 
 } // namespace tolmo

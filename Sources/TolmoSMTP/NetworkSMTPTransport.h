@@ -27,8 +27,8 @@ public:
     };
 
     // Resolves, connects and completes the TLS handshake; throws TransportError when any of it fails.
-    static boost::asio::awaitable<std::unique_ptr<NetworkSMTPTransport>> open(std::string host, std::uint16_t port,
-                                                                              Options options = {});
+    static boost::asio::awaitable<std::unique_ptr<NetworkSMTPTransport>>
+    open(std::string host, std::uint16_t port, Options options = {});
     ~NetworkSMTPTransport() override;
 
     boost::asio::awaitable<void> sendLine(std::string line) override;

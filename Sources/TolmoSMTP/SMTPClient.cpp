@@ -23,18 +23,24 @@ bool isSafeCommandArgument(std::string_view text) {
 }
 
 void checkArgument(std::string_view role, std::string_view text) {
-    if (isSafeCommandArgument(text)) return;
-    if (text.empty()) throw SMTPClient::EnvelopeError("The " + std::string(role) + " is empty.");
+    if (isSafeCommandArgument(text))
+        return;
+    if (text.empty())
+        throw SMTPClient::EnvelopeError("The " + std::string(role) + " is empty.");
     std::string shown(text);
-    std::replace_if(shown.begin(), shown.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
-    throw SMTPClient::EnvelopeError("The " + std::string(role) + " \"" + shown +
-                                    "\" cannot be sent: it contains a space, a line break, a control character, "
-                                    "\"<\", \">\" or a non-ASCII character.");
+    std::replace_if(
+        shown.begin(), shown.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
+    throw SMTPClient::EnvelopeError(
+        "The " + std::string(role) + " \"" + shown +
+        "\" cannot be sent: it contains a space, a line break, a control character, "
+        "\"<\", \">\" or a non-ASCII character.");
 }
 
 void replaceAll(std::string& text, std::string_view secret, std::string_view replacement) {
-    if (secret.empty()) return;
-    for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + replacement.size()))
+    if (secret.empty())
+        return;
+    for (auto at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + replacement.size()))
         text.replace(at, secret.size(), replacement);
 }
 
@@ -54,14 +60,16 @@ public:
         expect(co_await command("EHLO " + helloName), 250, "Hello");
 
         auto signIn = co_await command("AUTH XOAUTH2 " + initialResponse_);
-        if (signIn.code == 334) signIn = co_await command(""); // the server's error details; the answer is empty
+        if (signIn.code == 334)
+            signIn = co_await command(""); // the server's error details; the answer is empty
         expect(signIn, 235, "Sign-in");
 
         expect(co_await command("MAIL FROM:<" + from + ">"), 250, "Sender");
         for (const auto& recipient : to) {
             auto reply = co_await command("RCPT TO:<" + recipient + ">");
             // 251: the server forwards to another address, which is still a delivery.
-            if (reply.code != 251) expect(reply, 250, "Recipient " + recipient, false);
+            if (reply.code != 251)
+                expect(reply, 250, "Recipient " + recipient, false);
         }
         expect(co_await command("DATA"), 354, "Data");
         auto data = SMTPClient::dotStuffed(message);
@@ -82,10 +90,12 @@ public:
 
 private:
     void expect(const SMTPReply& reply, int accepted, const std::string& step, bool withCode = true) const {
-        if (reply.code == accepted) return;
+        if (reply.code == accepted)
+            return;
         std::string text = withCode ? std::to_string(reply.code) : std::string();
         for (const auto& line : reply.lines) {
-            if (!text.empty()) text += ' ';
+            if (!text.empty())
+                text += ' ';
             text += line;
         }
         // A server that echoes the command it refuses must not put the token into an error text.
@@ -115,7 +125,8 @@ boost::asio::awaitable<void> SMTPClient::send(std::span<const std::uint8_t> mess
     std::exception_ptr failure;
     try {
         checkArgument("sender address", from);
-        for (const auto& recipient : to) checkArgument("recipient address", recipient);
+        for (const auto& recipient : to)
+            checkArgument("recipient address", recipient);
         checkArgument("hello name", helloName);
         Dialogue dialogue(transport, token, xoauth2InitialResponse(from, token));
         co_await dialogue.run(message, from, to, helloName);
@@ -123,7 +134,8 @@ boost::asio::awaitable<void> SMTPClient::send(std::span<const std::uint8_t> mess
         failure = std::current_exception();
     }
     transport.close();
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::vector<std::uint8_t> SMTPClient::dotStuffed(std::span<const std::uint8_t> message) {
@@ -133,19 +145,23 @@ std::vector<std::uint8_t> SMTPClient::dotStuffed(std::span<const std::uint8_t> m
     for (std::size_t i = 0; i < message.size(); ++i) {
         auto byte = message[i];
         if (byte == '\r' || byte == '\n') {
-            // A lone CR or LF becomes CR LF too: a server that took either for a line end could otherwise read
+            // A lone CR or LF becomes CR LF too: a server that took either for a line end could otherwise
+            // read
             // "." on such a line as the end of the data, and what follows as commands.
-            if (byte == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
+            if (byte == '\r' && i + 1 < message.size() && message[i + 1] == '\n')
+                ++i;
             data.push_back('\r');
             data.push_back('\n');
             atLineStart = true;
             continue;
         }
-        if (atLineStart && byte == '.') data.push_back('.');
+        if (atLineStart && byte == '.')
+            data.push_back('.');
         data.push_back(byte);
         atLineStart = false;
     }
-    if (message.empty() || !atLineStart) data.insert(data.end(), {'\r', '\n'});
+    if (message.empty() || !atLineStart)
+        data.insert(data.end(), {'\r', '\n'});
     data.insert(data.end(), {'.', '\r', '\n'});
     return data;
 }

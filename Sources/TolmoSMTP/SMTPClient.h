@@ -15,9 +15,9 @@ namespace tolmo {
 struct SMTPClient {
     SMTPClient() = delete;
 
-    // The server refused a step. `step` names it ("Connect", "Hello", "Sign-in", "Sender", "Recipient " and the
-    // address, "Data", "Send"); `reply` is the server's code, a space and its lines joined with spaces (for a
-    // refused recipient, the lines alone).
+    // The server refused a step. `step` names it ("Connect", "Hello", "Sign-in", "Sender", "Recipient " and
+    // the address, "Data", "Send"); `reply` is the server's code, a space and its lines joined with spaces
+    // (for a refused recipient, the lines alone).
     class SMTPError : public Error {
     public:
         static SMTPError refused(std::string step, std::string reply);
@@ -49,8 +49,8 @@ struct SMTPClient {
                                              std::vector<std::string> to, std::string token,
                                              SMTPTransport& transport, std::string helloName);
 
-    // The DATA form of a message: every line end made CR LF, a "." put before every line that begins with one,
-    // a final line end when the message lacks one, and the end-of-data line.
+    // The DATA form of a message: every line end made CR LF, a "." put before every line that begins with
+    // one, a final line end when the message lacks one, and the end-of-data line.
     static std::vector<std::uint8_t> dotStuffed(std::span<const std::uint8_t> message);
 
     // The SASL XOAUTH2 initial response for a user and an access token.

@@ -3,7 +3,6 @@
 #include "TolmoSMTP/SMTPReply.h"
 
 #include <boost/asio/awaitable.hpp>
-
 #include <cstdint>
 #include <span>
 #include <string>

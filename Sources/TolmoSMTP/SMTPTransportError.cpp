@@ -18,7 +18,8 @@ SMTPTransportError SMTPTransportError::timedOut() {
 }
 
 SMTPTransportError SMTPTransportError::replyTooLong() {
-    return SMTPTransportError(Kind::replyTooLong, "The mail server sent a reply longer than the client accepts.");
+    return SMTPTransportError(Kind::replyTooLong,
+                              "The mail server sent a reply longer than the client accepts.");
 }
 
 } // namespace tolmo

@@ -2,11 +2,10 @@
 
 #include "TolmoMIME/Building/OutgoingMessage.h"
 
-#include <unicode/timezone.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unicode/timezone.h>
 
 namespace tolmo::testing {
 
@@ -38,6 +37,8 @@ inline OutgoingMessage simpleMessage() {
     return message;
 }
 
-inline std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string textOf(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 } // namespace tolmo::testing

@@ -1,5 +1,4 @@
 #include "BuilderFixtures.h"
-
 #include "TolmoMIME/AddressList.h"
 #include "TolmoMIME/Building/Base64Encoding.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
@@ -8,12 +7,10 @@
 #include "TolmoMIME/MessageDate.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tolmo {
 namespace {
@@ -28,13 +25,15 @@ struct RoundTrip {
 
 std::string repeated(std::string_view piece, int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
+    for (int i = 0; i < count; ++i)
+        text += piece;
     return text;
 }
 
 Bytes everyByte(std::size_t size) {
     Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return data;
 }
 
@@ -54,7 +53,9 @@ std::vector<RoundTrip> roundTrips() {
         auto message = simpleMessage();
         message.subject = repeated("A rather long subject line that goes on ", 8) + "and ends.";
         trips.push_back({"longPlainSubject", message});
-        message.subject = repeated("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xF0\x9F\x8C\x89 ", 12);
+        message.subject = repeated("Gr\xC3\xBC\xC3\x9F"
+                                   "e aus K\xC3\xB6ln \xF0\x9F\x8C\x89 ",
+                                   12);
         trips.push_back({"longEncodedSubject", message});
         message.subject = "";
         trips.push_back({"emptySubject", message});
@@ -71,7 +72,9 @@ std::vector<RoundTrip> roundTrips() {
     }
     {
         auto message = simpleMessage();
-        message.attachments = {{"\xC3\x9C" "bersicht 2024.pdf", "application/pdf", everyByte(5000)},
+        message.attachments = {{"\xC3\x9C"
+                                "bersicht 2024.pdf",
+                                "application/pdf", everyByte(5000)},
                                {"\xE6\x8A\xA5\xE5\x91\x8A.docx",
                                 "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
                                 everyByte(57)},
@@ -83,7 +86,8 @@ std::vector<RoundTrip> roundTrips() {
         auto message = simpleMessage();
         message.subject = "Re: Plans";
         message.inReplyTo = "<CAJ+x_Yz=Ab.c-d@mail.gmail.com>";
-        for (int i = 0; i < 25; ++i) message.references.push_back("<thread." + std::to_string(i) + "@example.com>");
+        for (int i = 0; i < 25; ++i)
+            message.references.push_back("<thread." + std::to_string(i) + "@example.com>");
         message.references.push_back(*message.inReplyTo);
         trips.push_back({"threadingHeaders", message});
     }
@@ -97,27 +101,32 @@ protected:
 
 std::vector<std::pair<std::string, std::string>> pairsOf(const std::vector<MailAddress>& addresses) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& address : addresses) pairs.emplace_back(address.name.value_or(""), address.address);
+    for (const auto& address : addresses)
+        pairs.emplace_back(address.name.value_or(""), address.address);
     return pairs;
 }
 
 std::string joinedReferences(const OutgoingMessage& message) {
     std::string joined;
-    for (const auto& reference : message.references) joined += (joined.empty() ? "" : " ") + reference;
+    for (const auto& reference : message.references)
+        joined += (joined.empty() ? "" : " ") + reference;
     return joined;
 }
 
 std::string lineFeeds(std::string text) {
-    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
     return text;
 }
 
 // Our address reader leaves the backslash escapes of a quoted name as they stand.
-std::vector<std::pair<std::string, std::string>> asOurReaderGivesThem(const std::vector<MailAddress>& addresses) {
+std::vector<std::pair<std::string, std::string>>
+asOurReaderGivesThem(const std::vector<MailAddress>& addresses) {
     auto pairs = pairsOf(addresses);
     for (auto& [name, address] : pairs) {
         std::string escaped;
-        for (char c : name) escaped += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+        for (char c : name)
+            escaped += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
         name = escaped;
     }
     return pairs;
@@ -132,7 +141,8 @@ TEST_P(MessageRoundTrip, ourReaderGetsTheFieldsBack) {
     EXPECT_TRUE(read.root.warnings.empty());
     auto addressesOf = [&](const char* field) {
         auto value = headers[field];
-        return value ? pairsOf(AddressList::parse(*value)) : std::vector<std::pair<std::string, std::string>>{};
+        return value ? pairsOf(AddressList::parse(*value))
+                     : std::vector<std::pair<std::string, std::string>>{};
     };
     EXPECT_EQ(addressesOf("From"), asOurReaderGivesThem({sent.from}));
     EXPECT_EQ(addressesOf("To"), asOurReaderGivesThem(sent.to));
@@ -167,7 +177,8 @@ nlohmann::json readWithPython(const Bytes& bytes) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
-        for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+        for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, count);
         pclose(pipe);
     }
     return nlohmann::json::parse(output);
@@ -185,9 +196,11 @@ TEST_P(MessageRoundTrip, pythonsEmailPackageGetsTheFieldsBack) {
     EXPECT_TRUE(read["bcc"].empty());
     EXPECT_EQ(read["subject"], sent.subject);
     EXPECT_EQ(read["messageID"], sent.messageID);
-    EXPECT_EQ(read["inReplyTo"].is_null() ? std::optional<std::string>() : read["inReplyTo"].get<std::string>(),
+    EXPECT_EQ(read["inReplyTo"].is_null() ? std::optional<std::string>()
+                                          : read["inReplyTo"].get<std::string>(),
               sent.inReplyTo);
-    EXPECT_EQ(read["references"].is_null() ? "" : read["references"].get<std::string>(), joinedReferences(sent));
+    EXPECT_EQ(read["references"].is_null() ? "" : read["references"].get<std::string>(),
+              joinedReferences(sent));
     EXPECT_EQ(read["date"].get<double>(),
               std::chrono::duration_cast<std::chrono::seconds>(sent.date.time_since_epoch()).count());
     EXPECT_EQ(read["contentType"], sent.attachments.empty() ? "multipart/alternative" : "multipart/mixed");

@@ -1,6 +1,6 @@
 #include "ScriptedSMTPServer.h"
+#include "SubmissionConversations.h"
 #include "TestCertificates.h"
-
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
@@ -14,10 +14,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace tolmo {
@@ -66,7 +64,8 @@ struct Exchange {
 
 template <typename E> E errorOf(std::exception_ptr error) {
     try {
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
     } catch (const E& expected) {
         return expected;
     } catch (const std::exception& other) {
@@ -77,15 +76,36 @@ template <typename E> E errorOf(std::exception_ptr error) {
     throw std::logic_error("no error");
 }
 
+class SMTPClientOverTLS : public ::testing::TestWithParam<testing::Refusal> {};
+
+TEST_P(SMTPClientOverTLS, namesTheRefusedStepAndWritesNothingMore) {
+    const auto& refusal = GetParam();
+    Exchange exchange(refusal.script);
+    std::vector<std::uint8_t> message{'x'};
+    std::vector<std::string> recipients{"a@example.com", "Bad@Example.com"};
+    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+        co_await SMTPClient::send(message, testing::conversation::sender, recipients,
+                                  testing::conversation::token, transport, "localhost");
+    });
+    EXPECT_EQ(errorOf<SMTPClient::SMTPError>(error),
+              SMTPClient::SMTPError::refused(refusal.step, refusal.reply));
+    EXPECT_EQ(exchange.server.transcript, refusal.script);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SMTPClientOverTLS, ::testing::ValuesIn(testing::refusals()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NetworkSMTPTransport, readsRepliesHoweverTheNetworkCutsThem) {
     Exchange exchange({"S| 250-fir", "S| st\r\n250", "S| -second\r", "S| \n250 last\r\n354 next\r\n", "S| 22",
                        "S| 1 bye\r\n"});
     std::vector<SMTPReply> replies;
     auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
-        for (int i = 0; i < 3; ++i) replies.push_back(co_await transport.readReply());
+        for (int i = 0; i < 3; ++i)
+            replies.push_back(co_await transport.readReply());
     });
     EXPECT_FALSE(error);
-    EXPECT_EQ(replies, (std::vector<SMTPReply>{{250, {"first", "second", "last"}}, {354, {"next"}}, {221, {"bye"}}}));
+    EXPECT_EQ(replies,
+              (std::vector<SMTPReply>{{250, {"first", "second", "last"}}, {354, {"next"}}, {221, {"bye"}}}));
 }
 
 TEST(NetworkSMTPTransport, writesLinesAndBytesAsGiven) {
@@ -96,7 +116,8 @@ TEST(NetworkSMTPTransport, writesLinesAndBytesAsGiven) {
     auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
         co_await transport.sendLine("EHLO localhost");
         auto data = big + "\r\n.\r\n";
-        co_await transport.sendBytes(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        co_await transport.sendBytes(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
         reply = co_await transport.readReply();
     });
     EXPECT_FALSE(error);
@@ -119,7 +140,8 @@ TEST(NetworkSMTPTransport, aServerClosingMidReplyEndsTheTransport) {
         } catch (const SMTPTransportError& again) {
             later = again;
         }
-        if (first) std::rethrow_exception(first);
+        if (first)
+            std::rethrow_exception(first);
     });
     auto closed = errorOf<SMTPTransportError>(error);
     EXPECT_EQ(closed.kind(), SMTPTransportError::Kind::closed);
@@ -130,9 +152,8 @@ TEST(NetworkSMTPTransport, aServerClosingMidReplyEndsTheTransport) {
 
 TEST(NetworkSMTPTransport, aReplyLineBeyondTheBoundFailsTheSend) {
     Exchange exchange({"S| 220 " + std::string(SMTPReplyReader::maxLineBytes, 'a'), "Z"});
-    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
-        co_await transport.readReply();
-    });
+    auto error = exchange.run(
+        [&](NetworkSMTPTransport& transport) -> asio::awaitable<void> { co_await transport.readReply(); });
     EXPECT_EQ(errorOf<SMTPTransportError>(error).kind(), SMTPTransportError::Kind::replyTooLong);
 }
 
@@ -146,8 +167,10 @@ void advanceOnceSilent(Exchange& exchange, ManualClock& clock, std::vector<Clock
                 co_await asio::post(exchange.context, asio::use_awaitable);
             for (auto step : steps) {
                 clock.advance(step);
-                for (int turn = 0; turn < 100; ++turn) co_await asio::post(exchange.context, asio::use_awaitable);
-                if (between) between();
+                for (int turn = 0; turn < 100; ++turn)
+                    co_await asio::post(exchange.context, asio::use_awaitable);
+                if (between)
+                    between();
             }
         },
         asio::detached);
@@ -260,11 +283,11 @@ TEST(NetworkSMTPTransport, refusesACertificateItCannotTrust) {
 
 TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
     asio::io_context context;
-    std::uint16_t closedPort;
-    {
-        asio::ip::tcp::acceptor probe(context, {asio::ip::make_address("127.0.0.1"), 0});
-        closedPort = probe.local_endpoint().port();
-    }
+    // Bound but not listening: connections are refused, and no other test can take the port meanwhile.
+    asio::ip::tcp::acceptor closed(context);
+    closed.open(asio::ip::tcp::v4());
+    closed.bind({asio::ip::make_address("127.0.0.1"), 0});
+    std::uint16_t closedPort = closed.local_endpoint().port();
     struct Case {
         std::string host;
         NetworkSMTPTransport::Options options;
@@ -274,7 +297,8 @@ TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
              {"127.0.0.1", trustingTheTestAuthority(),
               "Could not connect to 127.0.0.1 port " + std::to_string(closedPort) + ": Connection refused."},
              {"", trustingTheTestAuthority(), "No mail server host name was given."},
-             {"127.0.0.1", {"/nonexistent/anchors.pem", nullptr},
+             {"127.0.0.1",
+              {"/nonexistent/anchors.pem", nullptr},
               "The trusted certificates could not be loaded: No such file or directory."},
          }) {
         auto done = asio::co_spawn(context, NetworkSMTPTransport::open(bad.host, closedPort, bad.options),

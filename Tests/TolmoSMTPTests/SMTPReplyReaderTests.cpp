@@ -2,7 +2,6 @@
 #include "TolmoSMTP/SMTPTransportError.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,7 +10,8 @@ namespace {
 
 std::vector<SMTPReply> repliesOf(SMTPReplyReader& reader) {
     std::vector<SMTPReply> replies;
-    while (auto reply = reader.nextReply()) replies.push_back(*reply);
+    while (auto reply = reader.nextReply())
+        replies.push_back(*reply);
     return replies;
 }
 
@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, SMTPReplyFraming,
     ::testing::Values(
         Framing{"multiLine", "250-first\r\n250-second\r\n250 last\r\n", {{250, {"first", "second", "last"}}}},
-        Framing{"codeAlone", "220\r\n", {{220, {""}}}},
-        Framing{"codeAndSpace", "220 \r\n", {{220, {""}}}},
+        Framing{"codeAlone", "220\r\n", {{220, {""}}}}, Framing{"codeAndSpace", "220 \r\n", {{220, {""}}}},
         Framing{"lineWithoutNumberSkipped", "hello\r\n250 ok\r\n", {{250, {"ok"}}}},
-        Framing{"shortAndNonDigitLinesSkipped", "25\r\n2x0 no\r\n\r\n250-a\r\nnoise\r\n250 b\r\n",
+        Framing{"shortAndNonDigitLinesSkipped",
+                "25\r\n2x0 no\r\n\r\n250-a\r\nnoise\r\n250 b\r\n",
                 {{250, {"a", "b"}}}},
         Framing{"lastLineCodeCounts", "250-x\r\n251 y\r\n", {{251, {"x", "y"}}}},
         Framing{"twoRepliesInOneRead", "250 one\r\n354 two\r\n", {{250, {"one"}}, {354, {"two"}}}},
@@ -95,7 +95,8 @@ TEST(SMTPReplyReader, refusesALineBeyondItsBound) {
 TEST(SMTPReplyReader, refusesAReplyOfTooManyLines) {
     SMTPReplyReader reader;
     std::string lines;
-    for (std::size_t i = 0; i <= SMTPReplyReader::maxReplyLines; ++i) lines += "250-more\r\n";
+    for (std::size_t i = 0; i <= SMTPReplyReader::maxReplyLines; ++i)
+        lines += "250-more\r\n";
     reader.append(lines);
     EXPECT_THROW(reader.nextReply(), SMTPTransportError);
 }

@@ -1,10 +1,9 @@
 #include "SMTPTestServer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -28,7 +27,8 @@ std::string contentsOf(const std::filesystem::path& path) {
 SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key,
                                std::string user, std::string token) {
     int toServer[2], fromServer[2];
-    if (pipe(toServer) != 0 || pipe(fromServer) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(toServer) != 0 || pipe(fromServer) != 0)
+        throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toServer[0], 0);
@@ -37,11 +37,21 @@ SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const s
     posix_spawn_file_actions_addclose(&actions, fromServer[0]);
 
     std::string script = std::string(TOLMO_SOURCE_DIR) + "/scripts/smtp-test-server";
-    std::vector<std::string> arguments = {"/usr/bin/python3", script,         "--certificate", certificate.string(),
-                                          "--key",            key.string(),   "--user",        user,
-                                          "--token",          token,          "--spool",       spool_.path().string()};
+    std::vector<std::string> arguments = {"/usr/bin/python3",
+                                          script,
+                                          "--certificate",
+                                          certificate.string(),
+                                          "--key",
+                                          key.string(),
+                                          "--user",
+                                          user,
+                                          "--token",
+                                          token,
+                                          "--spool",
+                                          spool_.path().string()};
     std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -56,8 +66,10 @@ SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const s
     FILE* output = fdopen(fromServer[0], "r");
     unsigned port = 0;
     bool ready = output && std::fscanf(output, "PORT %u", &port) == 1;
-    if (output) std::fclose(output);
-    if (!ready) throw std::runtime_error("scripts/smtp-test-server did not start");
+    if (output)
+        std::fclose(output);
+    if (!ready)
+        throw std::runtime_error("scripts/smtp-test-server did not start");
     port_ = static_cast<std::uint16_t>(port);
 }
 
@@ -80,7 +92,8 @@ std::vector<SMTPTestServer::Delivery> SMTPTestServer::deliveries() const {
 std::vector<std::string> SMTPTestServer::events() const {
     std::vector<std::string> lines;
     std::istringstream log(contentsOf(spool_.path() / "events.log"));
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
     return lines;
 }
 

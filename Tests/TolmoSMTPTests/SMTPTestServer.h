@@ -15,8 +15,8 @@ namespace tolmo::testing {
 // (its standard input closes), or by itself after a minute.
 class SMTPTestServer {
 public:
-    SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key, std::string user,
-                   std::string token);
+    SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key,
+                   std::string user, std::string token);
     ~SMTPTestServer();
     SMTPTestServer(const SMTPTestServer&) = delete;
     SMTPTestServer& operator=(const SMTPTestServer&) = delete;

@@ -13,8 +13,10 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 struct ScriptedSMTPServer::State {
-    State(asio::io_context& context, const std::filesystem::path& certificate, const std::filesystem::path& key)
-        : tls(asio::ssl::context::tls_server), acceptor(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    State(asio::io_context& context, const std::filesystem::path& certificate,
+          const std::filesystem::path& key)
+        : tls(asio::ssl::context::tls_server),
+          acceptor(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         tls.use_certificate_chain_file(certificate.string());
         tls.use_private_key_file(key.string(), asio::ssl::context::pem);
     }
@@ -23,15 +25,19 @@ struct ScriptedSMTPServer::State {
 };
 
 ScriptedSMTPServer::ScriptedSMTPServer(asio::io_context& context, std::vector<std::string> script,
-                                       const std::filesystem::path& certificate, const std::filesystem::path& key)
+                                       const std::filesystem::path& certificate,
+                                       const std::filesystem::path& key)
     : state_(std::make_unique<State>(context, certificate, key)), script_(std::move(script)) {}
 
 ScriptedSMTPServer::~ScriptedSMTPServer() = default;
 
-std::uint16_t ScriptedSMTPServer::port() const { return state_->acceptor.local_endpoint().port(); }
+std::uint16_t ScriptedSMTPServer::port() const {
+    return state_->acceptor.local_endpoint().port();
+}
 
 asio::awaitable<void> ScriptedSMTPServer::serve() {
-    asio::ssl::stream<tcp::socket> stream(co_await state_->acceptor.async_accept(asio::use_awaitable), state_->tls);
+    asio::ssl::stream<tcp::socket> stream(co_await state_->acceptor.async_accept(asio::use_awaitable),
+                                          state_->tls);
     try {
         co_await stream.async_handshake(asio::ssl::stream_base::server, asio::use_awaitable);
     } catch (const boost::system::system_error&) {
@@ -53,10 +59,12 @@ asio::awaitable<void> ScriptedSMTPServer::serve() {
                 transcript.push_back(step);
             } else if (step.rfind("C: ", 0) == 0) {
                 transcript.push_back("C: " + co_await readUntil("\r\n"));
-                if (transcript.back() != step) break;
+                if (transcript.back() != step)
+                    break;
             } else if (step.rfind("D: ", 0) == 0) {
                 transcript.push_back("D: " + co_await readUntil("\r\n.\r\n") + "\r\n.\r\n");
-                if (transcript.back() != step) break;
+                if (transcript.back() != step)
+                    break;
             } else if (step == "X") {
                 transcript.push_back(step);
                 break;

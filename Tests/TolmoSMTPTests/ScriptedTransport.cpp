@@ -16,7 +16,8 @@ bool ScriptedTransport::dropped() {
 }
 
 void ScriptedTransport::expectClientStep(const std::string& step) {
-    if (dropped()) throw SMTPTransportError::closed();
+    if (dropped())
+        throw SMTPTransportError::closed();
     transcript.push_back(step);
     if (next_ == script_.size() || script_[next_] != step) {
         next_ = script_.size() + 1; // an unexpected line ends the conversation
@@ -38,13 +39,16 @@ boost::asio::awaitable<void> ScriptedTransport::sendBytes(std::span<const std::u
 boost::asio::awaitable<SMTPReply> ScriptedTransport::readReply() {
     SMTPReplyReader reader;
     for (;;) {
-        if (dropped() || next_ == script_.size()) throw SMTPTransportError::closed();
+        if (dropped() || next_ == script_.size())
+            throw SMTPTransportError::closed();
         const auto& step = script_[next_];
-        if (step.rfind("S: ", 0) != 0) throw SMTPTransportError::failed("The script expected the client to write.");
+        if (step.rfind("S: ", 0) != 0)
+            throw SMTPTransportError::failed("The script expected the client to write.");
         transcript.push_back(step);
         ++next_;
         reader.append(step.substr(3) + "\r\n");
-        if (auto reply = reader.nextReply()) co_return *reply;
+        if (auto reply = reader.nextReply())
+            co_return *reply;
     }
 }
 

@@ -1,15 +1,13 @@
 #include "RunAwaitable.h"
 #include "SMTPTestServer.h"
 #include "TestCertificates.h"
-
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SubmissionServer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace tolmo {
 namespace {
@@ -56,7 +54,8 @@ TEST(Submission, aGoodTokenDeliversTheBuiltBytesToEveryEnvelopeRecipient) {
     EXPECT_EQ(deliveries[0].recipients,
               (std::vector<std::string>{"a@example.com", "c@example.org", "hidden@example.net"}));
     EXPECT_EQ(deliveries[0].bytes, std::string(built.begin(), built.end()));
-    EXPECT_EQ(server.events(), (std::vector<std::string>{"EHLO localhost", "AUTH accepted", "DATA delivered"}));
+    EXPECT_EQ(server.events(),
+              (std::vector<std::string>{"EHLO localhost", "AUTH accepted", "DATA delivered"}));
 }
 
 TEST(Submission, aWrongTokenStopsAtSignInWithTheServersReply) {
@@ -66,8 +65,10 @@ TEST(Submission, aWrongTokenStopsAtSignInWithTheServersReply) {
         submit(server, "Subject: x\r\n\r\nx\r\n", {"a@example.com"}, "ya29.expired");
         FAIL() << "a wrong token was accepted";
     } catch (const SMTPClient::SMTPError& error) {
-        EXPECT_EQ(error, SMTPClient::SMTPError::refused("Sign-in", "535 5.7.8 Authentication credentials invalid"));
-        EXPECT_EQ(error.userMessage(), "Sending stopped at sign-in: 535 5.7.8 Authentication credentials invalid");
+        EXPECT_EQ(error,
+                  SMTPClient::SMTPError::refused("Sign-in", "535 5.7.8 Authentication credentials invalid"));
+        EXPECT_EQ(error.userMessage(),
+                  "Sending stopped at sign-in: 535 5.7.8 Authentication credentials invalid");
     }
     EXPECT_TRUE(server.deliveries().empty());
     EXPECT_EQ(server.events(), (std::vector<std::string>{"EHLO localhost", "AUTH refused"}));
@@ -79,16 +80,17 @@ TEST(Submission, aCertificateThatDoesNotProveTheServerFailsBeforeAnyCredentialIs
         std::filesystem::path certificate, key;
         std::string reason;
     };
-    for (const auto& bad : std::vector<Case>{{certificates.stranger, certificates.strangerKey,
-                                              "unable to get local issuer certificate"},
-                                             {certificates.elsewhere, certificates.elsewhereKey, "hostname mismatch"}}) {
+    for (const auto& bad : std::vector<Case>{
+             {certificates.stranger, certificates.strangerKey, "unable to get local issuer certificate"},
+             {certificates.elsewhere, certificates.elsewhereKey, "hostname mismatch"}}) {
         SMTPTestServer server(bad.certificate, bad.key, sender, goodToken);
         try {
             submit(server, "Subject: x\r\n\r\nx\r\n", {"a@example.com"}, goodToken);
             ADD_FAILURE() << "connected despite " << bad.reason;
         } catch (const SMTPTransportError& error) {
             EXPECT_EQ(error.kind(), SMTPTransportError::Kind::failed);
-            EXPECT_EQ(error.userMessage(), "The certificate of localhost was not accepted: " + bad.reason + ".");
+            EXPECT_EQ(error.userMessage(),
+                      "The certificate of localhost was not accepted: " + bad.reason + ".");
         }
         EXPECT_TRUE(server.events().empty()) << bad.reason; // not even EHLO
     }

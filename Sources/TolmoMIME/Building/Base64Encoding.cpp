@@ -5,7 +5,9 @@
 namespace tolmo::Base64Encoding {
 namespace {
 
-std::size_t encodedLength(std::size_t count) { return 4 * ((count + 2) / 3); }
+std::size_t encodedLength(std::size_t count) {
+    return 4 * ((count + 2) / 3);
+}
 
 void encodeInto(char* out, ByteView bytes) {
     EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out), bytes.data(), static_cast<int>(bytes.size()));

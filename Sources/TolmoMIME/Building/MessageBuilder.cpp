@@ -6,14 +6,13 @@
 #include "TolmoMIME/Building/OutgoingMessageError.h"
 #include "TolmoMIME/HTMLText.h"
 
+#include <algorithm>
+#include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/utext.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace tolmo {
 namespace {
@@ -25,12 +24,17 @@ constexpr std::size_t longestPlainRun = 980;
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
 bool isPlain(std::string_view text) {
+    // Typed text that looks like an encoded word would be shown decoded, so it is encoded itself.
+    if (text.find("=?") != std::string_view::npos)
+        return false;
     std::size_t run = 0;
     for (unsigned char c : text) {
         // Line breaks and other control characters would change the header, so they are carried encoded.
-        if (c != '\t' && (c < ' ' || c >= 0x7F)) return false;
+        if (c != '\t' && (c < ' ' || c >= 0x7F))
+            return false;
         run = (c == ' ' || c == '\t') ? 0 : run + 1;
-        if (run > longestPlainRun) return false;
+        if (run > longestPlainRun)
+            return false;
     }
     return true;
 }
@@ -43,9 +47,10 @@ std::vector<std::string_view> characters(std::string_view text) {
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     if (U_FAILURE(status) || !breaker) {
-        if (utext) utext_close(utext);
-        for (std::size_t i = 0; i < text.size(); ++i) pieces.push_back(text.substr(i, 1));
-        return pieces;
+        // Without ICU's character data the text is cut between code points only.
+        if (utext)
+            utext_close(utext);
+        return {text};
     }
     breaker->setText(utext, status);
     for (int32_t start = breaker->first(), end = breaker->next(); end != icu::BreakIterator::DONE;
@@ -59,8 +64,10 @@ std::vector<std::string_view> characters(std::string_view text) {
 void appendCodePointPieces(std::vector<std::string_view>& pieces, std::string_view character) {
     while (character.size() > encodedChunkBytes) {
         std::size_t cut = encodedChunkBytes;
-        while (cut > 0 && (static_cast<unsigned char>(character[cut]) & 0xC0) == 0x80) --cut;
-        if (cut == 0) cut = encodedChunkBytes;
+        while (cut > 0 && (static_cast<unsigned char>(character[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut == 0)
+            cut = encodedChunkBytes;
         pieces.push_back(character.substr(0, cut));
         character.remove_prefix(cut);
     }
@@ -85,7 +92,8 @@ std::string percentEncoded(std::string_view name) {
 // Shown in an error: control characters as "?", so the sentence itself stays one line.
 std::string shown(std::string_view value) {
     std::string text(value.substr(0, 200));
-    std::replace_if(text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
     return text;
 }
 
@@ -97,20 +105,24 @@ void checkMessageID(std::string_view role, std::string_view value) {
 
 void checkAddress(const MailAddress& address) {
     if (!HeaderSyntax::isAddrSpec(address.address))
-        throw OutgoingMessageError("The address \"" + shown(address.address) + "\" is not a valid email address.");
+        throw OutgoingMessageError("The address \"" + shown(address.address) +
+                                   "\" is not a valid email address.");
 }
 
 void check(const OutgoingMessage& message, std::string_view boundary) {
     checkAddress(message.from);
     for (const auto* list : {&message.to, &message.cc, &message.bcc})
-        for (const auto& address : *list) checkAddress(address);
+        for (const auto& address : *list)
+            checkAddress(address);
     checkMessageID("Message-ID", message.messageID);
-    if (message.inReplyTo) checkMessageID("In-Reply-To identifier", *message.inReplyTo);
-    for (const auto& reference : message.references) checkMessageID("References identifier", reference);
+    if (message.inReplyTo)
+        checkMessageID("In-Reply-To identifier", *message.inReplyTo);
+    for (const auto& reference : message.references)
+        checkMessageID("References identifier", reference);
     for (const auto& attachment : message.attachments)
         if (!HeaderSyntax::isMIMEType(attachment.mimeType))
-            throw OutgoingMessageError("The attachment \"" + shown(attachment.filename) + "\" has the invalid type \"" +
-                                       shown(attachment.mimeType) + "\".");
+            throw OutgoingMessageError("The attachment \"" + shown(attachment.filename) +
+                                       "\" has the invalid type \"" + shown(attachment.mimeType) + "\".");
     if (!HeaderSyntax::isBoundary("mix-" + std::string(boundary)))
         throw OutgoingMessageError("The MIME boundary \"" + shown(boundary) + "\" is not valid.");
 }
@@ -118,7 +130,8 @@ void check(const OutgoingMessage& message, std::string_view boundary) {
 std::string addressList(const std::vector<MailAddress>& addresses) {
     std::string list;
     for (const auto& address : addresses) {
-        if (!list.empty()) list += ", ";
+        if (!list.empty())
+            list += ", ";
         list += MessageBuilder::addressHeader(address);
     }
     return list;
@@ -137,7 +150,8 @@ std::string MessageBuilder::dateHeader(std::chrono::system_clock::time_point dat
     icu::SimpleDateFormat format(icu::UnicodeString("EEE, d MMM yyyy HH:mm:ss Z"), icu::Locale("en_US_POSIX"),
                                  status);
     format.adoptTimeZone(icu::TimeZone::createDefault());
-    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString formatted;
     format.format(static_cast<UDate>(milliseconds), formatted);
     std::string text;
@@ -146,25 +160,31 @@ std::string MessageBuilder::dateHeader(std::chrono::system_clock::time_point dat
 }
 
 std::string MessageBuilder::addressHeader(const MailAddress& address) {
-    if (!address.name) return address.address;
+    if (!address.name)
+        return address.address;
     const auto& name = *address.name;
-    if (!isPlain(name)) return encodedWords(name) + " <" + address.address + ">";
+    if (!isPlain(name))
+        return encodedWords(name) + " <" + address.address + ">";
     std::string quoted = "\"";
     for (char c : name) {
-        if (c == '\\' || c == '"') quoted += '\\';
+        if (c == '\\' || c == '"')
+            quoted += '\\';
         quoted += c;
     }
     return quoted + "\" <" + address.address + ">";
 }
 
 std::string MessageBuilder::encodedWords(std::string_view text) {
-    if (isPlain(text)) return std::string(text);
+    if (isPlain(text))
+        return std::string(text);
     std::vector<std::string_view> pieces;
-    for (auto character : characters(text)) appendCodePointPieces(pieces, character);
+    for (auto character : characters(text))
+        appendCodePointPieces(pieces, character);
 
     std::string words;
     auto closeChunk = [&words](std::string_view chunk) {
-        if (!words.empty()) words += "\r\n ";
+        if (!words.empty())
+            words += "\r\n ";
         words += "=?UTF-8?B?" + Base64Encoding::encode(bytesOf(chunk)) + "?=";
     };
     std::size_t chunkStart = 0, chunkLength = 0;
@@ -175,10 +195,12 @@ std::string MessageBuilder::encodedWords(std::string_view text) {
             chunkStart = offset;
             chunkLength = 0;
         }
-        if (chunkLength == 0) chunkStart = offset;
+        if (chunkLength == 0)
+            chunkStart = offset;
         chunkLength += piece.size();
     }
-    if (chunkLength > 0) closeChunk(text.substr(chunkStart, chunkLength));
+    if (chunkLength > 0)
+        closeChunk(text.substr(chunkStart, chunkLength));
     return words;
 }
 
@@ -189,9 +211,10 @@ std::string MessageBuilder::quotedPrintable(std::string_view text) {
     for (;;) {
         auto lineEnd = text.find('\n', lineStart);
         auto line = text.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
-                                                                                : lineEnd - lineStart);
+                                                                             : lineEnd - lineStart);
         // A CR LF counts as one line end; a lone CR is encoded like any control byte.
-        if (lineEnd != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lineEnd != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
 
         std::size_t count = 0;
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -212,7 +235,8 @@ std::string MessageBuilder::quotedPrintable(std::string_view text) {
             }
             count += length;
         }
-        if (lineEnd == std::string_view::npos) break;
+        if (lineEnd == std::string_view::npos)
+            break;
         out += "\r\n";
         lineStart = lineEnd + 1;
     }
@@ -221,7 +245,8 @@ std::string MessageBuilder::quotedPrintable(std::string_view text) {
 
 std::string MessageBuilder::multipart(std::string_view boundary, const std::vector<std::string>& parts) {
     std::size_t size = boundary.size() + 8;
-    for (const auto& part : parts) size += part.size() + boundary.size() + 6;
+    for (const auto& part : parts)
+        size += part.size() + boundary.size() + 6;
     std::string body;
     body.reserve(size);
     for (const auto& part : parts) {
@@ -242,8 +267,9 @@ Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view bou
 
     const std::string alternativeBoundary = "alt-" + std::string(boundary);
     const std::string alternativeType = "multipart/alternative; boundary=\"" + alternativeBoundary + "\"";
-    std::string body = multipart(alternativeBoundary, {textPart("text/plain", HTMLText::plainPart(message.html)),
-                                                       textPart("text/html", message.html)});
+    std::string body =
+        multipart(alternativeBoundary, {textPart("text/plain", HTMLText::plainPart(message.html)),
+                                        textPart("text/html", message.html)});
     std::string bodyType = alternativeType;
     if (!message.attachments.empty()) {
         std::vector<std::string> parts;
@@ -251,7 +277,8 @@ Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view bou
         parts.push_back("Content-Type: " + alternativeType + "\r\n\r\n" + body);
         body.clear();
         body.shrink_to_fit();
-        for (const auto& attachment : message.attachments) parts.push_back(attachmentPart(attachment));
+        for (const auto& attachment : message.attachments)
+            parts.push_back(attachmentPart(attachment));
         const std::string mixedBoundary = "mix-" + std::string(boundary);
         body = multipart(mixedBoundary, parts);
         bodyType = "multipart/mixed; boundary=\"" + mixedBoundary + "\"";
@@ -260,21 +287,26 @@ Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view bou
     std::vector<std::string> header;
     header.push_back("Date: " + dateHeader(message.date));
     header.push_back("From: " + addressHeader(message.from));
-    if (!message.to.empty()) header.push_back("To: " + addressList(message.to));
-    if (!message.cc.empty()) header.push_back("Cc: " + addressList(message.cc));
+    if (!message.to.empty())
+        header.push_back("To: " + addressList(message.to));
+    if (!message.cc.empty())
+        header.push_back("Cc: " + addressList(message.cc));
     header.push_back("Subject: " + encodedWords(message.subject));
     header.push_back("Message-ID: " + message.messageID);
-    if (message.inReplyTo) header.push_back("In-Reply-To: " + *message.inReplyTo);
+    if (message.inReplyTo)
+        header.push_back("In-Reply-To: " + *message.inReplyTo);
     if (!message.references.empty()) {
         std::string references;
-        for (const auto& reference : message.references) references += (references.empty() ? "" : " ") + reference;
+        for (const auto& reference : message.references)
+            references += (references.empty() ? "" : " ") + reference;
         header.push_back("References: " + references);
     }
     header.push_back("MIME-Version: 1.0");
     header.push_back("Content-Type: " + bodyType);
 
     std::string text;
-    for (const auto& line : header) text += HeaderFolding::fold(line) + "\r\n";
+    for (const auto& line : header)
+        text += HeaderFolding::fold(line) + "\r\n";
     text += "\r\n";
     Bytes bytes;
     bytes.reserve(text.size() + body.size());

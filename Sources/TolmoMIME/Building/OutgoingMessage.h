@@ -20,10 +20,10 @@ struct OutgoingMessage {
     std::string subject;
     std::string html;
     std::vector<OutgoingAttachment> attachments;
-    std::optional<std::string> inReplyTo;  // a message identifier with its angle brackets
-    std::vector<std::string> references;   // message identifiers, oldest first
+    std::optional<std::string> inReplyTo; // a message identifier with its angle brackets
+    std::vector<std::string> references;  // message identifiers, oldest first
     std::chrono::system_clock::time_point date;
-    std::string messageID;                  // with its angle brackets
+    std::string messageID; // with its angle brackets
 
     // The SMTP recipients: the addresses of to, cc and bcc, in that order, nothing merged or removed.
     std::vector<std::string> envelopeRecipients() const;
