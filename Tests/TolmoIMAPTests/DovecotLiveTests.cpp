@@ -30,9 +30,10 @@ int serverPort() {
     return port;
 }
 
-class LiveConnection {
+// A blocking socket to the test server, with a time bound on every read.
+class Socket {
 public:
-    explicit LiveConnection(int port) {
+    explicit Socket(int port) {
         socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -40,26 +41,52 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    ~LiveConnection() { ::close(socket_); }
+    ~Socket() { ::close(socket_); }
 
     bool connected() const { return connected_; }
+
+    void write(const Bytes& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t count = ::write(socket_, bytes.data() + sent, bytes.size() - sent);
+            if (count <= 0)
+                return;
+            sent += std::size_t(count);
+        }
+    }
+
+    // The next bytes from the server; none when it closed the connection or stayed silent for 5 seconds.
+    Bytes read() {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) != 1) {
+            ADD_FAILURE() << "the server did not answer within 5 seconds";
+            return {};
+        }
+        std::uint8_t buffer[4096];
+        ssize_t count = ::read(socket_, buffer, sizeof buffer);
+        return count > 0 ? Bytes(buffer, buffer + count) : Bytes{};
+    }
+
+private:
+    int socket_ = -1;
+    bool connected_ = false;
+};
+
+class LiveConnection {
+public:
+    explicit LiveConnection(int port) : socket_(port) {}
+
+    bool connected() const { return socket_.connected(); }
 
     // Reads until a response satisfies `done`, sending whatever the codec releases on the way.
     template <typename Done> std::vector<Response> readUntil(Done done) {
         std::vector<Response> all;
         for (;;) {
-            flush();
-            pollfd ready{socket_, POLLIN, 0};
-            if (::poll(&ready, 1, 5000) != 1) {
-                ADD_FAILURE() << "the server did not answer within 5 seconds";
+            socket_.write(codec.takeOutbound());
+            Bytes bytes = socket_.read();
+            if (bytes.empty())
                 return all;
-            }
-            std::uint8_t buffer[4096];
-            ssize_t count = ::read(socket_, buffer, sizeof buffer);
-            if (count <= 0)
-                return all;
-            std::vector<Response> fresh = codec.read(std::span(buffer, std::size_t(count)));
-            for (const Response& response : fresh) {
+            for (const Response& response : codec.read(bytes)) {
                 EXPECT_FALSE(std::holds_alternative<ParseError>(response)) << describe(response);
                 all.push_back(response);
                 if (done(response))
@@ -85,22 +112,10 @@ public:
         return run({TaggedCommand{std::move(tag), std::move(command)}}, expected);
     }
 
-    void flush() {
-        Bytes out = codec.takeOutbound();
-        std::size_t sent = 0;
-        while (sent < out.size()) {
-            ssize_t count = ::write(socket_, out.data() + sent, out.size() - sent);
-            if (count <= 0)
-                return;
-            sent += std::size_t(count);
-        }
-    }
-
     ClientCodec codec;
 
 private:
-    int socket_ = -1;
-    bool connected_ = false;
+    Socket socket_;
 };
 
 template <typename T> std::vector<T> all(const std::vector<Response>& responses) {
@@ -248,6 +263,63 @@ TEST(DovecotLive, signsInWithAuthenticateWithAndWithoutAnInitialResponse) {
         ASSERT_FALSE(challenged.empty());
         imap.run({ContinuationAnswer{plain}});
     }
+}
+
+// Dovecot announces LITERAL+, so the codec never waits with it; the encoder's synchronising form is sent
+// here by hand, each piece after the server's go-ahead.
+TEST(DovecotLive, takesSynchronisingLiteralsAfterItsGoAhead) {
+    int port = serverPort();
+    ASSERT_NE(port, 0) << "the test server did not start";
+    Socket socket(port);
+    ASSERT_TRUE(socket.connected());
+    ResponseParser parser;
+    auto next = [&] {
+        std::vector<Response> responses;
+        while (responses.empty()) {
+            Bytes bytes = socket.read();
+            if (bytes.empty())
+                break;
+            responses = parser.feed(bytes);
+        }
+        return responses;
+    };
+    auto send = [&](const ClientMessage& message) {
+        for (const WirePiece& piece : CommandEncoder(LiteralMode::synchronising).encode(message)) {
+            socket.write(piece.bytes);
+            if (piece.awaitsContinuation) {
+                auto goAhead = next();
+                ASSERT_EQ(goAhead.size(), 1u);
+                ASSERT_TRUE(std::holds_alternative<ContinuationRequest>(goAhead[0])) << describe(goAhead[0]);
+            }
+        }
+    };
+    auto tagged = [&] {
+        for (;;) {
+            auto responses = next();
+            if (responses.empty())
+                return std::string("nothing");
+            for (const Response& response : responses) {
+                EXPECT_FALSE(std::holds_alternative<ParseError>(response)) << describe(response);
+                if (std::holds_alternative<TaggedResponse>(response))
+                    return describe(response);
+            }
+        }
+    };
+    next(); // the greeting
+
+    send(TaggedCommand{"A1", LoginCommand{"tolmo", "test-password"}});
+    EXPECT_TRUE(tagged().starts_with("A1 OK"));
+    send(TaggedCommand{
+        "A2", SelectCommand{SelectCommand::Mode::select, bytesOf("Entw\xc3\xbcrfe\r\nA3 LOGOUT"), false}});
+    EXPECT_TRUE(tagged().starts_with("A2 NO"));
+    for (const ClientMessage& part :
+         std::vector<ClientMessage>{AppendStart{"A4", bytesOf("INBOX")},
+                                    AppendBeginMessage{{{}, std::nullopt, message.size(), false}},
+                                    AppendBytes{bytesOf(message)}, AppendEndMessage{}, AppendFinish{}})
+        send(part);
+    EXPECT_TRUE(tagged().starts_with("A4 OK [APPENDUID"));
+    send(TaggedCommand{"A5", NoopCommand{}});
+    EXPECT_TRUE(tagged().starts_with("A5 OK")) << "the name with a line end did not become a command";
 }
 
 } // namespace
