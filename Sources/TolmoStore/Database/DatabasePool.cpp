@@ -38,6 +38,8 @@ void rollbackQuietly(Connection& connection) {
 
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::filesystem::path& path, DatabasePoolOptions options) {
     createPrivateFile(path);
+    // Companions left by an older run keep their own mode; they hold mail too.
+    for (const char* suffix : {"-wal", "-shm"}) ::chmod((path.string() + suffix).c_str(), 0600);
     std::shared_ptr<DatabasePool> pool(new DatabasePool);
     pool->path_ = path;
     ConnectionOptions writerOptions;

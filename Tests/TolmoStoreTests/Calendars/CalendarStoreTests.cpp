@@ -142,6 +142,19 @@ TEST_F(CalendarStoreTest, CalendarsComePrimaryFirstThenByName) {
     EXPECT_THAT(names, ::testing::ElementsAre("Zed", "B", "b"));
 }
 
+TEST_F(CalendarStoreTest, DeletingAnAccountReachesTheObserversOfItsCalendarsAndEvents) {
+    auto calendars = replace({CalendarRecord(1, "c", "C", "#fff", true)});
+    auto other = replace({CalendarRecord(2, "d", "D", "#fff", true)}, 2);
+    runAwaitable(store.apply({event(*calendars[0].id, "1", "Mine", 1, 2)}, {}, true, std::nullopt, *calendars[0].id));
+    auto observed = store.observeCalendars();
+    auto week = store.observeEvents({at(0), at(10)});
+    EXPECT_EQ(nextValue(observed)->size(), 2u);
+    EXPECT_EQ(nextValue(week)->size(), 1u);
+    database->writer().writeNow([](Connection& connection) { connection.execute("DELETE FROM account WHERE id = 1"); });
+    EXPECT_EQ(nextValueWhere(observed, [](const auto& list) { return list.size() == 1; }).front().id, other[0].id);
+    EXPECT_TRUE(nextValueWhere(week, [](const auto& list) { return list.empty(); }).empty());
+}
+
 TEST(CalendarRecordsTest, RowsRoundTripWithAbsentFieldsAndIdsFromInsert) {
     auto database = MailDatabase::inMemory();
     database->writer().writeNow([](Connection& connection) {

@@ -189,6 +189,22 @@ TEST_F(DatabasePoolTest, AnObserverNeverSeesAValueOlderThanTheCommitThatWokeIt) 
     observation.cancel();
 }
 
+TEST_F(DatabasePoolTest, ACancelledObservationHearsNoMore) {
+    open({.readerCount = 1});
+    Observed<std::int64_t> cancelled, watching;
+    auto a = observeCount("SELECT COUNT(*) FROM other", cancelled);
+    auto b = observeCount("SELECT COUNT(*) FROM other", watching);
+    ASSERT_TRUE(cancelled.waitForCount(1));
+    ASSERT_TRUE(watching.waitForCount(1));
+    a.cancel();
+    pool->writeNow([](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); });
+    ASSERT_TRUE(watching.waitForCount(2));
+    pool->readNow([](Connection&) {}); // behind any fetch still queued on the one reader
+    EXPECT_EQ(cancelled.count(), 1u);
+    EXPECT_FALSE(cancelled.waitForEnd(std::chrono::milliseconds(0))); // cancelling calls nothing
+    b.cancel();
+}
+
 TEST_F(DatabasePoolTest, ADatabaseErrorEndsTheObservation) {
     open();
     Observed<std::int64_t> observed;
