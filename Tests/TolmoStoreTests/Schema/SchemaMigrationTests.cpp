@@ -263,6 +263,16 @@ TEST_F(SchemaMigrationTest, AnOlderCopyIsReplacedWhenAnUpdateRuns) {
         ::testing::ElementsAre(3));
 }
 
+TEST_F(SchemaMigrationTest, ACopyThatCannotBeTakenStopsTheOpenBeforeAnyUpdate) {
+    SchemaFixture::build(databasePath(), 2, SchemaFixture::legacyMail);
+    fs::create_directories(copyPath() / "in the way");
+    EXPECT_THROW(MailDatabase(databasePath(), tree()), fs::filesystem_error);
+    auto pool = DatabasePool::open(databasePath());
+    EXPECT_THAT(column<std::string>(*pool, "SELECT identifier FROM appliedMigration ORDER BY rowid"),
+                ::testing::ElementsAre("v1", "v2"));
+    EXPECT_FALSE(fs::exists(tree().root()));
+}
+
 TEST_F(SchemaMigrationTest, AFailedUpdatePutsBackTheCopy) {
     // A folder of an account that does not exist: the check before v3 commits refuses it.
     SchemaFixture::build(databasePath(), 2, [](Connection& connection) {
