@@ -1,5 +1,7 @@
 #include "TolmoStore/AccountRecord.h"
 
+#include "TolmoStore/RecordColumns.h"
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -58,6 +60,30 @@ std::vector<AccountRecord> AccountRecord::ordered(std::vector<AccountRecord> acc
         return a.id && *a.id < *b.id;
     });
     return accounts;
+}
+
+Arguments AccountRecord::columnValues() const {
+    return {columnValue(id),           columnValue(address),  columnValue(displayName),
+            columnValue(kind),         columnValue(imapHost), columnValue(imapPort),
+            columnValue(imapSecurity), columnValue(smtpHost), columnValue(smtpPort),
+            columnValue(smtpSecurity), columnValue(createdAt)};
+}
+
+AccountRecord AccountRecord::decode(const Row& row) {
+    const RecordColumns columns(row);
+    AccountRecord record;
+    record.id = columns.get<std::optional<std::int64_t>>("id");
+    record.address = columns.get<std::string>("address");
+    record.displayName = columns.get<std::optional<std::string>>("displayName");
+    record.kind = columns.getCase<AccountKind>("kind");
+    record.imapHost = columns.get<std::string>("imapHost");
+    record.imapPort = columns.get<int>("imapPort");
+    record.imapSecurity = columns.getCase<TransportSecurity>("imapSecurity");
+    record.smtpHost = columns.get<std::string>("smtpHost");
+    record.smtpPort = columns.get<int>("smtpPort");
+    record.smtpSecurity = columns.getCase<TransportSecurity>("smtpSecurity");
+    record.createdAt = columns.get<double>("createdAt");
+    return record;
 }
 
 } // namespace tolmo

@@ -25,12 +25,20 @@ const FileCalls& FileCalls::system() {
     return calls;
 }
 
+namespace {
+
+// Follows symbolic links, as creating a path does: a data folder moved elsewhere and linked back stays usable.
+bool leadsToDirectory(const fs::path& path) {
+    struct stat found;
+    return ::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode);
+}
+
+} // namespace
+
 void FileCalls::makeDirectories(const fs::path& path) const {
-    if (isDirectory(path))
-        return;
-    if (path.has_parent_path() && path.parent_path() != path)
-        makeDirectories(path.parent_path());
-    if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && isDirectory(path)))
+    if (leadsToDirectory(path)) return;
+    if (path.has_parent_path() && path.parent_path() != path) makeDirectories(path.parent_path());
+    if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && leadsToDirectory(path)))
         throwFileError(errno, "cannot create a directory", path);
 }
 

@@ -19,7 +19,8 @@ public:
     // The calls of the running system.
     static const FileCalls& system();
 
-    // Creates the directory and every missing parent, owner-only; an existing directory is fine.
+    // Creates the directory and every missing parent, owner-only; an existing directory (or a symbolic link to
+    // one) is fine.
     virtual void makeDirectories(const std::filesystem::path& path) const;
     // Creates `path` (which must not exist) owner-only, writes all of `bytes` and flushes them to the disk
     // before it returns, so a name given to the file later never shows fewer bytes, even after a power cut. A

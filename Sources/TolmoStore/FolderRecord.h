@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoShared/MailValues.h"
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 namespace tolmo {
+
+class Row;
 
 // One server folder of an account.
 struct FolderRecord {
@@ -36,6 +39,11 @@ struct FolderRecord {
     FolderRecord() = default;
     FolderRecord(std::int64_t accountID, std::string path, std::string name,
                  std::optional<std::string> delimiter, std::optional<FolderRole> role, bool isSelectable);
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static FolderRecord decode(const Row& row);
 
     friend bool operator==(const FolderRecord&, const FolderRecord&) = default;
 };

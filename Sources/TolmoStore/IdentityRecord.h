@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <utility>
 
 namespace tolmo {
+
+class Row;
 
 // An address the user sends as.
 struct IdentityRecord {
@@ -28,6 +31,11 @@ struct IdentityRecord {
                    std::optional<std::int64_t> defaultSendAccountID, bool preferSameAccountForReply)
         : address(std::move(address)), displayName(std::move(displayName)),
           defaultSendAccountID(defaultSendAccountID), preferSameAccountForReply(preferSameAccountForReply) {}
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static IdentityRecord decode(const Row& row);
 
     friend bool operator==(const IdentityRecord&, const IdentityRecord&) = default;
 };

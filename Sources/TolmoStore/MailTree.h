@@ -55,6 +55,7 @@ public:
         friend bool operator==(const Listing&, const Listing&) = default;
     };
 
+    static constexpr std::string_view rootName = "Mail.noindex"; // in the data folder
     static constexpr std::string_view markerName = ".tolmo-folder";
     static constexpr std::string_view stagingName = ".incoming";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoStore/ByteState.h"
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/MessageHeaderFields.h"
 #include "TolmoStore/RecordSupport.h"
 
@@ -11,6 +12,8 @@
 #include <string_view>
 
 namespace tolmo {
+
+class Row;
 
 // One message of an account, whatever folders hold copies of it; named by its identity.
 struct MessageRecord {
@@ -42,6 +45,11 @@ struct MessageRecord {
     MessageRecord(std::int64_t accountID, std::string identity, std::optional<std::int64_t> threadID,
                   const MessageHeaderFields& headers, double sentAt, std::int64_t size,
                   std::optional<bool> hasAttachments);
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static MessageRecord decode(const Row& row, std::string_view prefix = {});
 
     friend bool operator==(const MessageRecord&, const MessageRecord&) = default;
 };

@@ -43,7 +43,7 @@ void StageAndLink(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>();
-        const tolmo::MailTree tree(scratch->path / "Mail.noindex");
+        const tolmo::MailTree tree(scratch->path / tolmo::MailTree::rootName);
         state.ResumeTiming();
         for (int uid = 1; uid <= messageCount; ++uid) {
             std::vector<tolmo::MailTree::Placement> placements;

@@ -38,7 +38,7 @@ inline std::map<std::string, std::string> filesBelow(const std::filesystem::path
 
 struct MailTreeFixture {
     TemporaryDirectory directory;
-    std::filesystem::path root = directory.path() / "Mail.noindex";
+    std::filesystem::path root = directory.path() / MailTree::rootName;
     MailTree tree{root};
 
     MailTree::Folder folder(std::string directory, std::string account = "me@x.org") const {

@@ -30,8 +30,15 @@ TEST_F(MailTreeTest, OneMessageInTwoFoldersIsOneFileWithTwoLinks) {
     EXPECT_EQ(tree.state(at("Work/2024", 9)), ByteState::full);
     EXPECT_EQ(tree.state(at("Work/2024", 10)), ByteState::none);
 
+    // Copies in another account's folder are linked through that account's staging directory.
+    tree.write(bytes("shared"), true, {at("INBOX", 6), at("INBOX", 2, "other@x.org")});
+    EXPECT_EQ(MailTree::fileNumber(tree.fileURL(at("INBOX", 6), true)),
+              MailTree::fileNumber(tree.fileURL(at("INBOX", 2, "other@x.org"), true)));
+    EXPECT_THAT(MailTree::names(staging()), IsEmpty());
+    EXPECT_THAT(MailTree::names(staging("other@x.org")), IsEmpty());
+
     tree.write(bytes("nothing happens"), false, {});
-    EXPECT_EQ(filesBelow(root).size(), 2u);
+    EXPECT_EQ(filesBelow(root).size(), 4u);
 }
 
 TEST_F(MailTreeTest, EachWriteLeavesOnlyTheVariantWritten) {
@@ -250,6 +257,16 @@ TEST_F(MailTreeTest, StoredDirectoriesCannotReachOutsideTheAccount) {
     // An address is never a path: it always names one directory right below the root.
     for (const std::string account : {"..", "../..", "/", ".", ""})
         EXPECT_EQ(tree.accountURL(account).parent_path(), root) << account;
+}
+
+// A tree moved to another disk and linked back is still written into, and a link inside it still isn't walked.
+TEST_F(MailTreeTest, RootMayBeALinkToTheTreeElsewhere) {
+    fs::create_directories(directory.path() / "elsewhere");
+    fs::create_directory_symlink(directory.path() / "elsewhere", root);
+    tree.makeFolder(folder("INBOX"), {"INBOX", 1});
+    tree.write(bytes("m"), false, {at("INBOX", 1)});
+    EXPECT_EQ(contents(directory.path() / "elsewhere" / "me@x.org" / "INBOX" / "1.eml"), "m");
+    EXPECT_EQ(tree.enumerate("me@x.org").size(), 1u);
 }
 
 TEST_F(MailTreeTest, NamesOfAMissingDirectoryAreEmptyButAFileIsAnError) {
