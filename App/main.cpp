@@ -24,14 +24,16 @@ class QuitSignals {
 public:
     QuitSignals() {
         sigemptyset(&signals_);
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, signal);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&signals_, signal);
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     }
 
     // Hands them to the loop: `quit` runs on it at the first one.
     template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
         set.async_wait([quit](const boost::system::error_code& error, int) {
-            if (!error) quit();
+            if (!error)
+                quit();
         });
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
     }
@@ -45,9 +47,8 @@ private:
 // lines then stay in the process slot (the newest 1000) and the system log still gets each one.
 void installLogFile() {
     try {
-        tolmo::LogFile::install(std::make_shared<tolmo::LogFile>(tolmo::LogFile::standardFolder(),
-                                                          tolmo::LogFile::systemNow,
-                                                          tolmo::LogFile::localTimeZone()));
+        tolmo::LogFile::install(std::make_shared<tolmo::LogFile>(
+            tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow, tolmo::LogFile::localTimeZone()));
     } catch (const std::exception& error) {
         tolmo::Log("Application").error(tolmo::LogMessage::failure("log file not installed: ", error));
     }

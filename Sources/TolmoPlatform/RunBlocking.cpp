@@ -25,8 +25,10 @@ void runLoopUntilDone(asio::io_context& loop, std::function<asio::awaitable<void
     loop.restart();
     loop.run();
     // The loop also stops when it runs out of work, which leaves a body that waits for nothing unfinished.
-    if (!outcome->done) throw std::logic_error("runBlocking: the coroutine waits for something that never comes");
-    if (outcome->failure) std::rethrow_exception(outcome->failure);
+    if (!outcome->done)
+        throw std::logic_error("runBlocking: the coroutine waits for something that never comes");
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
 }
 
 void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::awaitable<void>()> body) {

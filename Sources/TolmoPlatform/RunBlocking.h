@@ -2,6 +2,11 @@
 
 // The bridge from plain code to coroutines, for main() and tests: run one coroutine to its end and wait.
 // Never called from a coroutine or an event loop's thread (it would wait for itself).
+//
+// A loop must outlive every thread that may still resume work on it: a thread that posts a completion
+// is inside Asio's post for a moment after the loop could have run it and ended. So a pool whose threads
+// complete waits of a loop (offload, a stream fed from the pool) is destroyed, hence joined, before that
+// loop: declare the io_context first and hand it to runBlocking.
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -45,7 +50,8 @@ template <class Body> auto runBlocking(Body body) {
 
 // Runs `body` on `executor` (a pool's, whose threads run it) and blocks the calling thread until it ends.
 template <class Body> auto runBlocking(const boost::asio::any_io_executor& executor, Body body) {
-    return detail::collectResult(body, [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
+    return detail::collectResult(body,
+                                 [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
 }
 
 } // namespace tolmo

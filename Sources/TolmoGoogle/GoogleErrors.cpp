@@ -1,0 +1,87 @@
+#include "TolmoGoogle/GoogleErrors.h"
+
+namespace tolmo {
+
+TokenError::TokenError(std::string address)
+    : Error("Google no longer accepts the saved sign-in for " + address + ". Add the account again to sign in."),
+      address_(std::move(address)) {}
+
+TokenError TokenError::signInRequired(std::string address) { return TokenError(std::move(address)); }
+
+AccessError::AccessError() : Error("The Google client file is missing. Add the account again to choose it.") {}
+
+ServiceFailure::ServiceFailure(const std::string& sentence, int status, std::string message)
+    : Error(sentence), status_(status), message_(std::move(message)) {}
+
+std::string ServiceFailure::sentence(const std::string& service, int status, const std::string& message) {
+    if (!message.empty()) return service + " said: " + message;
+    return service + " answered with status " + std::to_string(status) + ".";
+}
+
+CalendarError::CalendarError(Kind kind, int status, std::string message)
+    : ServiceFailure(kind == Kind::failed ? sentence("Google Calendar", status, message)
+                                          : std::string("Google asked for the calendar to be read afresh."),
+                     status, std::move(message)),
+      kind_(kind) {}
+
+CalendarError CalendarError::failed(int status, std::string message) {
+    return CalendarError(Kind::failed, status, std::move(message));
+}
+
+CalendarError CalendarError::syncTokenExpired() { return CalendarError(Kind::syncTokenExpired, 0, ""); }
+
+TasksError::TasksError(int status, std::string message) : ServiceFailure(sentence("Google Tasks", status, message), status, std::move(message)) {}
+
+TasksError TasksError::failed(int status, std::string message) { return TasksError(status, std::move(message)); }
+
+ExchangeError::ExchangeError(Kind kind, int status, std::string message)
+    : Error(kind == Kind::grantRefused ? std::string("Google refused the saved sign-in.")
+                                       : ServiceFailure::sentence("Google's sign-in", status, message)),
+      kind_(kind), status_(status), message_(std::move(message)) {}
+
+ExchangeError ExchangeError::failed(int status, std::string message) {
+    return ExchangeError(Kind::failed, status, std::move(message));
+}
+
+ExchangeError ExchangeError::grantRefused() { return ExchangeError(Kind::grantRefused, 0, ""); }
+
+ClientReadError::ClientReadError(Kind kind, std::string field)
+    : Error(kind == Kind::missingField ? "The Google client file lacks a usable \"" + field + "\"."
+                                       : std::string("The file is not a Google desktop client file.")),
+      kind_(kind), field_(std::move(field)) {}
+
+ClientReadError ClientReadError::missingField(std::string key) {
+    return ClientReadError(Kind::missingField, std::move(key));
+}
+
+ClientReadError ClientReadError::notADesktopClient() { return ClientReadError(Kind::notADesktopClient, ""); }
+
+namespace {
+
+std::string signInDescription(SignInError::Kind kind, const std::string& reason) {
+    switch (kind) {
+    case SignInError::Kind::declined: return "Google did not grant the sign-in (" + reason + ").";
+    case SignInError::Kind::stateMismatch: return "The browser's answer did not belong to this sign-in.";
+    case SignInError::Kind::incompleteAnswer: return "Google's sign-in answer lacked the account or its refresh token.";
+    }
+    return {};
+}
+
+} // namespace
+
+SignInError::SignInError(Kind kind, std::string reason)
+    : Error(signInDescription(kind, reason)), kind_(kind), reason_(std::move(reason)) {}
+
+SignInError SignInError::declined(std::string reason) { return SignInError(Kind::declined, std::move(reason)); }
+SignInError SignInError::stateMismatch() { return SignInError(Kind::stateMismatch, ""); }
+SignInError SignInError::incompleteAnswer() { return SignInError(Kind::incompleteAnswer, ""); }
+
+ListenError::ListenError(Kind kind)
+    : Error(kind == Kind::couldNotListen ? "The sign-in could not wait for the browser's answer."
+                                         : "The sign-in ended before the browser answered."),
+      kind_(kind) {}
+
+KeychainError::KeychainError(std::int32_t status)
+    : Error("The keyring failed with status " + std::to_string(status) + "."), status_(status) {}
+
+} // namespace tolmo

@@ -1,0 +1,212 @@
+#include "TolmoPlatform/CurlHTTPTransport.h"
+
+#include "TolmoPlatform/HTTPAddress.h"
+#include "TolmoPlatform/HTTPTransportError.h"
+
+#include <atomic>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <optional>
+#include <variant>
+#include "TolmoPlatform/Cancellation.h"
+
+namespace tolmo {
+
+namespace asio = boost::asio;
+
+namespace {
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HTTPTransportError::Kind kindOf(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return HTTPTransportError::Kind::notConnected;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HTTPTransportError::Kind::timedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        return HTTPTransportError::Kind::secureConnectionFailed;
+    default:
+        return HTTPTransportError::Kind::badServerResponse;
+    }
+}
+
+// What the worker thread and the awaiting coroutine share; the worker owns one reference until it ends.
+struct Exchange {
+    HTTPRequest request;
+    CurlHTTPTransport::Options options;
+    std::atomic<bool> cancelled{false};
+    HTTPResponse response;
+    CURLcode code = CURLE_OK;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* userData) {
+    auto* body = static_cast<std::vector<std::uint8_t>*>(userData);
+    body->insert(body->end(), data, data + size * count);
+    return size * count;
+}
+
+int checkCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Exchange*>(userData)->cancelled.load() ? 1 : 0;
+}
+
+void perform(Exchange& exchange) {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        exchange.code = CURLE_FAILED_INIT;
+        return;
+    }
+    const auto& request = exchange.request;
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, exchange.options.allowLoopbackHTTP ? "http,https" : "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!exchange.options.trustAnchorsFile.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, exchange.options.trustAnchorsFile.c_str());
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1");
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "HEAD") curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    if (!request.body.empty() || request.method == "POST" || request.method == "PATCH" || request.method == "PUT") {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+    }
+
+    struct curl_slist* headers = nullptr;
+    // libcurl would otherwise add "Expect: 100-continue" to larger bodies and wait for the server.
+    headers = curl_slist_append(headers, "Expect:");
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.headers) {
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            continue; // a header that would split the request is never sent
+        hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    if (!hasContentType && !request.body.empty()) headers = curl_slist_append(headers, "Content-Type:");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &collectBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange.response.body);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+
+    exchange.code = curl_easy_perform(handle);
+    if (exchange.code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        exchange.response.status = static_cast<int>(status);
+        if (status == 0) exchange.code = CURLE_WEIRD_SERVER_REPLY;
+    }
+}
+
+std::exception_ptr outcomeOf(const Exchange& exchange) {
+    if (exchange.code == CURLE_OK) return nullptr;
+    if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled) return std::make_exception_ptr(CancellationError{});
+    return std::make_exception_ptr(HTTPTransportError(kindOf(exchange.code)));
+}
+
+// Runs the exchange on a thread of its own and completes on the caller's executor. A cancelled caller
+// resumes at once; the thread then aborts its transfer at libcurl's next progress call and ends alone.
+template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, Token&& token) {
+    return asio::async_initiate<Token, void(std::exception_ptr)>(
+        [exchange](auto handler) mutable {
+            using Handler = decltype(handler);
+            struct Completion {
+                std::mutex mutex;
+                std::optional<Handler> handler;
+                asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+
+                Completion(Handler h)
+                    : handler(std::move(h)), work(asio::make_work_guard(asio::get_associated_executor(*handler))) {}
+
+                // The first caller resumes the waiter; later ones find nothing to resume.
+                void finish(std::exception_ptr error) {
+                    std::optional<Handler> taken;
+                    {
+                        std::lock_guard lock(mutex);
+                        if (handler) {
+                            taken.emplace(std::move(*handler));
+                            handler.reset();
+                        }
+                    }
+                    if (!taken) return;
+                    auto executor = work.get_executor();
+                    asio::post(executor, [handler = std::move(*taken), error]() mutable {
+                        auto slot = asio::get_associated_cancellation_slot(handler);
+                        if (slot.is_connected()) slot.clear();
+                        std::move(handler)(error);
+                    });
+                    work.reset();
+                }
+            };
+            auto slot = asio::get_associated_cancellation_slot(handler);
+            auto completion = std::make_shared<Completion>(std::move(handler));
+            if (slot.is_connected())
+                slot.assign([exchange, weak = std::weak_ptr<Completion>(completion)](asio::cancellation_type) {
+                    exchange->cancelled = true;
+                    if (auto waiting = weak.lock()) waiting->finish(std::make_exception_ptr(CancellationError{}));
+                });
+            std::thread([exchange, completion] {
+                perform(*exchange);
+                completion->finish(outcomeOf(*exchange));
+            }).detach();
+        },
+        token);
+}
+
+} // namespace
+
+CurlHTTPTransport::CurlHTTPTransport() : CurlHTTPTransport(Options{}) {}
+
+CurlHTTPTransport::CurlHTTPTransport(Options options) : options_(std::move(options)) { initialiseCurlOnce(); }
+
+asio::awaitable<HTTPResponse> CurlHTTPTransport::send(HTTPRequest request) {
+    if (!HTTPAddress::isAllowedEndpoint(request.url, options_.allowLoopbackHTTP))
+        throw HTTPTransportError(HTTPTransportError::Kind::badServerResponse);
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = std::move(request);
+    exchange->options = options_;
+    co_await performOffLoop(exchange, asio::use_awaitable);
+    co_return std::move(exchange->response);
+}
+
+} // namespace tolmo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TolmoPlatform/HTTPTransport.h"
+
+#include <string>
+
+namespace tolmo {
+
+// The one real transport, over libcurl. Each request runs on a thread of its own so the event loop never
+// blocks, and is cancelled when its caller is. Nothing is kept between requests: no cookies, no cache, no
+// connection reuse; redirects are never followed, so a bearer token goes only where its request was built for.
+class CurlHTTPTransport final : public HTTPTransport {
+public:
+    struct Options {
+        // Plain http to 127.0.0.1, for tests that run a fake server on loopback. Every other address must be
+        // https with a host, checked again on each request.
+        bool allowLoopbackHTTP = false;
+        // A PEM file of trust anchors used instead of the system's (tests with their own CA). Verification
+        // of the peer and its host name is on in every case.
+        std::string trustAnchorsFile;
+    };
+
+    CurlHTTPTransport();
+    explicit CurlHTTPTransport(Options options);
+
+    boost::asio::awaitable<HTTPResponse> send(HTTPRequest request) override;
+
+private:
+    Options options_;
+};
+
+} // namespace tolmo

@@ -1,0 +1,213 @@
+#include "TolmoFakeHTTPServer/FakeHTTPServer.h"
+#include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/CurlHTTPTransport.h"
+#include "TolmoPlatform/HTTPAddress.h"
+#include "TolmoPlatform/HTTPTransportError.h"
+#include "TolmoPlatform/RunBlocking.h"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <gtest/gtest.h>
+
+namespace tolmo {
+namespace {
+
+using testing::FakeHTTPServer;
+using testing::FakeRequest;
+using testing::FakeResponse;
+using Kind = HTTPTransportError::Kind;
+
+CurlHTTPTransport loopbackTransport() { return CurlHTTPTransport({.allowLoopbackHTTP = true}); }
+
+HTTPResponse send(HTTPTransport& transport, HTTPRequest request) {
+    return runBlocking([&]() { return transport.send(std::move(request)); });
+}
+
+HTTPRequest get(std::string url) {
+    HTTPRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+// The kind of transport error a request fails with, or nothing when it got an answer.
+std::optional<Kind> failureOf(HTTPTransport& transport, HTTPRequest request) {
+    try {
+        send(transport, std::move(request));
+        return std::nullopt;
+    } catch (const HTTPTransportError& error) {
+        return error.kind();
+    }
+}
+
+TEST(CurlHTTPTransport, EveryStatusIsAnAnswerWithItsBody) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {{200, ""}, {200, "{\"a\":1}"}, {401, "{\"error\":\"x\"}"}, {404, "missing"},
+                          {410, "{\"error\":{\"code\":410}}"}, {500, "<html>oops</html>"}};
+    for (const auto& c : cases) {
+        FakeHTTPServer server([&](const FakeRequest&) { return FakeResponse::json(c.status, c.body); });
+        auto transport = loopbackTransport();
+        HTTPResponse response = send(transport, get(server.address("/x")));
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.text(), c.body);
+    }
+}
+
+TEST(CurlHTTPTransport, SendsMethodHeadersAndBodyAsGiven) {
+    FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
+    auto transport = loopbackTransport();
+    HTTPRequest request = get(server.address("/token?x=1"));
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Authorization", "Bearer abc"}};
+    request.setBody("a=1&b=2");
+    send(transport, request);
+
+    request.method = "PATCH";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.setBody("{\"status\":\"completed\"}");
+    send(transport, request);
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/token?x=1");
+    EXPECT_EQ(requests[0].header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer abc");
+    EXPECT_EQ(requests[0].header("expect"), "");
+    EXPECT_EQ(requests[0].body, "a=1&b=2");
+    EXPECT_EQ(requests[1].method, "PATCH");
+    EXPECT_EQ(requests[1].body, "{\"status\":\"completed\"}");
+}
+
+TEST(CurlHTTPTransport, HeaderThatWouldSplitTheRequestIsNotSent) {
+    FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
+    auto transport = loopbackTransport();
+    HTTPRequest request = get(server.address("/"));
+    request.headers = {{"X-Test", "a\r\nInjected: yes"}, {"X-Fine", "ok"}};
+    send(transport, request);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("injected"), "");
+    EXPECT_EQ(requests[0].header("x-test"), "");
+    EXPECT_EQ(requests[0].header("x-fine"), "ok");
+}
+
+TEST(CurlHTTPTransport, RedirectIsReturnedNotFollowedAndCookiesAreNotKept) {
+    FakeHTTPServer server([](const FakeRequest& request) {
+        if (request.path() == "/moved") {
+            FakeResponse response = FakeResponse::json(302, "");
+            response.headers = {{"Location", "/elsewhere"}, {"Set-Cookie", "session=1"}};
+            return response;
+        }
+        return FakeResponse::json(200, "elsewhere");
+    });
+    auto transport = loopbackTransport();
+    HTTPRequest request = get(server.address("/moved"));
+    request.headers = {{"Authorization", "Bearer secret"}};
+    EXPECT_EQ(send(transport, request).status, 302);
+    EXPECT_EQ(send(transport, request).status, 302);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& seen : requests) {
+        EXPECT_EQ(seen.path(), "/moved");
+        EXPECT_EQ(seen.header("cookie"), "");
+    }
+}
+
+TEST(CurlHTTPTransport, FailuresWithoutAnAnswerHaveTheirKind) {
+    FakeHTTPServer silent([](const FakeRequest&) {
+        FakeResponse response = FakeResponse::json(200, "{}");
+        response.delay = std::chrono::milliseconds(700);
+        return response;
+    });
+    FakeHTTPServer dropping([](const FakeRequest&) {
+        FakeResponse response;
+        response.dropConnection = true;
+        return response;
+    });
+    FakeHTTPServer garbage([](const FakeRequest&) {
+        FakeResponse response;
+        response.raw = "this is not HTTP\r\n\r\n";
+        return response;
+    });
+    FakeHTTPServer plain([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
+
+    auto transport = loopbackTransport();
+    HTTPRequest slow = get(silent.address("/"));
+    slow.timeout = std::chrono::milliseconds(200);
+
+    EXPECT_EQ(failureOf(transport, get("http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/")),
+              Kind::notConnected);
+    EXPECT_EQ(failureOf(transport, slow), Kind::timedOut);
+    EXPECT_EQ(failureOf(transport, get(dropping.address("/"))), Kind::badServerResponse);
+    EXPECT_EQ(failureOf(transport, get(garbage.address("/"))), Kind::badServerResponse);
+    // An https request to a server that speaks plain HTTP: the TLS handshake fails.
+    EXPECT_EQ(failureOf(transport, get("https://127.0.0.1:" + std::to_string(plain.port()) + "/")),
+              Kind::secureConnectionFailed);
+}
+
+TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
+    FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
+    CurlHTTPTransport strict;
+    auto loopback = loopbackTransport();
+    const std::string refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://example.com/x",
+                                   "http://127.0.0.1.example.com/x", "http://localhost/x", "not an address",
+                                   ""};
+    for (const auto& address : refused) {
+        EXPECT_EQ(failureOf(loopback, get(address)), Kind::badServerResponse) << address;
+    }
+    // Without the test allowance even loopback http is refused, before anything is sent.
+    EXPECT_EQ(failureOf(strict, get(server.address("/"))), Kind::badServerResponse);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(CurlHTTPTransport, CancellingTheCallerStopsTheRequest) {
+    FakeHTTPServer server([](const FakeRequest&) {
+        FakeResponse response = FakeResponse::json(200, "{}");
+        response.delay = std::chrono::milliseconds(700);
+        return response;
+    });
+    auto transport = loopbackTransport();
+    auto started = std::chrono::steady_clock::now();
+    auto outcome = runBlocking([&]() -> boost::asio::awaitable<std::variant<HTTPResponse, std::monostate>> {
+        using namespace boost::asio::experimental::awaitable_operators;
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, std::chrono::milliseconds(100));
+        co_return co_await (transport.send(get(server.address("/"))) || timer.async_wait(boost::asio::use_awaitable));
+    });
+    EXPECT_EQ(outcome.index(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+}
+
+TEST(HTTPAddress, AllowedEndpoints) {
+    struct Case {
+        std::string address;
+        bool strict;
+        bool withLoopback;
+    };
+    const Case cases[] = {
+        {"https://oauth2.googleapis.com/token", true, true},
+        {"https://accounts.google.com/o/oauth2/auth?x=1", true, true},
+        {"HTTPS://accounts.google.com/", true, true},
+        {"http://127.0.0.1:8080/token", false, true},
+        {"http://127.0.0.2/token", false, false},
+        {"http://oauth2.googleapis.com/token", false, false},
+        {"file:///tmp/x", false, false},
+        {"https://", false, false},
+        {"https://host/with space", false, false},
+        {"https://host/\x01", false, false},
+        {"javascript:alert(1)", false, false},
+        {"/relative/path", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HTTPAddress::isAllowedEndpoint(c.address, false), c.strict) << c.address;
+        EXPECT_EQ(HTTPAddress::isAllowedEndpoint(c.address, true), c.withLoopback) << c.address;
+    }
+}
+
+} // namespace
+} // namespace tolmo
