@@ -1,6 +1,7 @@
 #include "Schema/SchemaFixture.h"
 #include "TolmoStore/AccountRecord.h"
 #include "TolmoStore/Database/DatabaseError.h"
+#include "TolmoStore/Schema/BodyExport.h"
 #include "TolmoStore/Schema/DatabaseSnapshot.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
@@ -300,6 +301,56 @@ TEST_F(SchemaMigrationTest, AFailedUpdatePutsBackTheCopy) {
                 ::testing::ElementsAre("v1", "v2"));
     EXPECT_EQ(column<std::int64_t>(*pool, "SELECT COUNT(*) FROM messageBody").front(), 2);
     EXPECT_EQ(column<std::int64_t>(*pool, "SELECT COUNT(*) FROM message").front(), 6);
+}
+
+// An update cut short in any migration, even after v3 has written files into the tree, leaves the database
+// as it was; the next open then completes it to the same result.
+TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen) {
+    for (const char* failing : {"v2", "v3", "v4"}) {
+        SCOPED_TRACE(failing);
+        tolmo::testing::TemporaryDirectory directory;
+        fs::path path = directory.path() / "mail.sqlite";
+        MailTree tree(directory.path() / "Mail.noindex");
+        SchemaFixture::build(path, 1, SchemaFixture::legacyMail);
+        {
+            auto pool = DatabasePool::open(path);
+            BodyExport exporter(tree);
+            // "v1" has run already; each later one runs whole, then the failing one gives up before
+            // committing.
+            Migrator failingOne;
+            for (const char* identifier : {"v1", "v2", "v3", "v4"}) {
+                Migrator::Migration run = [&, identifier](Connection& connection) {
+                    if (std::string(identifier) == "v1")
+                        MailMigrations::v1(connection);
+                    if (std::string(identifier) == "v2")
+                        MailMigrations::v2(connection);
+                    if (std::string(identifier) == "v3")
+                        MailMigrations::v3(connection, &exporter);
+                    if (std::string(identifier) == "v4")
+                        MailMigrations::v4(connection);
+                    if (std::string(identifier) == failing)
+                        throw DatabaseError(10, "cut short");
+                };
+                failingOne.registerMigration(identifier, run);
+            }
+            EXPECT_THROW(DatabaseSnapshot::migrate(*pool, failingOne), MigrationError);
+        }
+        EXPECT_EQ(contents(path), contents(DatabaseSnapshot::copyPath(path)));
+
+        MailDatabase database(path, tree);
+        EXPECT_EQ(database.unexportedBodies(), 0);
+        EXPECT_THAT(
+            column<std::string>(database.writer(), "SELECT identity FROM message ORDER BY id"),
+            ::testing::ElementsAre("mid:<m1>", "mid:<m2>", "mid:<m2>#12", "mid:<m1>", "uid:Work:8:30"));
+        EXPECT_EQ(column<std::int64_t>(database.writer(), "SELECT COUNT(*) FROM placement").front(), 6);
+        auto inbox = tree.fileURL({{"a@example.com", "INBOX"}, 10}, false);
+        EXPECT_EQ(contents(inbox), "body of m1");
+        EXPECT_EQ(MailTree::fileNumber(inbox),
+                  MailTree::fileNumber(tree.fileURL({{"a@example.com", "[Gmail]/All Mail"}, 20}, false)));
+        EXPECT_TRUE(
+            MailTree::names(tree.root() / MailTree::accountDirectoryName("a@example.com") / ".incoming")
+                .empty());
+    }
 }
 
 TEST_F(SchemaMigrationTest, AFailedPutBackSaysSo) {
