@@ -30,8 +30,8 @@ public:
     // Makes the account's calendars the given ones: a calendar already stored (same googleID) keeps its id,
     // whether it is shown and its sync token; others are inserted; stored ones not given go, with their
     // events. Gives the stored records in the given order.
-    boost::asio::awaitable<std::vector<CalendarRecord>> replaceCalendars(std::vector<CalendarRecord> calendars,
-                                                                         std::int64_t accountID) const;
+    boost::asio::awaitable<std::vector<CalendarRecord>>
+    replaceCalendars(std::vector<CalendarRecord> calendars, std::int64_t accountID) const;
     boost::asio::awaitable<void> setShown(bool shown, std::int64_t calendarID) const;
     // Stores one read of a calendar's events, matched by googleID within `calendarID`, and the token for the
     // next read (absent: the next read is a full one).
@@ -40,8 +40,8 @@ public:
                                        std::int64_t calendarID) const;
     boost::asio::awaitable<void> dropSyncToken(std::int64_t calendarID) const;
     // The event with that iCalendar UID in one of the account's calendars, with its calendar.
-    boost::asio::awaitable<std::optional<std::pair<EventRecord, CalendarRecord>>> event(std::string iCalUID,
-                                                                                       std::int64_t accountID) const;
+    boost::asio::awaitable<std::optional<std::pair<EventRecord, CalendarRecord>>>
+    event(std::string iCalUID, std::int64_t accountID) const;
     boost::asio::awaitable<void> setOwnResponse(std::string response, std::int64_t eventID) const;
 
     // Every calendar, primary ones first, then by name.

@@ -13,12 +13,15 @@ boost::asio::awaitable<std::vector<TaskListRecord>> TaskStore::replaceLists(std:
                                                                             std::int64_t accountID) const {
     return database_->writer().write([lists = std::move(lists), accountID](Connection& connection) mutable {
         std::map<std::string, TaskListRecord> stored;
-        for (auto& list : RecordRows::fetchAll<TaskListRecord>(connection, "WHERE accountID = ?", {accountID}))
+        for (auto& list :
+             RecordRows::fetchAll<TaskListRecord>(connection, "WHERE accountID = ?", {accountID}))
             stored.emplace(list.googleID, list);
         std::set<std::string> given;
-        for (const auto& list : lists) given.insert(list.googleID);
+        for (const auto& list : lists)
+            given.insert(list.googleID);
         for (const auto& [googleID, list] : stored)
-            if (!given.contains(googleID)) RecordRows::deleteOne<TaskListRecord>(connection, *list.id);
+            if (!given.contains(googleID))
+                RecordRows::deleteOne<TaskListRecord>(connection, *list.id);
         for (auto& list : lists) {
             if (auto found = stored.find(list.googleID); found != stored.end()) {
                 list.id = found->second.id;
@@ -31,10 +34,12 @@ boost::asio::awaitable<std::vector<TaskListRecord>> TaskStore::replaceLists(std:
     });
 }
 
-boost::asio::awaitable<void> TaskStore::replaceTasks(std::vector<TaskRecord> tasks, std::int64_t listID) const {
+boost::asio::awaitable<void> TaskStore::replaceTasks(std::vector<TaskRecord> tasks,
+                                                     std::int64_t listID) const {
     return database_->writer().write([tasks = std::move(tasks), listID](Connection& connection) mutable {
         connection.execute("DELETE FROM task WHERE taskListID = ?", listID);
-        for (auto& task : tasks) RecordRows::insert(connection, task);
+        for (auto& task : tasks)
+            RecordRows::insert(connection, task);
     });
 }
 
@@ -70,8 +75,8 @@ AsyncStream<std::vector<TaskListRecord>> TaskStore::observeLists() const {
 
 AsyncStream<std::vector<TaskRecord>> TaskStore::observeTasks(std::int64_t listID) const {
     return observeValues<std::vector<TaskRecord>>(database_->writer(), [listID](Connection& connection) {
-        return RecordRows::fetchAll<TaskRecord>(connection, "WHERE taskListID = ? ORDER BY isCompleted ASC, position ASC",
-                                                {listID});
+        return RecordRows::fetchAll<TaskRecord>(
+            connection, "WHERE taskListID = ? ORDER BY isCompleted ASC, position ASC", {listID});
     });
 }
 

@@ -19,7 +19,8 @@ constexpr int rowCount = 100'000;
 constexpr int rowsPerTransaction = 100;
 
 constexpr const char* insertMessage =
-    "INSERT INTO message (accountID, identity, threadID, messageIDHeader, \"references\", subject, senderName,"
+    "INSERT INTO message (accountID, identity, threadID, messageIDHeader, \"references\", subject, "
+    "senderName,"
     " senderAddress, recipients, copyRecipients, sentAt, size, hasAttachments, preview, byteState)"
     " VALUES (?, ?, ?, ?, NULL, ?, ?, ?, ?, '', ?, ?, NULL, ?, 'none')";
 
@@ -43,8 +44,10 @@ fs::path freshDatabase() {
     MailMigrations::registerAll(migrator, nullptr);
     migrator.migrate(*pool);
     pool->writeNow([](Connection& connection) {
-        connection.execute("INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort,"
-                           " smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, 'tls', 0)");
+        connection.execute(
+            "INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort,"
+            " smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, "
+            "'tls', 0)");
     });
     pool->close();
     return path;
@@ -60,9 +63,9 @@ void DatabaseInsertThroughLayer(benchmark::State& state) {
                 Connection::Lease insert(connection, insertMessage);
                 for (int i = start; i < start + rowsPerTransaction; ++i) {
                     Row r = row(i);
-                    insert->execute( std::int64_t(1), r.identity, std::int64_t(i), r.messageID, r.subject,
-                                       "Ann Example", "ann@example.com", "bob@example.com", 1.7e9 + i, std::int64_t(4096 + i),
-                                       "A short preview of the body");
+                    insert->execute(std::int64_t(1), r.identity, std::int64_t(i), r.messageID, r.subject,
+                                    "Ann Example", "ann@example.com", "bob@example.com", 1.7e9 + i,
+                                    std::int64_t(4096 + i), "A short preview of the body");
                 }
             });
         state.PauseTiming();
@@ -85,7 +88,9 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
         fs::path path = freshDatabase();
         sqlite3* db = nullptr;
         check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
-        check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr,
+                           nullptr),
+              db);
         sqlite3_busy_timeout(db, 5000);
         state.ResumeTiming();
         sqlite3_stmt* insert = nullptr;

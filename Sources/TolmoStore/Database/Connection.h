@@ -54,7 +54,8 @@ public:
         lease->bindAll(arguments...);
         return collect(*lease, decode);
     }
-    template <typename Decode> auto fetchAll(std::string_view sql, Decode&& decode, const Arguments& arguments) {
+    template <typename Decode>
+    auto fetchAll(std::string_view sql, Decode&& decode, const Arguments& arguments) {
         Lease lease(*this, sql);
         lease->bindAll(arguments);
         return collect(*lease, decode);
@@ -66,13 +67,16 @@ public:
         -> std::optional<std::decay_t<decltype(decode(std::declval<const Row&>()))>> {
         Lease lease(*this, sql);
         lease->bindAll(arguments...);
-        if (!lease->step()) return std::nullopt;
+        if (!lease->step())
+            return std::nullopt;
         return decode(lease->row());
     }
 
     // The first column of the first row as T; nullopt when there is no row.
-    template <typename T, typename... A> std::optional<T> fetchValue(std::string_view sql, const A&... arguments) {
-        return fetchOne(sql, [](const Row& row) { return row.get<T>(0); }, arguments...);
+    template <typename T, typename... A>
+    std::optional<T> fetchValue(std::string_view sql, const A&... arguments) {
+        return fetchOne(
+            sql, [](const Row& row) { return row.get<T>(0); }, arguments...);
     }
 
     std::int64_t lastInsertedRowID() const;
@@ -111,7 +115,8 @@ private:
 
     template <typename Decode> static auto collect(Statement& statement, Decode& decode) {
         std::vector<std::decay_t<decltype(decode(std::declval<const Row&>()))>> values;
-        while (statement.step()) values.push_back(decode(statement.row()));
+        while (statement.step())
+            values.push_back(decode(statement.row()));
         return values;
     }
 

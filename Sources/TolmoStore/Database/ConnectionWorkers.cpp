@@ -9,8 +9,10 @@ namespace tolmo {
 
 ConnectionWorkers::ConnectionWorkers(std::vector<std::unique_ptr<Connection>> connections)
     : connections_(std::move(connections)) {
-    for (auto& connection : connections_) threads_.emplace_back([this, &connection] { run(*connection); });
-    for (auto& thread : threads_) threadIDs_.push_back(thread.get_id());
+    for (auto& connection : connections_)
+        threads_.emplace_back([this, &connection] { run(*connection); });
+    for (auto& thread : threads_)
+        threadIDs_.push_back(thread.get_id());
 }
 
 ConnectionWorkers::~ConnectionWorkers() {
@@ -24,7 +26,8 @@ ConnectionWorkers::~ConnectionWorkers() {
 void ConnectionWorkers::post(Job job) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_) throw DatabaseError::closed();
+        if (stopping_)
+            throw DatabaseError::closed();
         jobs_.push_back(std::move(job));
         queued_.fetch_add(1, std::memory_order_release);
     }
@@ -34,22 +37,26 @@ void ConnectionWorkers::post(Job job) {
 void ConnectionWorkers::stop() {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ && threads_.empty()) return;
+        if (stopping_ && threads_.empty())
+            return;
         stopping_ = true;
     }
     jobsReady_.notify_all();
     for (auto& thread : threads_)
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     threads_.clear();
     std::exception_ptr failure;
     for (auto& connection : connections_) {
         try {
             connection->close();
         } catch (...) {
-            if (!failure) failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
         }
     }
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool ConnectionWorkers::isStopped() const {
@@ -72,7 +79,8 @@ void ConnectionWorkers::run(Connection& connection) {
                 std::this_thread::yield();
             std::unique_lock lock(mutex_);
             jobsReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
+            if (jobs_.empty())
+                return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
             queued_.fetch_sub(1, std::memory_order_release);

@@ -20,13 +20,15 @@ namespace {
 // first, 0600. SQLite gives its "-wal" and "-shm" files the mode of the database file.
 void createPrivateFile(const std::filesystem::path& path) {
     int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+    if (descriptor < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
     ::fchmod(descriptor, 0600);
     ::close(descriptor);
 }
 
 void rollbackQuietly(Connection& connection) {
-    if (!connection.isInTransaction()) return;
+    if (!connection.isInTransaction())
+        return;
     try {
         connection.execute("ROLLBACK");
     } catch (const DatabaseError&) {
@@ -36,15 +38,20 @@ void rollbackQuietly(Connection& connection) {
 
 } // namespace
 
-std::shared_ptr<DatabasePool> DatabasePool::open(const std::filesystem::path& path, DatabasePoolOptions options) {
+std::shared_ptr<DatabasePool> DatabasePool::open(const std::filesystem::path& path,
+                                                 DatabasePoolOptions options) {
     createPrivateFile(path);
+    // Companions left by an older run keep their own mode; they hold mail too.
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((path.string() + suffix).c_str(), 0600);
     std::shared_ptr<DatabasePool> pool(new DatabasePool);
     pool->path_ = path;
     ConnectionOptions writerOptions;
     writerOptions.busyTimeoutMilliseconds = options.busyTimeoutMilliseconds;
     auto writer = std::make_unique<Connection>(path.string(), writerOptions);
     auto mode = writer->fetchValue<std::string>("PRAGMA journal_mode = WAL");
-    if (!mode || *mode != "wal") throw DatabaseError(SQLITE_ERROR, "the database cannot use a write-ahead log");
+    if (!mode || *mode != "wal")
+        throw DatabaseError(SQLITE_ERROR, "the database cannot use a write-ahead log");
 
     ConnectionOptions readerOptions = writerOptions;
     readerOptions.queryOnly = true;
@@ -79,11 +86,13 @@ void DatabasePool::close() {
     // The writer first: its last commits may still queue fetches, which the readers run before they stop.
     std::exception_ptr failure;
     for (auto* workers : {writer_.get(), readers_.get()}) {
-        if (!workers) continue;
+        if (!workers)
+            continue;
         try {
             workers->stop();
         } catch (...) {
-            if (!failure) failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
         }
     }
     std::vector<std::shared_ptr<detail::ObservationState>> ending;
@@ -97,8 +106,10 @@ void DatabasePool::close() {
             }
         observations_.clear();
     }
-    for (auto& state : ending) state->onEnd(nullptr);
-    if (failure) std::rethrow_exception(failure);
+    for (auto& state : ending)
+        state->onEnd(nullptr);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void DatabasePool::requireNotOnPoolThread() const {
@@ -161,12 +172,14 @@ void DatabasePool::run(Kind kind, Connection& connection, const Body& body) {
 // Runs on the writer after COMMIT has returned: a fetch queued now starts its snapshot later, so it sees
 // this commit or a newer state, never an older one.
 void DatabasePool::announce(const TableSet& changed) {
-    if (changed.empty()) return;
+    if (changed.empty())
+        return;
     std::vector<std::shared_ptr<detail::ObservationState>> starting;
     {
         std::lock_guard lock(observationsMutex_);
         for (auto& state : observations_) {
-            if (state->ended || (state->knowsTables && !state->tables.intersects(changed))) continue;
+            if (state->ended || (state->knowsTables && !state->tables.intersects(changed)))
+                continue;
             if (state->fetching) {
                 state->changedDuringFetch = true;
             } else {
@@ -175,7 +188,8 @@ void DatabasePool::announce(const TableSet& changed) {
             }
         }
     }
-    for (auto& state : starting) scheduleFetch(state);
+    for (auto& state : starting)
+        scheduleFetch(state);
 }
 
 DatabaseObservation DatabasePool::startObservation(detail::ObservedFetch fetch,
@@ -186,7 +200,8 @@ DatabaseObservation DatabasePool::startObservation(detail::ObservedFetch fetch,
     state->fetching = true;
     {
         std::lock_guard lock(observationsMutex_);
-        if (closed_) throw DatabaseError::closed();
+        if (closed_)
+            throw DatabaseError::closed();
         // Registered before the first fetch, so that no commit slips between that fetch and the first
         // announcement it would miss.
         observations_.push_back(state);
@@ -227,7 +242,8 @@ void DatabasePool::fetch(const std::shared_ptr<detail::ObservationState>& state,
     bool fetchAgain = false;
     {
         std::lock_guard lock(observationsMutex_);
-        if (state->ended) return;
+        if (state->ended)
+            return;
         if (failure) {
             state->ended = true;
             std::erase(observations_, state);
@@ -243,11 +259,13 @@ void DatabasePool::fetch(const std::shared_ptr<detail::ObservationState>& state,
     deliver();
     {
         std::lock_guard lock(observationsMutex_);
-        if (state->ended) return;
+        if (state->ended)
+            return;
         fetchAgain = std::exchange(state->changedDuringFetch, false);
         state->fetching = fetchAgain;
     }
-    if (fetchAgain) scheduleFetch(state);
+    if (fetchAgain)
+        scheduleFetch(state);
 }
 
 void DatabasePool::cancel(const std::shared_ptr<detail::ObservationState>& state) {
@@ -257,9 +275,12 @@ void DatabasePool::cancel(const std::shared_ptr<detail::ObservationState>& state
 }
 
 void DatabaseObservation::cancel() const {
-    if (!state_) return;
-    if (auto pool = pool_.lock()) pool->cancel(state_);
-    else state_->ended = true;
+    if (!state_)
+        return;
+    if (auto pool = pool_.lock())
+        pool->cancel(state_);
+    else
+        state_->ended = true;
 }
 
 } // namespace tolmo

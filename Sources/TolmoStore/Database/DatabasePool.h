@@ -1,15 +1,15 @@
 #pragma once
 
+#include "TolmoPlatform/HandOver.h"
 #include "TolmoStore/Database/Connection.h"
 #include "TolmoStore/Database/DatabaseObservation.h"
-#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
-#include <boost/asio/prefer.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <condition_variable>
 #include <exception>
@@ -41,7 +41,8 @@ struct DatabasePoolOptions {
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
 public:
     // Opens or creates the file (0600) in WAL mode with foreign keys enforced on every connection.
-    static std::shared_ptr<DatabasePool> open(const std::filesystem::path& path, DatabasePoolOptions options = {});
+    static std::shared_ptr<DatabasePool> open(const std::filesystem::path& path,
+                                              DatabasePoolOptions options = {});
     static std::shared_ptr<DatabasePool> inMemory();
     ~DatabasePool();
     DatabasePool(const DatabasePool&) = delete;
@@ -54,7 +55,9 @@ public:
     // transaction (for statements SQLite refuses inside one, such as VACUUM INTO), and gives its result.
     template <typename F> auto write(F work) { return submitAwaitable(Kind::write, std::move(work)); }
     template <typename F> auto read(F work) { return submitAwaitable(Kind::read, std::move(work)); }
-    template <typename F> auto writeOutsideTransaction(F work) { return submitAwaitable(Kind::plain, std::move(work)); }
+    template <typename F> auto writeOutsideTransaction(F work) {
+        return submitAwaitable(Kind::plain, std::move(work));
+    }
 
     // The same, blocking the calling thread until done (start-up, migrations, tests). Never call them from a
     // job of this pool.
@@ -64,8 +67,8 @@ public:
 
     // Observes a query: `onValue` gets its result at once and again after each committed write that changed
     // a table the query read (notifications that arrive while a fetch runs are folded into one more fetch);
-    // `onEnd` is called once, with the error when a fetch failed, or without one when the pool closed. Both are
-    // called on a connection's thread, never at the same time. The observation lasts until cancelled.
+    // `onEnd` is called once, with the error when a fetch failed, or without one when the pool closed. Both
+    // are called on a connection's thread, never at the same time. The observation lasts until cancelled.
     template <typename T>
     DatabaseObservation observe(std::function<T(Connection&)> query, std::function<void(T)> onValue,
                                 std::function<void(std::exception_ptr)> onEnd) {
@@ -77,8 +80,8 @@ public:
             std::move(onEnd));
     }
 
-    // Waits for the queued work, ends every observation and closes the connections; throws when SQLite refuses
-    // to close one. Later work fails with DatabaseError::closed().
+    // Waits for the queued work, ends every observation and closes the connections; throws when SQLite
+    // refuses to close one. Later work fails with DatabaseError::closed().
     void close();
 
 private:
@@ -88,12 +91,14 @@ private:
 
     DatabasePool() = default;
 
-    // Queues `body` in the transaction of its kind; `done` follows on the same thread, with the failure if any.
+    // Queues `body` in the transaction of its kind; `done` follows on the same thread, with the failure if
+    // any.
     void submit(Kind kind, Body body, Done done);
     void run(Kind kind, Connection& connection, const Body& body);
     void announce(const TableSet& changed);
     void requireNotOnPoolThread() const;
-    DatabaseObservation startObservation(detail::ObservedFetch fetch, std::function<void(std::exception_ptr)> onEnd);
+    DatabaseObservation startObservation(detail::ObservedFetch fetch,
+                                         std::function<void(std::exception_ptr)> onEnd);
     void scheduleFetch(const std::shared_ptr<detail::ObservationState>& state);
     void fetch(const std::shared_ptr<detail::ObservationState>& state, Connection& connection);
     void cancel(const std::shared_ptr<detail::ObservationState>& state);
@@ -105,11 +110,14 @@ private:
         R take() { return std::move(*value); }
     };
     template <typename F> using ResultOf = std::invoke_result_t<F&, Connection&>;
-    template <typename F> using SlotOf = std::conditional_t<std::is_void_v<ResultOf<F>>, Slot<std::monostate>, Slot<ResultOf<F>>>;
+    template <typename F>
+    using SlotOf = std::conditional_t<std::is_void_v<ResultOf<F>>, Slot<std::monostate>, Slot<ResultOf<F>>>;
 
     template <typename F> static void runInto(SlotOf<F>& slot, F& work, Connection& connection) {
-        if constexpr (std::is_void_v<ResultOf<F>>) work(connection);
-        else slot.run(work, connection);
+        if constexpr (std::is_void_v<ResultOf<F>>)
+            work(connection);
+        else
+            slot.run(work, connection);
     }
 
     template <typename F> ResultOf<F> submitNow(Kind kind, F& work) {
@@ -129,8 +137,10 @@ private:
             });
         std::unique_lock lock(mutex);
         finished.wait(lock, [&] { return isDone; });
-        if (failure) std::rethrow_exception(failure);
-        if constexpr (!std::is_void_v<ResultOf<F>>) return slot.take();
+        if (failure)
+            std::rethrow_exception(failure);
+        if constexpr (!std::is_void_v<ResultOf<F>>)
+            return slot.take();
     }
 
     template <typename F> boost::asio::awaitable<ResultOf<F>> submitAwaitable(Kind kind, F work) {
@@ -138,19 +148,19 @@ private:
         auto shared = std::make_shared<F>(std::move(work));
         // A named initiation: g++ 12 mishandles lambda temporaries inside a co_await expression.
         auto initiation = [this, kind, slot, shared](auto handler) {
-                using Handler = decltype(handler);
-                auto home = boost::asio::prefer(boost::asio::get_associated_executor(handler),
-                                                boost::asio::execution::outstanding_work.tracked);
-                auto completion = std::make_shared<std::optional<std::pair<decltype(home), Handler>>>(
-                    std::in_place, std::move(home), std::move(handler));
-                submit(
-                    kind, [slot, shared](Connection& connection) { runInto<F>(*slot, *shared, connection); },
-                    [completion](std::exception_ptr error) {
-                        auto [tracked, waiter] = std::move(**completion);
-                        completion->reset();
-                        detail::handOver(std::move(tracked), std::move(waiter), error);
-                    });
-            };
+            using Handler = decltype(handler);
+            auto home = boost::asio::prefer(boost::asio::get_associated_executor(handler),
+                                            boost::asio::execution::outstanding_work.tracked);
+            auto completion = std::make_shared<std::optional<std::pair<decltype(home), Handler>>>(
+                std::in_place, std::move(home), std::move(handler));
+            submit(
+                kind, [slot, shared](Connection& connection) { runInto<F>(*slot, *shared, connection); },
+                [completion](std::exception_ptr error) {
+                    auto [tracked, waiter] = std::move(**completion);
+                    completion->reset();
+                    detail::handOver(std::move(tracked), std::move(waiter), error);
+                });
+        };
         co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(std::exception_ptr)>(
             std::move(initiation), boost::asio::use_awaitable);
         if constexpr (!std::is_void_v<ResultOf<F>>) {

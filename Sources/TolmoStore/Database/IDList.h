@@ -11,7 +11,8 @@ namespace tolmo {
 inline std::string idListParameter(const std::vector<std::int64_t>& ids) {
     std::string text = "[";
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i) text += ',';
+        if (i)
+            text += ',';
         text += std::to_string(ids[i]);
     }
     return text + "]";

@@ -15,21 +15,25 @@ constexpr std::string_view createAppliedTable =
     "CREATE TABLE IF NOT EXISTS appliedMigration (identifier TEXT NOT NULL PRIMARY KEY)";
 
 std::vector<std::string> applied(Connection& connection) {
-    bool exists = connection
-                      .fetchValue<std::int64_t>(
-                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'appliedMigration'")
-                      .value_or(0) > 0;
-    if (!exists) return {};
+    bool exists =
+        connection
+            .fetchValue<std::int64_t>(
+                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'appliedMigration'")
+            .value_or(0) > 0;
+    if (!exists)
+        return {};
     return connection.fetchAll("SELECT identifier FROM appliedMigration",
                                [](const Row& row) { return row.get<std::string>(0); });
 }
 
 void checkForeignKeys(Connection& connection) {
     auto violation = connection.fetchOne("PRAGMA foreign_key_check", [](const Row& row) {
-        return row.get<std::string>(0) + " row " + (row.isNull(1) ? std::string("?") : std::to_string(row.get<std::int64_t>(1))) +
+        return row.get<std::string>(0) + " row " +
+               (row.isNull(1) ? std::string("?") : std::to_string(row.get<std::int64_t>(1))) +
                " refers to a missing " + row.get<std::string>(2) + " row";
     });
-    if (violation) throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed: " + *violation);
+    if (violation)
+        throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed: " + *violation);
 }
 
 void runOne(Connection& connection, const std::string& identifier, const Migrator::Migration& migration) {
@@ -44,7 +48,8 @@ void runOne(Connection& connection, const std::string& identifier, const Migrato
             connection.execute("INSERT INTO appliedMigration (identifier) VALUES (?)", identifier);
             connection.execute("COMMIT");
         } catch (...) {
-            if (connection.isInTransaction()) connection.execute("ROLLBACK");
+            if (connection.isInTransaction())
+                connection.execute("ROLLBACK");
             throw;
         }
     } catch (...) {
@@ -57,9 +62,11 @@ void runOne(Connection& connection, const std::string& identifier, const Migrato
 } // namespace
 
 void Migrator::registerMigration(std::string identifier, Migration migration) {
-    bool taken = std::any_of(migrations_.begin(), migrations_.end(),
-                             [&](const Registered& registered) { return registered.identifier == identifier; });
-    if (taken) throw std::logic_error("migration " + identifier + " is registered twice");
+    bool taken = std::any_of(migrations_.begin(), migrations_.end(), [&](const Registered& registered) {
+        return registered.identifier == identifier;
+    });
+    if (taken)
+        throw std::logic_error("migration " + identifier + " is registered twice");
     migrations_.push_back({std::move(identifier), std::move(migration)});
 }
 
@@ -79,7 +86,8 @@ void Migrator::migrate(DatabasePool& pool) const {
         auto done = applied(connection);
         std::set<std::string> set(done.begin(), done.end());
         for (const auto& registered : migrations_)
-            if (!set.contains(registered.identifier)) runOne(connection, registered.identifier, registered.migration);
+            if (!set.contains(registered.identifier))
+                runOne(connection, registered.identifier, registered.migration);
     });
 }
 

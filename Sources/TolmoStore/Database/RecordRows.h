@@ -18,7 +18,8 @@ namespace detail {
 template <typename R> std::string columnList(std::size_t from) {
     std::string list;
     for (std::size_t i = from; i < R::columnNames.size(); ++i) {
-        if (!list.empty()) list += ", ";
+        if (!list.empty())
+            list += ", ";
         list += '"';
         list += R::columnNames[i];
         list += '"';
@@ -29,8 +30,10 @@ template <typename R> std::string columnList(std::size_t from) {
 template <typename R> const std::string& insertSQL() {
     static const std::string sql = [] {
         std::string parameters;
-        for (std::size_t i = 1; i < R::columnNames.size(); ++i) parameters += i == 1 ? "?" : ", ?";
-        return "INSERT INTO \"" + std::string(R::tableName) + "\" (" + columnList<R>(1) + ") VALUES (" + parameters + ")";
+        for (std::size_t i = 1; i < R::columnNames.size(); ++i)
+            parameters += i == 1 ? "?" : ", ?";
+        return "INSERT INTO \"" + std::string(R::tableName) + "\" (" + columnList<R>(1) + ") VALUES (" +
+               parameters + ")";
     }();
     return sql;
 }
@@ -39,7 +42,8 @@ template <typename R> const std::string& updateSQL() {
     static const std::string sql = [] {
         std::string assignments;
         for (std::size_t i = 1; i < R::columnNames.size(); ++i) {
-            if (!assignments.empty()) assignments += ", ";
+            if (!assignments.empty())
+                assignments += ", ";
             assignments += "\"" + std::string(R::columnNames[i]) + "\" = ?";
         }
         return "UPDATE \"" + std::string(R::tableName) + "\" SET " + assignments + " WHERE id = ?";
@@ -50,15 +54,19 @@ template <typename R> const std::string& updateSQL() {
 } // namespace detail
 
 // "SELECT * FROM <table> " followed by `rest` (the program's own WHERE / ORDER BY text with parameters).
-template <typename R> std::vector<R> fetchAll(Connection& connection, std::string_view rest = {}, const Arguments& arguments = {}) {
+template <typename R>
+std::vector<R> fetchAll(Connection& connection, std::string_view rest = {}, const Arguments& arguments = {}) {
     std::string sql = "SELECT * FROM \"" + std::string(R::tableName) + "\"";
-    if (!rest.empty()) sql += " " + std::string(rest);
-    return connection.fetchAll(sql, [](const Row& row) { return R::decode(row); }, arguments);
+    if (!rest.empty())
+        sql += " " + std::string(rest);
+    return connection.fetchAll(
+        sql, [](const Row& row) { return R::decode(row); }, arguments);
 }
 
 template <typename R> std::optional<R> fetchOne(Connection& connection, std::int64_t id) {
     static const std::string sql = "SELECT * FROM \"" + std::string(R::tableName) + "\" WHERE id = ?";
-    return connection.fetchOne(sql, [](const Row& row) { return R::decode(row); }, id);
+    return connection.fetchOne(
+        sql, [](const Row& row) { return R::decode(row); }, id);
 }
 
 // Inserts every column but the id and sets `record.id` to the new row id.

@@ -8,17 +8,21 @@ namespace tolmo {
 namespace {
 
 bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
     }
     return true;
 }
 
 } // namespace
 
-int Row::columnCount() const { return sqlite3_column_count(statement_); }
+int Row::columnCount() const {
+    return sqlite3_column_count(statement_);
+}
 
 std::string_view Row::columnName(int index) const {
     const char* name = sqlite3_column_name(statement_, index);
@@ -28,13 +32,17 @@ std::string_view Row::columnName(int index) const {
 int Row::columnIndex(std::string_view name) const {
     int count = columnCount();
     for (int i = 0; i < count; ++i)
-        if (columnName(i) == name) return i;
+        if (columnName(i) == name)
+            return i;
     for (int i = 0; i < count; ++i)
-        if (equalIgnoringASCIICase(columnName(i), name)) return i;
+        if (equalIgnoringASCIICase(columnName(i), name))
+            return i;
     throw DatabaseError(SQLITE_RANGE, "no column named " + std::string(name) + " in the row");
 }
 
-bool Row::isNull(int index) const { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
+bool Row::isNull(int index) const {
+    return sqlite3_column_type(statement_, index) == SQLITE_NULL;
+}
 
 void Row::requireValue(int index) const {
     if (index < 0 || index >= columnCount())
@@ -43,9 +51,13 @@ void Row::requireValue(int index) const {
         throw DatabaseError(SQLITE_MISMATCH, "column " + std::string(columnName(index)) + " is NULL");
 }
 
-std::int64_t Row::integer(int index) const { return sqlite3_column_int64(statement_, index); }
+std::int64_t Row::integer(int index) const {
+    return sqlite3_column_int64(statement_, index);
+}
 
-double Row::real(int index) const { return sqlite3_column_double(statement_, index); }
+double Row::real(int index) const {
+    return sqlite3_column_double(statement_, index);
+}
 
 std::string Row::text(int index) const {
     auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
@@ -59,11 +71,16 @@ Blob Row::blob(int index) const {
 
 DatabaseValue Row::value(int index) const {
     switch (sqlite3_column_type(statement_, index)) {
-    case SQLITE_INTEGER: return integer(index);
-    case SQLITE_FLOAT: return real(index);
-    case SQLITE_TEXT: return text(index);
-    case SQLITE_BLOB: return blob(index);
-    default: return nullptr;
+    case SQLITE_INTEGER:
+        return integer(index);
+    case SQLITE_FLOAT:
+        return real(index);
+    case SQLITE_TEXT:
+        return text(index);
+    case SQLITE_BLOB:
+        return blob(index);
+    default:
+        return nullptr;
     }
 }
 

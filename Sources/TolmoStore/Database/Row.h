@@ -28,16 +28,23 @@ public:
     // columns that may be NULL. NULL read as a non-optional type throws.
     template <typename T> T get(int index) const {
         if constexpr (IsOptional<T>::value) {
-            if (isNull(index)) return std::nullopt;
+            if (isNull(index))
+                return std::nullopt;
             return get<typename T::value_type>(index);
         } else {
             requireValue(index);
-            if constexpr (std::is_same_v<T, bool>) return integer(index) != 0;
-            else if constexpr (std::is_integral_v<T>) return static_cast<T>(integer(index));
-            else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(real(index));
-            else if constexpr (std::is_same_v<T, std::string>) return text(index);
-            else if constexpr (std::is_same_v<T, Blob>) return blob(index);
-            else static_assert(!sizeof(T), "no conversion from a column to this type");
+            if constexpr (std::is_same_v<T, bool>)
+                return integer(index) != 0;
+            else if constexpr (std::is_integral_v<T>)
+                return static_cast<T>(integer(index));
+            else if constexpr (std::is_floating_point_v<T>)
+                return static_cast<T>(real(index));
+            else if constexpr (std::is_same_v<T, std::string>)
+                return text(index);
+            else if constexpr (std::is_same_v<T, Blob>)
+                return blob(index);
+            else
+                static_assert(!sizeof(T), "no conversion from a column to this type");
         }
     }
 

@@ -22,14 +22,16 @@ void Statement::compile(std::size_t* consumed) {
     int result = sqlite3_prepare_v3(connection_.handle(), sql_.data(), int(sql_.size()),
                                     consumed ? 0 : SQLITE_PREPARE_PERSISTENT, &statement_, &tail);
     connection_.compiling_ = nullptr;
-    if (result != SQLITE_OK) throw DatabaseError::last(connection_.handle(), result, sql_);
+    if (result != SQLITE_OK)
+        throw DatabaseError::last(connection_.handle(), result, sql_);
     std::size_t used = tail ? std::size_t(tail - sql_.data()) : sql_.size();
     if (consumed) {
         *consumed = used;
         sql_.resize(used);
         return;
     }
-    if (!statement_) throw DatabaseError(SQLITE_MISUSE, "no statement in the SQL text", sql_);
+    if (!statement_)
+        throw DatabaseError(SQLITE_MISUSE, "no statement in the SQL text", sql_);
     for (char c : std::string_view(sql_).substr(used))
         if (c != ' ' && c != '\n' && c != '\t' && c != ';') {
             sqlite3_finalize(statement_);
@@ -38,10 +40,13 @@ void Statement::compile(std::size_t* consumed) {
         }
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
 
 void Statement::check(int resultCode) const {
-    if (resultCode != SQLITE_OK) throw DatabaseError::last(connection_.handle(), resultCode, sql_);
+    if (resultCode != SQLITE_OK)
+        throw DatabaseError::last(connection_.handle(), resultCode, sql_);
 }
 
 void Statement::requireParameterCount(std::size_t count) const {
@@ -55,14 +60,21 @@ void Statement::requireParameterCount(std::size_t count) const {
 
 void Statement::bindAll(const Arguments& arguments) {
     requireParameterCount(arguments.size());
-    for (std::size_t i = 0; i < arguments.size(); ++i) bindValue(int(i + 1), arguments[i]);
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        bindValue(int(i + 1), arguments[i]);
 }
 
-void Statement::bindNull(int index) { check(sqlite3_bind_null(statement_, index)); }
+void Statement::bindNull(int index) {
+    check(sqlite3_bind_null(statement_, index));
+}
 
-void Statement::bindInteger(int index, std::int64_t value) { check(sqlite3_bind_int64(statement_, index, value)); }
+void Statement::bindInteger(int index, std::int64_t value) {
+    check(sqlite3_bind_int64(statement_, index, value));
+}
 
-void Statement::bindReal(int index, double value) { check(sqlite3_bind_double(statement_, index, value)); }
+void Statement::bindReal(int index, double value) {
+    check(sqlite3_bind_double(statement_, index, value));
+}
 
 void Statement::bindText(int index, std::string_view value) {
     check(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
@@ -88,8 +100,10 @@ bool Statement::step() {
     connection_.compiling_ = nullptr;
     connection_.noteStepped(*this, changesBefore);
     running_ = true;
-    if (result == SQLITE_ROW) return true;
-    if (result == SQLITE_DONE) return false;
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
     throw DatabaseError::last(handle, result, sql_);
 }
 
@@ -99,6 +113,8 @@ void Statement::reset() {
     running_ = false;
 }
 
-bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(statement_) != 0; }
+bool Statement::isReadOnly() const {
+    return sqlite3_stmt_readonly(statement_) != 0;
+}
 
 } // namespace tolmo

@@ -29,16 +29,25 @@ public:
     // Parameter `index` counts from 1. Accepts integers (bool as 0/1), floating point, text, Blob,
     // nullptr/nullopt, std::optional of those and DatabaseValue.
     template <typename T> void bind(int index, const T& value) {
-        if constexpr (std::is_same_v<T, std::nullptr_t> || std::is_same_v<T, std::nullopt_t>) bindNull(index);
-        else if constexpr (std::is_integral_v<T>) bindInteger(index, static_cast<std::int64_t>(value));
-        else if constexpr (std::is_floating_point_v<T>) bindReal(index, static_cast<double>(value));
-        else if constexpr (std::is_convertible_v<const T&, std::string_view>) bindText(index, value);
-        else if constexpr (std::is_same_v<T, Blob>) bindBlob(index, value);
-        else if constexpr (std::is_same_v<T, DatabaseValue>) bindValue(index, value);
+        if constexpr (std::is_same_v<T, std::nullptr_t> || std::is_same_v<T, std::nullopt_t>)
+            bindNull(index);
+        else if constexpr (std::is_integral_v<T>)
+            bindInteger(index, static_cast<std::int64_t>(value));
+        else if constexpr (std::is_floating_point_v<T>)
+            bindReal(index, static_cast<double>(value));
+        else if constexpr (std::is_convertible_v<const T&, std::string_view>)
+            bindText(index, value);
+        else if constexpr (std::is_same_v<T, Blob>)
+            bindBlob(index, value);
+        else if constexpr (std::is_same_v<T, DatabaseValue>)
+            bindValue(index, value);
         else if constexpr (IsOptional<T>::value) {
-            if (value) bind(index, *value);
-            else bindNull(index);
-        } else static_assert(!sizeof(T), "no binding of this type to a parameter");
+            if (value)
+                bind(index, *value);
+            else
+                bindNull(index);
+        } else
+            static_assert(!sizeof(T), "no binding of this type to a parameter");
     }
 
     // Binds the arguments to parameters 1, 2, ... in order; their number must match the statement's.
@@ -96,9 +105,9 @@ private:
     std::string sql_;
     TableSet readTables_;
     TableSet writtenTables_;
-    TableSet schemaTables_; // dropped or altered
-    bool running_ = false;        // stepped since the last reset
-    bool inUse_ = false;          // lent out by the connection's cache
+    TableSet schemaTables_;        // dropped or altered
+    bool running_ = false;         // stepped since the last reset
+    bool inUse_ = false;           // lent out by the connection's cache
     std::uint64_t recordedIn_ = 0; // the change generation its written tables were last recorded in
 };
 

@@ -17,7 +17,8 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
         [&](const Row& row) {
             auto id = row.get<std::int64_t>(0);
             auto directory = directories.find(id);
-            if (directory == directories.end()) return 0;
+            if (directory == directories.end())
+                return 0;
             MailTree::Folder folder{row.get<std::string>(3), directory->second};
             folders.emplace(id, folder);
             try {
@@ -33,16 +34,18 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
     };
     std::vector<std::vector<Copy>> groups;
     std::unordered_map<std::string, std::size_t> groupIndex;
-    connection.fetchAll("SELECT message.id, message.folderID, message.uid, message.identity, folder.accountID\n"
-                        "FROM message JOIN folder ON folder.id = message.folderID ORDER BY message.id",
-                        [&](const Row& row) {
-                            std::string key = std::to_string(row.get<std::int64_t>(4)) + " " + row.get<std::string>(3);
-                            auto [found, isNew] = groupIndex.emplace(key, groups.size());
-                            if (isNew) groups.emplace_back();
-                            groups[found->second].push_back(
-                                {row.get<std::int64_t>(0), row.get<std::int64_t>(1), row.get<std::int64_t>(2)});
-                            return 0;
-                        });
+    connection.fetchAll(
+        "SELECT message.id, message.folderID, message.uid, message.identity, folder.accountID\n"
+        "FROM message JOIN folder ON folder.id = message.folderID ORDER BY message.id",
+        [&](const Row& row) {
+            std::string key = std::to_string(row.get<std::int64_t>(4)) + " " + row.get<std::string>(3);
+            auto [found, isNew] = groupIndex.emplace(key, groups.size());
+            if (isNew)
+                groups.emplace_back();
+            groups[found->second].push_back(
+                {row.get<std::int64_t>(0), row.get<std::int64_t>(1), row.get<std::int64_t>(2)});
+            return 0;
+        });
 
     std::set<std::int64_t> withBody;
     for (auto id : connection.fetchAll("SELECT messageID FROM messageBody",
@@ -56,7 +59,8 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
                 source = &copy;
                 break;
             }
-        if (!source) continue;
+        if (!source)
+            continue;
         std::vector<MailTree::Placement> placements;
         for (const auto& copy : group)
             if (auto folder = folders.find(copy.folderID); folder != folders.end())
@@ -75,8 +79,9 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
 }
 
 std::optional<Blob> BodyExport::body(std::int64_t messageID, Connection& connection) const {
-    auto raw = connection.fetchOne("SELECT raw FROM messageBody WHERE messageID = ?",
-                                   [](const Row& row) { return row.get<std::optional<Blob>>(0); }, messageID);
+    auto raw = connection.fetchOne(
+        "SELECT raw FROM messageBody WHERE messageID = ?",
+        [](const Row& row) { return row.get<std::optional<Blob>>(0); }, messageID);
     return raw ? *raw : std::nullopt;
 }
 

@@ -25,14 +25,19 @@ std::string describe(std::exception_ptr error) {
     }
 }
 
-fs::path withSuffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
+fs::path withSuffix(const fs::path& path, const char* suffix) {
+    return fs::path(path.string() + suffix);
+}
 
 } // namespace
 
-fs::path copyPath(const fs::path& database) { return withSuffix(database, ".before-migration"); }
+fs::path copyPath(const fs::path& database) {
+    return withSuffix(database, ".before-migration");
+}
 
 void migrate(DatabasePool& pool, const Migrator& migrator) {
-    if (migrator.hasCompletedMigrations(pool)) return;
+    if (migrator.hasCompletedMigrations(pool))
+        return;
     const fs::path database = pool.path();
     const fs::path copy = copyPath(database);
     removeIfPresent(copy);
@@ -62,14 +67,18 @@ void migrate(DatabasePool& pool, const Migrator& migrator) {
 void take(DatabasePool& pool, const fs::path& copy) {
     // SQLite writes into an empty file as well as a missing one; made first, it has the private mode.
     int descriptor = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0) throw fs::filesystem_error("cannot create the copy", copy, std::error_code(errno, std::generic_category()));
+    if (descriptor < 0)
+        throw fs::filesystem_error("cannot create the copy", copy,
+                                   std::error_code(errno, std::generic_category()));
     ::close(descriptor);
-    pool.writeOutsideTransactionNow([&](Connection& connection) { connection.execute("VACUUM INTO ?", copy.string()); });
+    pool.writeOutsideTransactionNow(
+        [&](Connection& connection) { connection.execute("VACUUM INTO ?", copy.string()); });
 }
 
 void restore(const fs::path& copy, const fs::path& database) {
     if (!fs::exists(copy))
-        throw fs::filesystem_error("the copy is missing", copy, std::make_error_code(std::errc::no_such_file_or_directory));
+        throw fs::filesystem_error("the copy is missing", copy,
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
     for (const fs::path& file : {database, withSuffix(database, "-wal"), withSuffix(database, "-shm")})
         removeIfPresent(file);
     fs::copy_file(copy, database);

@@ -29,8 +29,9 @@ std::unique_ptr<MailDatabase> MailDatabase::inMemory() {
 }
 
 void MailDatabase::clearLeavingMarks() {
-    writer_->writeNow(
-        [](Connection& connection) { connection.execute("UPDATE placement SET isLeaving = 0 WHERE isLeaving = 1"); });
+    writer_->writeNow([](Connection& connection) {
+        connection.execute("UPDATE placement SET isLeaving = 0 WHERE isLeaving = 1");
+    });
 }
 
 } // namespace tolmo

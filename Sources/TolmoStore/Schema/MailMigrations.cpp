@@ -122,11 +122,14 @@ void separateSecondCopies(Connection& connection) {
         std::int64_t id, folderID, uid;
         std::string identity;
     };
-    auto rows = connection.fetchAll("SELECT id, folderID, uid, identity FROM message ORDER BY id", [](const tolmo::Row& row) {
-        return Row{row.get<std::int64_t>(0), row.get<std::int64_t>(1), row.get<std::int64_t>(2), row.get<std::string>(3)};
-    });
+    auto rows = connection.fetchAll("SELECT id, folderID, uid, identity FROM message ORDER BY id",
+                                    [](const tolmo::Row& row) {
+                                        return Row{row.get<std::int64_t>(0), row.get<std::int64_t>(1),
+                                                   row.get<std::int64_t>(2), row.get<std::string>(3)};
+                                    });
     std::map<std::int64_t, std::vector<const Row*>> byFolder;
-    for (const auto& row : rows) byFolder[row.folderID].push_back(&row);
+    for (const auto& row : rows)
+        byFolder[row.folderID].push_back(&row);
     for (const auto& [folderID, folderRows] : byFolder) {
         std::vector<MessageIdentity::Copy> batch;
         std::set<std::int64_t> listed;
@@ -137,7 +140,8 @@ void separateSecondCopies(Connection& connection) {
         auto resolved = MessageIdentity::resolve(batch, {}, {}, listed);
         for (std::size_t i = 0; i < folderRows.size(); ++i)
             if (resolved[i] != folderRows[i]->identity)
-                connection.execute("UPDATE message SET identity = ? WHERE id = ?", resolved[i], folderRows[i]->id);
+                connection.execute("UPDATE message SET identity = ? WHERE id = ?", resolved[i],
+                                   folderRows[i]->id);
     }
 }
 
@@ -146,18 +150,24 @@ std::map<std::int64_t, std::string> assignDirectories(Connection& connection) {
         std::int64_t id, accountID;
         FolderDirectories::Folder folder;
     };
-    auto rows = connection.fetchAll("SELECT id, accountID, path, name, delimiter FROM folder ORDER BY id", [](const tolmo::Row& row) {
-        return Row{row.get<std::int64_t>(0), row.get<std::int64_t>(1),
-                   {row.get<std::string>(2), row.get<std::string>(3), row.get<std::optional<std::string>>(4)}};
-    });
+    auto rows = connection.fetchAll("SELECT id, accountID, path, name, delimiter FROM folder ORDER BY id",
+                                    [](const tolmo::Row& row) {
+                                        return Row{row.get<std::int64_t>(0),
+                                                   row.get<std::int64_t>(1),
+                                                   {row.get<std::string>(2), row.get<std::string>(3),
+                                                    row.get<std::optional<std::string>>(4)}};
+                                    });
     std::map<std::int64_t, std::vector<const Row*>> byAccount;
-    for (const auto& row : rows) byAccount[row.accountID].push_back(&row);
+    for (const auto& row : rows)
+        byAccount[row.accountID].push_back(&row);
     std::map<std::int64_t, std::string> directories;
     for (const auto& [accountID, accountRows] : byAccount) {
         std::vector<FolderDirectories::Folder> folders;
-        for (const Row* row : accountRows) folders.push_back(row->folder);
+        for (const Row* row : accountRows)
+            folders.push_back(row->folder);
         auto assigned = FolderDirectories::assign(folders, {});
-        for (const Row* row : accountRows) directories[row->id] = assigned.at(row->folder.path);
+        for (const Row* row : accountRows)
+            directories[row->id] = assigned.at(row->folder.path);
     }
     return directories;
 }

@@ -15,12 +15,14 @@ namespace {
 
 std::chrono::system_clock::time_point at(double seconds) {
     return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(seconds)));
 }
 
 std::vector<std::string> titles(const std::vector<EventRecord>& events) {
     std::vector<std::string> result;
-    for (const auto& event : events) result.push_back(event.title);
+    for (const auto& event : events)
+        result.push_back(event.title);
     return result;
 }
 
@@ -38,13 +40,15 @@ protected:
     std::vector<CalendarRecord> replace(std::vector<CalendarRecord> calendars, std::int64_t account = 1) {
         return runAwaitable(store.replaceCalendars(std::move(calendars), account));
     }
-    EventRecord event(std::int64_t calendar, std::string googleID, std::string title, double start, double end,
-                      std::optional<std::string> response = std::nullopt, std::optional<std::string> uid = std::nullopt) {
+    EventRecord event(std::int64_t calendar, std::string googleID, std::string title, double start,
+                      double end, std::optional<std::string> response = std::nullopt,
+                      std::optional<std::string> uid = std::nullopt) {
         return EventRecord(calendar, googleID, uid, title, std::nullopt, start, end, false, response);
     }
     std::vector<EventRecord> storedEvents() {
-        return database->writer().readNow(
-            [](Connection& connection) { return RecordRows::fetchAll<EventRecord>(connection, "ORDER BY id"); });
+        return database->writer().readNow([](Connection& connection) {
+            return RecordRows::fetchAll<EventRecord>(connection, "ORDER BY id");
+        });
     }
 
     std::unique_ptr<MailDatabase> database = MailDatabase::inMemory();
@@ -52,13 +56,16 @@ protected:
 };
 
 TEST_F(CalendarStoreTest, ReplacingKeepsWhatTheUserSetAndDropsWhatTheServerNoLongerHas) {
-    auto first = replace({CalendarRecord(1, "primary", "Ann", "#111111", true), CalendarRecord(1, "old", "Old", "#222222", false)});
+    auto first = replace({CalendarRecord(1, "primary", "Ann", "#111111", true),
+                          CalendarRecord(1, "old", "Old", "#222222", false)});
     ASSERT_TRUE(first[0].id && first[1].id);
     runAwaitable(store.setShown(false, *first[0].id));
     runAwaitable(store.apply({event(*first[0].id, "e1", "Lunch", 10, 20)}, {}, true, "token", *first[0].id));
-    runAwaitable(store.apply({event(*first[1].id, "e2", "Gone", 10, 20)}, {}, true, std::nullopt, *first[1].id));
+    runAwaitable(
+        store.apply({event(*first[1].id, "e2", "Gone", 10, 20)}, {}, true, std::nullopt, *first[1].id));
 
-    auto second = replace({CalendarRecord(1, "new", "New", "#333333", false), CalendarRecord(1, "primary", "Ann B", "#444444", false)});
+    auto second = replace({CalendarRecord(1, "new", "New", "#333333", false),
+                           CalendarRecord(1, "primary", "Ann B", "#444444", false)});
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[1].id, first[0].id);
     EXPECT_FALSE(second[1].isShown);
@@ -66,25 +73,30 @@ TEST_F(CalendarStoreTest, ReplacingKeepsWhatTheUserSetAndDropsWhatTheServerNoLon
     EXPECT_EQ(second[1].name, "Ann B");
     EXPECT_FALSE(second[1].isPrimary);
     EXPECT_TRUE(second[0].id && *second[0].id != *first[1].id);
-    auto stored = database->writer().readNow(
-        [](Connection& connection) { return RecordRows::fetchAll<CalendarRecord>(connection, "ORDER BY id"); });
+    auto stored = database->writer().readNow([](Connection& connection) {
+        return RecordRows::fetchAll<CalendarRecord>(connection, "ORDER BY id");
+    });
     EXPECT_EQ(stored, (std::vector<CalendarRecord>{second[1], second[0]}));
-    EXPECT_THAT(titles(storedEvents()), ::testing::ElementsAre("Lunch")); // the dropped calendar's event went with it
+    EXPECT_THAT(titles(storedEvents()),
+                ::testing::ElementsAre("Lunch")); // the dropped calendar's event went with it
 
     EXPECT_TRUE(replace({}).empty());
     EXPECT_TRUE(storedEvents().empty());
 }
 
 TEST_F(CalendarStoreTest, ApplyingAReadUpdatesByGoogleIDWithinTheCalendarAndStoresTheToken) {
-    auto calendars = replace({CalendarRecord(1, "c", "C", "#fff", true), CalendarRecord(1, "d", "D", "#fff", false)});
+    auto calendars =
+        replace({CalendarRecord(1, "c", "C", "#fff", true), CalendarRecord(1, "d", "D", "#fff", false)});
     auto c = *calendars[0].id, d = *calendars[1].id;
-    runAwaitable(store.apply({event(c, "e1", "One", 1, 2, "accepted"), event(c, "e2", "Two", 1, 2), event(c, "e3", "Three", 1, 2)},
-                             {}, false, "t1", c));
+    runAwaitable(store.apply(
+        {event(c, "e1", "One", 1, 2, "accepted"), event(c, "e2", "Two", 1, 2), event(c, "e3", "Three", 1, 2)},
+        {}, false, "t1", c));
     runAwaitable(store.apply({event(d, "e1", "Other", 1, 2)}, {}, false, "t2", d));
     auto before = storedEvents();
 
     // "e1" of calendar c is updated in place; d's "e1" is another event.
-    runAwaitable(store.apply({event(c, "e1", "One again", 1, 2, std::nullopt)}, {"e2"}, false, std::nullopt, c));
+    runAwaitable(
+        store.apply({event(c, "e1", "One again", 1, 2, std::nullopt)}, {"e2"}, false, std::nullopt, c));
     auto after = storedEvents();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].id, before[0].id);
@@ -105,9 +117,11 @@ TEST_F(CalendarStoreTest, ApplyingAReadUpdatesByGoogleIDWithinTheCalendarAndStor
 TEST_F(CalendarStoreTest, AnInvitationFindsOnlyTheAccountsOwnEvent) {
     auto mine = replace({CalendarRecord(1, "c", "C", "#fff", true)});
     auto theirs = replace({CalendarRecord(2, "c", "C", "#fff", true)}, 2);
-    runAwaitable(store.apply({event(*theirs[0].id, "x", "Theirs", 1, 2, "needsAction", "uid@x")}, {}, false, std::nullopt, *theirs[0].id));
+    runAwaitable(store.apply({event(*theirs[0].id, "x", "Theirs", 1, 2, "needsAction", "uid@x")}, {}, false,
+                             std::nullopt, *theirs[0].id));
     EXPECT_FALSE(runAwaitable(store.event("uid@x", 1)));
-    runAwaitable(store.apply({event(*mine[0].id, "y", "Mine", 1, 2, "needsAction", "uid@x")}, {}, false, std::nullopt, *mine[0].id));
+    runAwaitable(store.apply({event(*mine[0].id, "y", "Mine", 1, 2, "needsAction", "uid@x")}, {}, false,
+                             std::nullopt, *mine[0].id));
     auto found = runAwaitable(store.event("uid@x", 1));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->first.title, "Mine");
@@ -117,7 +131,8 @@ TEST_F(CalendarStoreTest, AnInvitationFindsOnlyTheAccountsOwnEvent) {
 }
 
 TEST_F(CalendarStoreTest, TheWeekShowsOverlappingEventsOfShownCalendarsAndFollowsChanges) {
-    auto calendars = replace({CalendarRecord(1, "c", "C", "#fff", true), CalendarRecord(1, "d", "D", "#fff", false)});
+    auto calendars =
+        replace({CalendarRecord(1, "c", "C", "#fff", true), CalendarRecord(1, "d", "D", "#fff", false)});
     auto c = *calendars[0].id, d = *calendars[1].id;
     runAwaitable(store.apply({event(c, "1", "Ends at start", 50, 100), event(c, "2", "Late", 150, 160),
                               event(c, "3", "Early", 90, 110), event(c, "4", "Starts at end", 200, 210)},
@@ -138,15 +153,34 @@ TEST_F(CalendarStoreTest, CalendarsComePrimaryFirstThenByName) {
              CalendarRecord(1, "a", "B", "#fff", false)});
     auto shown = nextValueWhere(calendars, [](const auto& list) { return list.size() == 3; });
     std::vector<std::string> names;
-    for (const auto& calendar : shown) names.push_back(calendar.name);
+    for (const auto& calendar : shown)
+        names.push_back(calendar.name);
     EXPECT_THAT(names, ::testing::ElementsAre("Zed", "B", "b"));
+}
+
+TEST_F(CalendarStoreTest, DeletingAnAccountReachesTheObserversOfItsCalendarsAndEvents) {
+    auto calendars = replace({CalendarRecord(1, "c", "C", "#fff", true)});
+    auto other = replace({CalendarRecord(2, "d", "D", "#fff", true)}, 2);
+    runAwaitable(
+        store.apply({event(*calendars[0].id, "1", "Mine", 1, 2)}, {}, true, std::nullopt, *calendars[0].id));
+    auto observed = store.observeCalendars();
+    auto week = store.observeEvents({at(0), at(10)});
+    EXPECT_EQ(nextValue(observed)->size(), 2u);
+    EXPECT_EQ(nextValue(week)->size(), 1u);
+    database->writer().writeNow(
+        [](Connection& connection) { connection.execute("DELETE FROM account WHERE id = 1"); });
+    EXPECT_EQ(nextValueWhere(observed, [](const auto& list) { return list.size() == 1; }).front().id,
+              other[0].id);
+    EXPECT_TRUE(nextValueWhere(week, [](const auto& list) { return list.empty(); }).empty());
 }
 
 TEST(CalendarRecordsTest, RowsRoundTripWithAbsentFieldsAndIdsFromInsert) {
     auto database = MailDatabase::inMemory();
     database->writer().writeNow([](Connection& connection) {
-        connection.execute("INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort,"
-                           " smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, 'tls', 0)");
+        connection.execute(
+            "INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort,"
+            " smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, "
+            "'tls', 0)");
         CalendarRecord calendar(1, "g", "Name", "#abcdef", true);
         EXPECT_FALSE(calendar.id);
         EXPECT_TRUE(calendar.isShown);

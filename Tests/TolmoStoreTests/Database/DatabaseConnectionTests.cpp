@@ -24,10 +24,15 @@ TEST_F(DatabaseConnectionTest, ValuesTravelOnlyAsParametersAndComeBackUnchanged)
     // Text that would end the statement if it were spliced in stays a plain value.
     std::string hostile = "x'); DROP TABLE item; --";
     Blob empty;
-    connection.execute("INSERT INTO item (id, name, note, data) VALUES (?, ?, ?, ?)", 5, hostile, std::nullopt, empty);
-    auto row = connection.fetchOne("SELECT name, note, data FROM item WHERE id = ?", [](const Row& row) {
-        return std::make_tuple(row.get<std::string>(0), row.get<std::optional<std::string>>(1), row.get<std::optional<Blob>>(2));
-    }, 5);
+    connection.execute("INSERT INTO item (id, name, note, data) VALUES (?, ?, ?, ?)", 5, hostile,
+                       std::nullopt, empty);
+    auto row = connection.fetchOne(
+        "SELECT name, note, data FROM item WHERE id = ?",
+        [](const Row& row) {
+            return std::make_tuple(row.get<std::string>(0), row.get<std::optional<std::string>>(1),
+                                   row.get<std::optional<Blob>>(2));
+        },
+        5);
     ASSERT_TRUE(row);
     EXPECT_EQ(std::get<0>(*row), hostile);
     EXPECT_EQ(std::get<1>(*row), std::nullopt);
@@ -37,8 +42,9 @@ TEST_F(DatabaseConnectionTest, ValuesTravelOnlyAsParametersAndComeBackUnchanged)
 
 TEST_F(DatabaseConnectionTest, AnIDListIsOneParameterWhateverItsLength) {
     auto names = [&](const std::vector<std::int64_t>& ids) {
-        return connection.fetchAll("SELECT name FROM item WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
-                                   [](const Row& row) { return row.get<std::string>(0); }, idListParameter(ids));
+        return connection.fetchAll(
+            "SELECT name FROM item WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
+            [](const Row& row) { return row.get<std::string>(0); }, idListParameter(ids));
     };
     EXPECT_THAT(names({3, 1}), ::testing::ElementsAre("one", "three"));
     EXPECT_THAT(names({}), ::testing::IsEmpty());
@@ -52,11 +58,20 @@ TEST_F(DatabaseConnectionTest, MisuseIsRefusedWithAClearError) {
         int code;
     };
     std::vector<Case> cases{
-        {"two statements in one text", [&] { connection.execute("DELETE FROM item; DELETE FROM item"); }, SQLITE_MISUSE},
-        {"too few arguments", [&] { connection.execute("UPDATE item SET name = ? WHERE id = ?", "x"); }, SQLITE_RANGE},
-        {"NULL read as a value", [&] { connection.fetchValue<std::string>("SELECT note FROM item WHERE id = 1"); }, SQLITE_MISMATCH},
-        {"an unknown column name", [&] { connection.fetchOne("SELECT id FROM item", [](const Row& row) { return row.get<int>("nothing"); }); }, SQLITE_RANGE},
-        {"a constraint", [&] { connection.execute("INSERT INTO item (id, name) VALUES (1, 'again')"); }, SQLITE_CONSTRAINT},
+        {"two statements in one text", [&] { connection.execute("DELETE FROM item; DELETE FROM item"); },
+         SQLITE_MISUSE},
+        {"too few arguments", [&] { connection.execute("UPDATE item SET name = ? WHERE id = ?", "x"); },
+         SQLITE_RANGE},
+        {"NULL read as a value",
+         [&] { connection.fetchValue<std::string>("SELECT note FROM item WHERE id = 1"); }, SQLITE_MISMATCH},
+        {"an unknown column name",
+         [&] {
+             connection.fetchOne("SELECT id FROM item",
+                                 [](const Row& row) { return row.get<int>("nothing"); });
+         },
+         SQLITE_RANGE},
+        {"a constraint", [&] { connection.execute("INSERT INTO item (id, name) VALUES (1, 'again')"); },
+         SQLITE_CONSTRAINT},
     };
     for (const auto& c : cases) {
         try {
@@ -82,7 +97,8 @@ TEST_F(DatabaseConnectionTest, ChangedTablesCountOnlyRowsReallyChangedAndInclude
     EXPECT_TRUE(changed.contains("part"));
 
     connection.startTrackingReads();
-    connection.fetchAll("SELECT item.name FROM item JOIN part ON part.itemID = item.id", [](const Row&) { return 0; });
+    connection.fetchAll("SELECT item.name FROM item JOIN part ON part.itemID = item.id",
+                        [](const Row&) { return 0; });
     auto read = connection.stopTrackingReads();
     EXPECT_TRUE(read.contains("ITEM")); // names compare as SQLite compares them
     EXPECT_TRUE(read.contains("part"));

@@ -1,7 +1,7 @@
 #include "Database/DatabaseTestSupport.h"
-#include "TolmoTestSupport/TemporaryDirectory.h"
 #include "TolmoStore/Database/DatabaseError.h"
 #include "TolmoStore/Database/DatabasePool.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,9 @@ using tolmo::testing::Observed;
 
 namespace {
 
-std::int64_t count(Connection& connection, const char* sql) { return connection.fetchValue<std::int64_t>(sql).value(); }
+std::int64_t count(Connection& connection, const char* sql) {
+    return connection.fetchValue<std::int64_t>(sql).value();
+}
 
 class DatabasePoolTest : public ::testing::Test {
 protected:
@@ -35,8 +37,9 @@ protected:
 
     DatabaseObservation observeCount(const char* sql, Observed<std::int64_t>& observed) {
         std::string query = sql;
-        return pool->observe<std::int64_t>([query](Connection& connection) { return count(connection, query.c_str()); },
-                                           observed.sink(), observed.ending());
+        return pool->observe<std::int64_t>(
+            [query](Connection& connection) { return count(connection, query.c_str()); }, observed.sink(),
+            observed.ending());
     }
 
     tolmo::testing::TemporaryDirectory directory;
@@ -50,16 +53,20 @@ TEST_F(DatabasePoolTest, FilesArePrivateAndTheJournalIsAWriteAheadLog) {
         EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
         return status.st_mode & 0777;
     };
-    auto journal = pool->readNow([](Connection& connection) { return *connection.fetchValue<std::string>("PRAGMA journal_mode"); });
+    auto journal = pool->readNow(
+        [](Connection& connection) { return *connection.fetchValue<std::string>("PRAGMA journal_mode"); });
     EXPECT_EQ(journal, "wal");
     for (const char* suffix : {"", "-wal", "-shm"})
         EXPECT_EQ(mode(directory.path() / (std::string("test.sqlite") + suffix)), 0600u) << suffix;
-    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "PRAGMA foreign_keys"); }), 1);
+    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "PRAGMA foreign_keys"); }),
+              1);
 }
 
 TEST_F(DatabasePoolTest, ReadersRefuseToWrite) {
     open();
-    EXPECT_THROW(pool->readNow([](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); }),
+    EXPECT_THROW(pool->readNow([](Connection& connection) {
+        connection.execute("INSERT INTO other (value) VALUES (1)");
+    }),
                  DatabaseError);
 }
 
@@ -70,21 +77,28 @@ TEST_F(DatabasePoolTest, AFailedWriteRollsBackWhole) {
         connection.execute("INSERT INTO child (parentID) VALUES (?)", 99); // no such parent
     }),
                  DatabaseError);
-    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }), 0);
+    EXPECT_EQ(
+        pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }),
+        0);
 }
 
 TEST_F(DatabasePoolTest, AwaitableWritesAndReadsGiveTheirResults) {
     open();
-    auto rows = tolmo::testing::runAwaitable([](std::shared_ptr<DatabasePool> pool) -> boost::asio::awaitable<std::int64_t> {
-        auto id = co_await pool->write([](Connection& connection) {
-            connection.execute("INSERT INTO other (value) VALUES (?)", 7);
-            return connection.lastInsertedRowID();
-        });
-        co_await pool->write([id](Connection& connection) { connection.execute("UPDATE other SET value = 8 WHERE id = ?", id); });
-        co_return co_await pool->read([](Connection& connection) { return count(connection, "SELECT SUM(value) FROM other"); });
-    }(pool));
+    auto rows = tolmo::testing::runAwaitable(
+        [](std::shared_ptr<DatabasePool> pool) -> boost::asio::awaitable<std::int64_t> {
+            auto id = co_await pool->write([](Connection& connection) {
+                connection.execute("INSERT INTO other (value) VALUES (?)", 7);
+                return connection.lastInsertedRowID();
+            });
+            co_await pool->write([id](Connection& connection) {
+                connection.execute("UPDATE other SET value = 8 WHERE id = ?", id);
+            });
+            co_return co_await pool->read(
+                [](Connection& connection) { return count(connection, "SELECT SUM(value) FROM other"); });
+        }(pool));
     EXPECT_EQ(rows, 8);
-    EXPECT_THROW(tolmo::testing::runAwaitable(pool->write([](Connection& connection) { connection.execute("INSERT INTO nowhere VALUES (1)"); })),
+    EXPECT_THROW(tolmo::testing::runAwaitable(pool->write(
+                     [](Connection& connection) { connection.execute("INSERT INTO nowhere VALUES (1)"); })),
                  DatabaseError);
 }
 
@@ -100,10 +114,14 @@ TEST_F(DatabasePoolTest, ReadersGoOnWhileALongWriteRuns) {
     });
     inserted.wait();
     // The write holds its transaction open; reads still run and see the last committed state.
-    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }), 0);
+    EXPECT_EQ(
+        pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }),
+        0);
     release.count_down();
     writer.join();
-    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }), 1);
+    EXPECT_EQ(
+        pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }),
+        1);
 }
 
 TEST_F(DatabasePoolTest, WritesNeverInterleave) {
@@ -115,16 +133,21 @@ TEST_F(DatabasePoolTest, WritesNeverInterleave) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 10; ++i)
                 pool->writeNow([&](Connection& connection) {
-                    if (inside.fetch_add(1) != 0) overlapped = true;
+                    if (inside.fetch_add(1) != 0)
+                        overlapped = true;
                     connection.execute("INSERT INTO other (value) VALUES (?)", t * 100 + i);
                     std::this_thread::yield();
-                    connection.execute("UPDATE other SET value = value + 1 WHERE id = ?", connection.lastInsertedRowID());
+                    connection.execute("UPDATE other SET value = value + 1 WHERE id = ?",
+                                       connection.lastInsertedRowID());
                     inside.fetch_sub(1);
                 });
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_FALSE(overlapped);
-    EXPECT_EQ(pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }), 40);
+    EXPECT_EQ(
+        pool->readNow([](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); }),
+        40);
 }
 
 TEST_F(DatabasePoolTest, AnObservationGivesItsFirstValueAndOneAfterEachCommitOfItsTables) {
@@ -137,7 +160,8 @@ TEST_F(DatabasePoolTest, AnObservationGivesItsFirstValueAndOneAfterEachCommitOfI
     EXPECT_EQ(others.values().front(), 0);
     EXPECT_EQ(children.values().front(), 2);
 
-    pool->writeNow([](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); });
+    pool->writeNow(
+        [](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); });
     ASSERT_TRUE(others.waitForCount(2));
     EXPECT_EQ(others.values().back(), 1);
 
@@ -164,7 +188,8 @@ TEST_F(DatabasePoolTest, ARolledBackWriteNotifiesNoOne) {
     }),
                  DatabaseError);
     // A later commit elsewhere: its fetch queues behind any the rollback would have asked for.
-    pool->writeNow([](Connection& connection) { connection.execute("INSERT INTO parent (name) VALUES ('b')"); });
+    pool->writeNow(
+        [](Connection& connection) { connection.execute("INSERT INTO parent (name) VALUES ('b')"); });
     ASSERT_TRUE(parents.waitForCount(2));
     pool->readNow([](Connection&) {});
     EXPECT_EQ(others.count(), 1u);
@@ -174,19 +199,41 @@ TEST_F(DatabasePoolTest, ARolledBackWriteNotifiesNoOne) {
 
 TEST_F(DatabasePoolTest, AnObserverNeverSeesAValueOlderThanTheCommitThatWokeIt) {
     open();
-    pool->writeNow([](Connection& connection) { connection.execute("INSERT INTO other (id, value) VALUES (1, 0)"); });
+    pool->writeNow(
+        [](Connection& connection) { connection.execute("INSERT INTO other (id, value) VALUES (1, 0)"); });
     Observed<std::int64_t> observed;
     auto observation = observeCount("SELECT value FROM other WHERE id = 1", observed);
     for (int i = 1; i <= 50; ++i) {
-        pool->writeNow([i](Connection& connection) { connection.execute("UPDATE other SET value = ? WHERE id = 1", i); });
+        pool->writeNow([i](Connection& connection) {
+            connection.execute("UPDATE other SET value = ? WHERE id = 1", i);
+        });
         // The commit has returned; a value that reflects it must follow.
-        ASSERT_TRUE(observed.waitUntil([i](const std::vector<std::int64_t>& values) { return !values.empty() && values.back() >= i; }))
-            << "no value after commit " << i;
+        ASSERT_TRUE(observed.waitUntil([i](const std::vector<std::int64_t>& values) {
+            return !values.empty() && values.back() >= i;
+        })) << "no value after commit "
+            << i;
     }
     auto values = observed.values();
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.back(), 50);
     observation.cancel();
+}
+
+TEST_F(DatabasePoolTest, ACancelledObservationHearsNoMore) {
+    open({.readerCount = 1});
+    Observed<std::int64_t> cancelled, watching;
+    auto a = observeCount("SELECT COUNT(*) FROM other", cancelled);
+    auto b = observeCount("SELECT COUNT(*) FROM other", watching);
+    ASSERT_TRUE(cancelled.waitForCount(1));
+    ASSERT_TRUE(watching.waitForCount(1));
+    a.cancel();
+    pool->writeNow(
+        [](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); });
+    ASSERT_TRUE(watching.waitForCount(2));
+    pool->readNow([](Connection&) {}); // behind any fetch still queued on the one reader
+    EXPECT_EQ(cancelled.count(), 1u);
+    EXPECT_FALSE(cancelled.waitForEnd(std::chrono::milliseconds(0))); // cancelling calls nothing
+    b.cancel();
 }
 
 TEST_F(DatabasePoolTest, ADatabaseErrorEndsTheObservation) {

@@ -43,7 +43,8 @@ public:
                values_.size() >= count;
     }
     // Waits until the values so far satisfy `done`; false on time-out or when the observation ended first.
-    bool waitUntil(std::function<bool(const std::vector<T>&)> done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    bool waitUntil(std::function<bool(const std::vector<T>&)> done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] { return done(values_) || ended_; }) && done(values_);
     }
@@ -89,7 +90,9 @@ private:
 namespace tolmo::testing {
 
 // The stream's next value, or a failure when none comes within `limit`.
-template <typename T> std::optional<T> nextValue(AsyncStream<T>& stream, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+template <typename T>
+std::optional<T> nextValue(AsyncStream<T>& stream,
+                           std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     boost::asio::io_context context;
     auto future = boost::asio::co_spawn(context, stream.next(), boost::asio::use_future);
     context.run_for(limit);
@@ -102,8 +105,10 @@ template <typename T> std::optional<T> nextValue(AsyncStream<T>& stream, std::ch
 template <typename T, typename Done> T nextValueWhere(AsyncStream<T>& stream, Done done) {
     for (;;) {
         auto value = nextValue(stream);
-        if (!value) throw std::runtime_error("the stream ended");
-        if (done(*value)) return *value;
+        if (!value)
+            throw std::runtime_error("the stream ended");
+        if (done(*value))
+            return *value;
     }
 }
 

@@ -43,8 +43,9 @@ TEST_F(SchemaBodyExportTest, AFailedWriteIsCountedAndTheUpdateStillCompletes) {
     EXPECT_EQ(database.unexportedBodies(), 2);
     // The bodies are lost to the tree, but the messages say what the database had.
     auto states = database.writer().readNow([](Connection& connection) {
-        return connection.fetchAll("SELECT byteState FROM message WHERE identity = 'mid:<m1>' ORDER BY accountID",
-                                   [](const Row& row) { return row.get<std::string>(0); });
+        return connection.fetchAll(
+            "SELECT byteState FROM message WHERE identity = 'mid:<m1>' ORDER BY accountID",
+            [](const Row& row) { return row.get<std::string>(0); });
     });
     EXPECT_EQ(states, (std::vector<std::string>{"full", "full"}));
 }

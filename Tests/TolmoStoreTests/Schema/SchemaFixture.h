@@ -16,9 +16,12 @@ struct SchemaFixture {
     template <typename Fill> static void build(const std::filesystem::path& path, int versions, Fill fill) {
         auto pool = DatabasePool::open(path);
         Migrator migrator;
-        if (versions >= 1) migrator.registerMigration("v1", MailMigrations::v1);
-        if (versions >= 2) migrator.registerMigration("v2", MailMigrations::v2);
-        if (versions >= 3) migrator.registerMigration("v3", [](Connection& c) { MailMigrations::v3(c, nullptr); });
+        if (versions >= 1)
+            migrator.registerMigration("v1", MailMigrations::v1);
+        if (versions >= 2)
+            migrator.registerMigration("v2", MailMigrations::v2);
+        if (versions >= 3)
+            migrator.registerMigration("v3", [](Connection& c) { MailMigrations::v3(c, nullptr); });
         migrator.migrate(*pool);
         pool->writeOutsideTransactionNow([&](Connection& connection) {
             connection.execute("PRAGMA foreign_keys = OFF"); // fixtures may hold what a check must catch
@@ -30,9 +33,9 @@ struct SchemaFixture {
         pool->close();
     }
 
-    // Accounts a@ (folders INBOX, Work, [Gmail], [Gmail]/All Mail) and b@ (INBOX); one message held in INBOX and
-    // All Mail whose body only the later copy has, a duplicate within INBOX, the same Message-ID in b@'s INBOX
-    // with a body of its own, and a message without an id or a body.
+    // Accounts a@ (folders INBOX, Work, [Gmail], [Gmail]/All Mail) and b@ (INBOX); one message held in INBOX
+    // and All Mail whose body only the later copy has, a duplicate within INBOX, the same Message-ID in b@'s
+    // INBOX with a body of its own, and a message without an id or a body.
     static void legacyMail(Connection& connection) {
         connection.executeScript(R"(
             INSERT INTO account (id, address, kind, imapHost, imapPort, createdAt) VALUES
@@ -56,13 +59,16 @@ struct SchemaFixture {
                                           {4, 1, 12, "mid:<m2>", "p2 again"},
                                           {5, 5, 10, "mid:<m1>", nullptr},
                                           {6, 2, 30, "uid:Work:8:30", nullptr}})
-            connection.execute(
-                "INSERT INTO message (id, folderID, uid, identity, threadID, messageIDHeader, \"references\", subject,"
-                " senderName, senderAddress, recipients, copyRecipients, sentAt, size, isSeen, isFlagged, isAnswered,"
-                " preview) VALUES (?, ?, ?, ?, 77, 'hdr', 'refs', ?, 'Ann', 'ann@example.com', 'to@example.com', '',"
-                " 1000.25, 321, 1, 0, 1, ?)",
-                m.id, m.folderID, m.uid, m.identity, std::string("subject ") + std::to_string(m.id),
-                m.preview ? std::optional<std::string>(m.preview) : std::nullopt);
+            connection.execute("INSERT INTO message (id, folderID, uid, identity, threadID, messageIDHeader, "
+                               "\"references\", subject,"
+                               " senderName, senderAddress, recipients, copyRecipients, sentAt, size, "
+                               "isSeen, isFlagged, isAnswered,"
+                               " preview) VALUES (?, ?, ?, ?, 77, 'hdr', 'refs', ?, 'Ann', "
+                               "'ann@example.com', 'to@example.com', '',"
+                               " 1000.25, 321, 1, 0, 1, ?)",
+                               m.id, m.folderID, m.uid, m.identity,
+                               std::string("subject ") + std::to_string(m.id),
+                               m.preview ? std::optional<std::string>(m.preview) : std::nullopt);
         connection.executeScript(R"(
             INSERT INTO messageBody (messageID, raw, fetchedAt) VALUES (2, CAST('body of m1' AS BLOB), 1.0),
                                                                        (5, CAST('body of b' AS BLOB), 2.0);

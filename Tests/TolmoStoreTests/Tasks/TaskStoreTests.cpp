@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::string> titles(const std::vector<TaskRecord>& tasks) {
     std::vector<std::string> result;
-    for (const auto& task : tasks) result.push_back(task.title);
+    for (const auto& task : tasks)
+        result.push_back(task.title);
     return result;
 }
 
@@ -23,18 +24,21 @@ class TaskStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         database->writer().writeNow([](Connection& connection) {
-            connection.execute("INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost,"
-                               " smtpPort, smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls',"
-                               " 's', 465, 'tls', 0)");
+            connection.execute(
+                "INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost,"
+                " smtpPort, smtpSecurity, createdAt) VALUES (1, 'a@example.com', 'gmail', 'h', 993, 'tls',"
+                " 's', 465, 'tls', 0)");
         });
         list = runAwaitable(store.replaceLists({TaskListRecord(1, "l", "Errands")}, 1)).front().id.value();
     }
-    static TaskRecord task(std::int64_t list, std::string googleID, std::string title, bool completed, std::string position) {
+    static TaskRecord task(std::int64_t list, std::string googleID, std::string title, bool completed,
+                           std::string position) {
         return TaskRecord(list, googleID, title, std::nullopt, completed, std::nullopt, position);
     }
     std::vector<TaskRecord> stored() {
-        return database->writer().readNow(
-            [](Connection& connection) { return RecordRows::fetchAll<TaskRecord>(connection, "ORDER BY id"); });
+        return database->writer().readNow([](Connection& connection) {
+            return RecordRows::fetchAll<TaskRecord>(connection, "ORDER BY id");
+        });
     }
 
     std::unique_ptr<MailDatabase> database = MailDatabase::inMemory();
@@ -44,7 +48,8 @@ protected:
 
 TEST_F(TaskStoreTest, ReplacingListsKeepsAStoredListsIdAndTasksAndDropsTheRest) {
     runAwaitable(store.replaceTasks({task(list, "t", "Milk", false, "1")}, list));
-    auto other = runAwaitable(store.replaceLists({TaskListRecord(1, "l", "Errands renamed"), TaskListRecord(1, "m", "Work")}, 1));
+    auto other = runAwaitable(
+        store.replaceLists({TaskListRecord(1, "l", "Errands renamed"), TaskListRecord(1, "m", "Work")}, 1));
     EXPECT_EQ(other[0].id, list);
     EXPECT_EQ(other[0].name, "Errands renamed");
     runAwaitable(store.replaceTasks({task(*other[1].id, "w", "Report", false, "1")}, *other[1].id));
@@ -57,7 +62,8 @@ TEST_F(TaskStoreTest, ReplacingListsKeepsAStoredListsIdAndTasksAndDropsTheRest) 
 TEST_F(TaskStoreTest, ReplacingTasksLeavesExactlyTheGivenOnesAsNewRows) {
     auto local = runAwaitable(store.insert(task(list, "local-1", "Added here", false, "")));
     ASSERT_TRUE(local.id);
-    runAwaitable(store.replaceTasks({task(list, "t1", "Milk", false, "2"), task(list, "t2", "Bread", true, "1")}, list));
+    runAwaitable(store.replaceTasks(
+        {task(list, "t1", "Milk", false, "2"), task(list, "t2", "Bread", true, "1")}, list));
     auto tasks = stored();
     EXPECT_THAT(titles(tasks), ::testing::ElementsAre("Milk", "Bread"));
     EXPECT_GT(*tasks[0].id, *local.id);
@@ -75,9 +81,10 @@ TEST_F(TaskStoreTest, ATaskAddedHereGetsTheServersIDOrGoesAgain) {
 }
 
 TEST_F(TaskStoreTest, TasksComeOpenFirstThenByPositionAndFollowCompletion) {
-    runAwaitable(store.replaceTasks({task(list, "a", "Second", false, "0002"), task(list, "b", "Done", true, "0000"),
-                                     task(list, "c", "Unpositioned", false, ""), task(list, "d", "First", false, "0001")},
-                                    list));
+    runAwaitable(store.replaceTasks(
+        {task(list, "a", "Second", false, "0002"), task(list, "b", "Done", true, "0000"),
+         task(list, "c", "Unpositioned", false, ""), task(list, "d", "First", false, "0001")},
+        list));
     auto tasks = store.observeTasks(list);
     auto first = *nextValue(tasks);
     EXPECT_THAT(titles(first), ::testing::ElementsAre("Unpositioned", "First", "Second", "Done"));
