@@ -150,32 +150,37 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
     return asio::async_initiate<Token, void(std::exception_ptr)>(
         [exchange](auto handler) mutable {
             using Handler = decltype(handler);
+            using WorkGuard = asio::executor_work_guard<asio::associated_executor_t<Handler>>;
             struct Completion {
                 std::mutex mutex;
                 std::optional<Handler> handler;
-                asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+                // Keeps the caller's loop running until it is resumed. Handed to the loop with the handler,
+                // so the worker thread never outlives a loop while still holding on to it.
+                std::optional<WorkGuard> work;
 
-                Completion(Handler h)
-                    : handler(std::move(h)), work(asio::make_work_guard(asio::get_associated_executor(*handler))) {}
+                explicit Completion(Handler h) : handler(std::move(h)) {
+                    work.emplace(asio::make_work_guard(asio::get_associated_executor(*handler)));
+                }
 
                 // The first caller resumes the waiter; later ones find nothing to resume.
                 void finish(std::exception_ptr error) {
                     std::optional<Handler> taken;
+                    std::optional<WorkGuard> guard;
                     {
                         std::lock_guard lock(mutex);
-                        if (handler) {
-                            taken.emplace(std::move(*handler));
-                            handler.reset();
-                        }
+                        if (!handler) return;
+                        taken.emplace(std::move(*handler));
+                        handler.reset();
+                        guard.emplace(std::move(*work));
+                        work.reset();
                     }
-                    if (!taken) return;
-                    auto executor = work.get_executor();
-                    asio::post(executor, [handler = std::move(*taken), error]() mutable {
+                    auto executor = asio::get_associated_executor(*taken);
+                    asio::post(executor, [handler = std::move(*taken), guard = std::move(*guard), error]() mutable {
                         auto slot = asio::get_associated_cancellation_slot(handler);
                         if (slot.is_connected()) slot.clear();
                         std::move(handler)(error);
+                        guard.reset();
                     });
-                    work.reset();
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);
