@@ -39,8 +39,9 @@ asio::awaitable<std::string> AccessTokenProvider::accessToken(std::string addres
         }
         auto running = refreshing_.find(address);
         if (running == refreshing_.end()) {
-            auto task = Task<GoogleTokens>::start(actor_.executor(),
-                                                  [this, address]() { return refresh(address); });
+            auto task = Task<GoogleTokens>::start(actor_.executor(), [self = shared_from_this(), address]() {
+                return self->refresh(address);
+            });
             // A refresh that failed before its first wait has already ended; nothing to join.
             if (!task.isFinished()) running = refreshing_.emplace(address, task).first;
             else co_return (co_await task.value()).accessToken;

@@ -14,7 +14,8 @@ namespace tolmo {
 
 // Hands out access tokens per account address: a cached one while it has more than 60 seconds left,
 // otherwise one refresh with the stored refresh token, shared by every caller that asks meanwhile.
-class AccessTokenProvider {
+// Made with std::make_shared: a running refresh keeps its provider alive.
+class AccessTokenProvider : public std::enable_shared_from_this<AccessTokenProvider> {
 public:
     using TokenError = tolmo::TokenError;
 

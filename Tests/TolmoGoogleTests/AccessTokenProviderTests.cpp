@@ -10,7 +10,9 @@ using testing::FakeResponse;
 class Provider : public testing::TokenHarness {
 protected:
     const std::string address = "ada@example.com";
-    AccessTokenProvider provider{loop.get_executor(), google.client(), store, transport, now};
+    std::shared_ptr<AccessTokenProvider> shared =
+        std::make_shared<AccessTokenProvider>(loop.get_executor(), google.client(), store, transport, now);
+    AccessTokenProvider& provider = *shared;
 
     std::string token(const std::string& who) {
         return run([&] { return provider.accessToken(who); });
