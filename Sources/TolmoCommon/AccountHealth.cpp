@@ -6,18 +6,19 @@ namespace tolmo {
 namespace asio = boost::asio;
 
 asio::awaitable<AccountHealthStatus> AccountHealth::status(std::int64_t accountID) {
-    return actor_.run([this, accountID]() -> asio::awaitable<AccountHealthStatus> { co_return known(accountID); });
+    return actor_.run(
+        [this, accountID]() -> asio::awaitable<AccountHealthStatus> { co_return known(accountID); });
 }
 
-asio::awaitable<void> AccountHealth::noteReach(AccountReach reach, std::int64_t accountID) {
-    return actor_.run([this, reach = std::move(reach), accountID]() -> asio::awaitable<void> {
+asio::awaitable<void> AccountHealth::noteReach(const AccountReach& reach, std::int64_t accountID) {
+    return actor_.run([this, reach, accountID]() -> asio::awaitable<void> {
         store(accountID, AccountHealthStatus{reach, known(accountID).watch});
         co_return;
     });
 }
 
-asio::awaitable<void> AccountHealth::noteWatch(AccountWatch watch, std::int64_t accountID) {
-    return actor_.run([this, watch = std::move(watch), accountID]() -> asio::awaitable<void> {
+asio::awaitable<void> AccountHealth::noteWatch(const AccountWatch& watch, std::int64_t accountID) {
+    return actor_.run([this, watch, accountID]() -> asio::awaitable<void> {
         store(accountID, AccountHealthStatus{known(accountID).reach, watch});
         co_return;
     });
@@ -38,7 +39,8 @@ AccountHealthStatus AccountHealth::known(std::int64_t accountID) const {
 }
 
 void AccountHealth::store(std::int64_t accountID, AccountHealthStatus status) {
-    if (status == known(accountID)) return;
+    if (status == known(accountID))
+        return;
     known_[accountID] = std::move(status);
     // An observer whose reader has gone is dropped; the others keep their order.
     std::erase_if(observers_, [this](const AsyncStream<Snapshot>::Continuation& observer) {

@@ -38,7 +38,9 @@ public:
     enum class Kind { unavailable, notTried, watching };
 
     // `reason` is in words fit for the user.
-    static AccountWatch unavailable(std::string reason) { return AccountWatch(Kind::unavailable, std::move(reason)); }
+    static AccountWatch unavailable(std::string reason) {
+        return AccountWatch(Kind::unavailable, std::move(reason));
+    }
     static AccountWatch notTried() { return AccountWatch(Kind::notTried, {}); }
     static AccountWatch watching() { return AccountWatch(Kind::watching, {}); }
 
@@ -71,8 +73,8 @@ public:
     // notTried for an account never reported.
     boost::asio::awaitable<AccountHealthStatus> status(std::int64_t accountID);
     // Each changes one part of the account's status and keeps the other.
-    boost::asio::awaitable<void> noteReach(AccountReach reach, std::int64_t accountID);
-    boost::asio::awaitable<void> noteWatch(AccountWatch watch, std::int64_t accountID);
+    boost::asio::awaitable<void> noteReach(const AccountReach& reach, std::int64_t accountID);
+    boost::asio::awaitable<void> noteWatch(const AccountWatch& watch, std::int64_t accountID);
 
     // Every known status now, then again after each change (all accounts each time); a report that
     // changes nothing sends nothing. Unbounded, so a slow reader holds up no report.

@@ -3,8 +3,10 @@
 namespace tolmo {
 
 std::string AppVersion::display() const {
-    if (!marketing) return "development build";
-    if (!build) return *marketing;
+    if (!marketing)
+        return "development build";
+    if (!build)
+        return *marketing;
     return *marketing + " (" + *build + ")";
 }
 

@@ -34,7 +34,8 @@ public:
         ~Subscription() { cancel(); }
 
         void cancel() {
-            if (auto state = state_.lock()) state->observers.erase(id_);
+            if (auto state = state_.lock())
+                state->observers.erase(id_);
             state_.reset();
         }
 
@@ -56,7 +57,8 @@ public:
         auto state = state_;
         for (auto id = std::uint64_t{0}; id < state->nextID;) {
             auto next = state->observers.lower_bound(id);
-            if (next == state->observers.end()) break;
+            if (next == state->observers.end())
+                break;
             id = next->first + 1;
             auto observer = next->second;
             observer();

@@ -12,7 +12,8 @@ std::string scaleText(double scale) {
     char digits[64];
     auto end = std::to_chars(digits, digits + sizeof digits, scale).ptr;
     std::string text(digits, end);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    if (text.find_first_of(".en") == std::string::npos)
+        text += ".0";
     return text;
 }
 
@@ -32,11 +33,12 @@ EnvironmentReport EnvironmentReport::current(const AppVersion& version, std::vec
 std::vector<LogMessage> EnvironmentReport::lines() const {
     std::vector<LogMessage> lines{
         {"tolmo ", logPublic(version)},
-        {logPublic(operatingSystem), ", ", logPublic(architecture), ", ", logPublic(processorCount), " processors, ",
-         logPublic(physicalMemory / 1'048'576), " MB of memory"},
+        {logPublic(operatingSystem), ", ", logPublic(architecture), ", ", logPublic(processorCount),
+         " processors, ", logPublic(physicalMemory / 1'048'576), " MB of memory"},
         {"locale ", logPublic(locale), ", time zone ", logPublic(timeZone)},
     };
-    if (displays.empty()) lines.emplace_back("no display was reported");
+    if (displays.empty())
+        lines.emplace_back("no display was reported");
     for (std::size_t index = 0; index < displays.size(); ++index) {
         const Display& display = displays[index];
         lines.push_back({"display ", logPublic(index + 1), " of ", logPublic(displays.size()), ": ",
@@ -47,7 +49,8 @@ std::vector<LogMessage> EnvironmentReport::lines() const {
 }
 
 void EnvironmentReport::log(const Log& log) const {
-    for (const LogMessage& line : lines()) log.notice(line);
+    for (const LogMessage& line : lines())
+        log.notice(line);
 }
 
 } // namespace tolmo

@@ -13,7 +13,7 @@ namespace tolmo {
 // what it ran on.
 struct EnvironmentReport {
     struct Display {
-        int width = 0;  // points, fraction dropped
+        int width = 0; // points, fraction dropped
         int height = 0;
         double scale = 1;
         bool operator==(const Display&) const = default;

@@ -16,7 +16,8 @@ template <class T> struct SettingValue;
 
 template <> struct SettingValue<bool> {
     static std::optional<bool> fromStored(const StoredValue& stored) {
-        if (auto* value = std::get_if<bool>(&stored)) return *value;
+        if (auto* value = std::get_if<bool>(&stored))
+            return *value;
         return std::nullopt;
     }
     static StoredValue toStored(bool value) { return value; }
@@ -24,7 +25,8 @@ template <> struct SettingValue<bool> {
 
 template <> struct SettingValue<std::int64_t> {
     static std::optional<std::int64_t> fromStored(const StoredValue& stored) {
-        if (auto* value = std::get_if<std::int64_t>(&stored)) return *value;
+        if (auto* value = std::get_if<std::int64_t>(&stored))
+            return *value;
         return std::nullopt;
     }
     static StoredValue toStored(std::int64_t value) { return value; }
@@ -32,7 +34,8 @@ template <> struct SettingValue<std::int64_t> {
 
 template <> struct SettingValue<std::string> {
     static std::optional<std::string> fromStored(const StoredValue& stored) {
-        if (auto* value = std::get_if<std::string>(&stored)) return *value;
+        if (auto* value = std::get_if<std::string>(&stored))
+            return *value;
         return std::nullopt;
     }
     static StoredValue toStored(std::string value) { return value; }
@@ -40,7 +43,8 @@ template <> struct SettingValue<std::string> {
 
 template <class T> struct SettingValue<std::optional<T>> {
     static std::optional<std::optional<T>> fromStored(const StoredValue& stored) {
-        if (auto value = SettingValue<T>::fromStored(stored)) return std::optional<T>(std::move(*value));
+        if (auto value = SettingValue<T>::fromStored(stored))
+            return std::optional<T>(std::move(*value));
         return std::nullopt;
     }
 };
@@ -50,7 +54,8 @@ template <class T> inline constexpr bool isOptionalSetting<std::optional<T>> = t
 
 // One settings key with its type and the value a read gives when nothing usable is stored.
 template <class T> struct Setting {
-    Setting(std::string name, T defaultValue) : name(std::move(name)), defaultValue(std::move(defaultValue)) {}
+    Setting(std::string name, T defaultValue)
+        : name(std::move(name)), defaultValue(std::move(defaultValue)) {}
 
     std::string name;
     T defaultValue;

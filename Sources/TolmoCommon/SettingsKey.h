@@ -32,7 +32,9 @@ inline constexpr std::int64_t mailCacheEverything = 0;
 inline constexpr std::int64_t mailSyncManual = 0;
 
 // The side panel of the surface `name` is open. The name is appended as it stands.
-inline Setting<bool> asideOpen(std::string_view name) { return {"ui.aside.open." + std::string(name), true}; }
+inline Setting<bool> asideOpen(std::string_view name) {
+    return {"ui.aside.open." + std::string(name), true};
+}
 
 // The user's chords for the shortcut binding `id`, in the keyboard layer's stored form; absent: the
 // binding's default chords are in force.

@@ -21,6 +21,8 @@ SettingsStore SettingsStore::open(const std::filesystem::path& path) {
     return SettingsStore(std::make_shared<SettingsFile>(path, std::move(report)));
 }
 
-SettingsStore SettingsStore::standard() { return open(SettingsFile::standardPath()); }
+SettingsStore SettingsStore::standard() {
+    return open(SettingsFile::standardPath());
+}
 
 } // namespace tolmo

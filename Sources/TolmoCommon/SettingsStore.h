@@ -24,8 +24,10 @@ public:
     // The stored value when it is of the setting's type, else the default. Never changes what is stored.
     template <class T> T value(const Setting<T>& setting) const {
         auto stored = file_->value(setting.name);
-        if (!stored) return setting.defaultValue;
-        if (auto value = SettingValue<T>::fromStored(*stored)) return std::move(*value);
+        if (!stored)
+            return setting.defaultValue;
+        if (auto value = SettingValue<T>::fromStored(*stored))
+            return std::move(*value);
         return setting.defaultValue;
     }
 
@@ -34,8 +36,10 @@ public:
     template <class T> void set(const std::type_identity_t<T>& value, const Setting<T>& setting) const {
         if constexpr (isOptionalSetting<T>) {
             using Wrapped = typename T::value_type;
-            if (value) file_->set(setting.name, SettingValue<Wrapped>::toStored(*value));
-            else file_->remove(setting.name);
+            if (value)
+                file_->set(setting.name, SettingValue<Wrapped>::toStored(*value));
+            else
+                file_->remove(setting.name);
         } else {
             file_->set(setting.name, SettingValue<T>::toStored(value));
         }

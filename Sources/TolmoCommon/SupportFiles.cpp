@@ -21,21 +21,26 @@ SupportFiles::SupportFiles(fs::path dataFolder, std::shared_ptr<LogFile> log, st
 
 std::optional<fs::path> SupportFiles::logFile() const {
     auto current = log_->currentFile();
-    if (current && isRegularFile(*current)) return current;
+    if (current && isRegularFile(*current))
+        return current;
     return std::nullopt;
 }
 
 void SupportFiles::showDataFolder() const {
-    if (showInFileManager_(dataFolder_)) return;
+    if (showInFileManager_(dataFolder_))
+        return;
     logger_.warning("the file manager did not show the data folder");
     toasts_->show("The data folder could not be shown in the file manager.");
 }
 
-void SupportFiles::showLogFile() const { show(logFile(), "There is no log file yet."); }
+void SupportFiles::showLogFile() const {
+    show(logFile(), "There is no log file yet.");
+}
 
 void SupportFiles::showLogFile(const UncleanSession& session) const {
     std::optional<fs::path> file = session.logFile;
-    if (file && !isLogFileOfOurs(*file)) file.reset();
+    if (file && !isLogFileOfOurs(*file))
+        file.reset();
     show(file, "The log file of that session no longer exists.");
 }
 
@@ -44,20 +49,24 @@ void SupportFiles::show(const std::optional<fs::path>& file, const std::string& 
         toasts_->show(missing);
         return;
     }
-    if (showInFileManager_(*file)) return;
+    if (showInFileManager_(*file))
+        return;
     logger_.warning("the file manager did not show the log file");
     toasts_->show("The log file could not be shown in the file manager.");
 }
 
 bool SupportFiles::isLogFileOfOurs(const fs::path& file) const {
     std::string name = file.filename().string();
-    if (!file.is_absolute() || !name.starts_with("tolmo-") || !name.ends_with(".log")) return false;
+    if (!file.is_absolute() || !name.starts_with("tolmo-") || !name.ends_with(".log"))
+        return false;
     // The file itself, not what a link in its place points to.
-    struct stat info{};
-    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     std::error_code error;
     fs::path folder = fs::canonical(file.parent_path(), error);
-    if (error) return false;
+    if (error)
+        return false;
     fs::path logs = fs::canonical(log_->folder(), error);
     return !error && folder == logs;
 }

@@ -22,8 +22,8 @@ public:
     // opens or runs what it is given.
     using Reveal = std::function<bool(const std::filesystem::path&)>;
 
-    SupportFiles(std::filesystem::path dataFolder, std::shared_ptr<LogFile> log, std::shared_ptr<Toasts> toasts,
-                 Reveal showInFileManager, Log logger = Log{"SupportFiles"});
+    SupportFiles(std::filesystem::path dataFolder, std::shared_ptr<LogFile> log,
+                 std::shared_ptr<Toasts> toasts, Reveal showInFileManager, Log logger = Log{"SupportFiles"});
 
     // The log file now written, when it exists on disk.
     std::optional<std::filesystem::path> logFile() const;

@@ -16,7 +16,8 @@ enum class ThemeChoice { light, dark, automatic };
 namespace ThemeChoices {
 
 // In the order the settings show one tile each.
-inline constexpr std::array<ThemeChoice, 3> allCases{ThemeChoice::light, ThemeChoice::dark, ThemeChoice::automatic};
+inline constexpr std::array<ThemeChoice, 3> allCases{ThemeChoice::light, ThemeChoice::dark,
+                                                     ThemeChoice::automatic};
 
 // "light", "dark", "automatic".
 std::string_view id(ThemeChoice choice);

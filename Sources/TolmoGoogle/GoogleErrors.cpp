@@ -21,7 +21,7 @@ std::string ServiceFailure::sentence(const std::string& service, int status, con
 CalendarError::CalendarError(Kind kind, int status, std::string message)
     : ServiceFailure(kind == Kind::failed ? sentence("Google Calendar", status, message)
                                           : std::string("Google asked for the calendar to be read afresh."),
-                     status, std::move(message)),
+                     status, message),
       kind_(kind) {}
 
 CalendarError CalendarError::failed(int status, std::string message) {
@@ -30,7 +30,7 @@ CalendarError CalendarError::failed(int status, std::string message) {
 
 CalendarError CalendarError::syncTokenExpired() { return CalendarError(Kind::syncTokenExpired, 0, ""); }
 
-TasksError::TasksError(int status, std::string message) : ServiceFailure(sentence("Google Tasks", status, message), status, std::move(message)) {}
+TasksError::TasksError(int status, std::string message) : ServiceFailure(sentence("Google Tasks", status, message), status, message) {}
 
 TasksError TasksError::failed(int status, std::string message) { return TasksError(status, std::move(message)); }
 

@@ -8,7 +8,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/strand.hpp>
@@ -67,6 +68,16 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
     Promise<Parameters> answer;
     std::optional<Parameters> foreignAnswer; // the first request with another state or none
     bool stopped = false;
+    bool answered = false;
+
+    // On the strand: the browser did not answer in time. A request with another state, if one came, is
+    // handed over so the sign-in can report the mismatch.
+    void timeUp() {
+        log.notice({"the sign-in's browser did not answer in time"});
+        stop();
+        if (foreignAnswer) answer.resolve(*foreignAnswer);
+        answer.fail(std::make_exception_ptr(ListenError::closed()));
+    }
 
     // On the strand.
     void stop() {
@@ -84,7 +95,8 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
             if (error) break;
             asio::co_spawn(strand, serve(std::move(socket)), asio::detached);
         }
-        answer.fail(std::make_exception_ptr(ListenError::closed()));
+        // Once answered, the answer is on its way to the waiter; otherwise nothing more can come.
+        if (!answered) answer.fail(std::make_exception_ptr(ListenError::closed()));
     }
 
     // One request per connection: read its head, decide, answer with a page, close.
@@ -98,33 +110,44 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         boost::system::error_code error;
         co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
 
-        std::string reply;
+        Decision decision;
         if (error == http::error::header_limit || error == http::error::buffer_overflow) {
-            reply = notCompletedPage("431 Request Header Fields Too Large");
+            decision.reply = notCompletedPage("431 Request Header Fields Too Large");
         } else if (error) {
-            reply = notCompletedPage("400 Bad Request");
+            decision.reply = notCompletedPage("400 Bad Request");
         } else {
-            reply = decide(parser.get().method(), parser.get().target());
+            decision = decide(parser.get().method(), parser.get().target());
         }
-        co_await asio::async_write(stream, asio::buffer(reply), asio::redirect_error(asio::use_awaitable, error));
+        co_await asio::async_write(stream, asio::buffer(decision.reply),
+                                   asio::redirect_error(asio::use_awaitable, error));
         stream.socket().shutdown(tcp::socket::shutdown_both, error);
         stream.close();
+        // Handed over only once the browser has its page.
+        if (decision.answer) answer.resolve(std::move(*decision.answer));
     }
 
-    std::string decide(http::verb method, std::string_view target) {
-        if (method != http::verb::get) return notCompletedPage("405 Method Not Allowed");
-        if (pathOf(target) != "/") return notCompletedPage("404 Not Found");
+    struct Decision {
+        std::string reply;
+        std::optional<Parameters> answer;
+    };
+
+    Decision decide(http::verb method, std::string_view target) {
+        if (method != http::verb::get) return {notCompletedPage("405 Method Not Allowed"), std::nullopt};
+        if (pathOf(target) != "/") return {notCompletedPage("404 Not Found"), std::nullopt};
         Parameters parameters = queryParameters(target);
-        if (parameters.empty()) return notCompletedPage("400 Bad Request");
+        if (parameters.empty()) return {notCompletedPage("400 Bad Request"), std::nullopt};
         auto state = parameters.find("state");
         if (state == parameters.end() || state->second != expectedState) {
             log.warning({"a redirect without this sign-in's state was not taken"});
             if (!foreignAnswer) foreignAnswer = std::move(parameters);
-            return notCompletedPage("400 Bad Request");
+            return {notCompletedPage("400 Bad Request"), std::nullopt};
         }
+        if (answered) return {notCompletedPage("409 Conflict"), std::nullopt};
+        // The port closes at once, so no later request reaches it.
+        answered = true;
+        stop();
         bool granted = parameters.count("code") > 0;
-        if (answer.resolve(std::move(parameters))) stop();
-        return granted ? signedInPage : notCompletedPage("200 OK");
+        return {granted ? signedInPage : notCompletedPage("200 OK"), std::move(parameters)};
     }
 };
 
@@ -160,24 +183,29 @@ void LoopbackRedirect::cancel() {
 
 asio::awaitable<LoopbackRedirect::Parameters> LoopbackRedirect::waitForRedirect(Clock& clock,
                                                                               Clock::Duration limit) {
-    using namespace asio::experimental::awaitable_operators;
     auto state = state_;
-    std::variant<Parameters, std::monostate> outcome;
-    try {
-        outcome = co_await (state->answer.value() || clock.sleep(limit));
-    } catch (...) {
+    auto stopTimer = std::make_shared<asio::cancellation_signal>();
+    asio::co_spawn(
+        state->strand,
+        // The signal lives as long as the sleep it is bound to.
+        [state, &clock, limit, stopTimer]() -> asio::awaitable<void> {
+            co_await clock.sleep(limit);
+            state->timeUp();
+        },
+        asio::bind_cancellation_slot(stopTimer->slot(), asio::detached));
+    auto stop = [this, state, stopTimer] {
         cancel();
+        asio::dispatch(state->strand, [stopTimer] { stopTimer->emit(asio::cancellation_type::terminal); });
+    };
+    Parameters parameters;
+    try {
+        parameters = co_await state->answer.value();
+    } catch (...) {
+        stop();
         throw;
     }
-    cancel();
-    if (outcome.index() == 0) co_return std::get<0>(std::move(outcome));
-    // The time limit passed. The foreign answer is read on the strand that wrote it.
-    std::optional<Parameters> foreign = co_await asio::co_spawn(
-        state->strand, [state]() -> asio::awaitable<std::optional<Parameters>> { co_return state->foreignAnswer; },
-        asio::use_awaitable);
-    log.notice({"the sign-in's browser did not answer in time"});
-    if (foreign) co_return std::move(*foreign);
-    throw ListenError::closed();
+    stop();
+    co_return parameters;
 }
 
 LoopbackRedirect::Parameters LoopbackRedirect::queryParameters(std::string_view target) {

@@ -31,7 +31,7 @@ struct BodyStructure {
     std::optional<std::string> description;
     std::string encoding;
     std::uint64_t size = 0;
-    std::uint64_t lines = 0; // text and message parts
+    std::uint64_t lines = 0;          // text and message parts
     std::vector<BodyStructure> parts; // the children of a multipart; the enclosed message of message/rfc822
 
     // Extension data (BODYSTRUCTURE only).

@@ -10,9 +10,12 @@ namespace tolmo::imap {
 void ClientCodec::write(const ClientMessage& message) {
     WireForm form = encoder_.encode(message);
     if (const auto* tagged = std::get_if<TaggedCommand>(&message)) {
-        if (std::holds_alternative<AuthenticateCommand>(tagged->command)) context_ = Context::authenticating;
-        else if (std::holds_alternative<IdleCommand>(tagged->command)) context_ = Context::idleRequested;
-        else context_ = Context::command;
+        if (std::holds_alternative<AuthenticateCommand>(tagged->command))
+            context_ = Context::authenticating;
+        else if (std::holds_alternative<IdleCommand>(tagged->command))
+            context_ = Context::idleRequested;
+        else
+            context_ = Context::command;
     } else if (std::holds_alternative<AppendStart>(message) || std::holds_alternative<IdleDone>(message)) {
         context_ = Context::command;
     }
@@ -26,7 +29,9 @@ void ClientCodec::write(const ClientMessage& message) {
     }
 }
 
-Bytes ClientCodec::takeOutbound() { return std::exchange(outbound_, {}); }
+Bytes ClientCodec::takeOutbound() {
+    return std::exchange(outbound_, {});
+}
 
 void ClientCodec::releaseHeld() {
     awaitingGoAhead_ = false;
@@ -47,7 +52,8 @@ std::vector<Response> ClientCodec::read(std::span<const std::uint8_t> bytes) {
 void ClientCodec::read(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
     std::vector<Response> parsed;
     parser_.feed(bytes, parsed);
-    for (Response& response : parsed) route(std::move(response), out);
+    for (Response& response : parsed)
+        route(std::move(response), out);
 }
 
 void ClientCodec::route(Response response, std::vector<Response>& out) {
@@ -74,10 +80,12 @@ void ClientCodec::route(Response response, std::vector<Response>& out) {
         awaitingGoAhead_ = false;
         context_ = Context::command;
         if (tagged->text.code)
-            if (auto* code = std::get_if<CapabilityCode>(&*tagged->text.code)) learnCapabilities(code->names);
+            if (auto* code = std::get_if<CapabilityCode>(&*tagged->text.code))
+                learnCapabilities(code->names);
     } else if (auto* untagged = std::get_if<UntaggedStatus>(&response)) {
         if (untagged->text.code)
-            if (auto* code = std::get_if<CapabilityCode>(&*untagged->text.code)) learnCapabilities(code->names);
+            if (auto* code = std::get_if<CapabilityCode>(&*untagged->text.code))
+                learnCapabilities(code->names);
     } else if (auto* capability = std::get_if<CapabilityResponse>(&response)) {
         learnCapabilities(capability->names);
     }
@@ -86,7 +94,8 @@ void ClientCodec::route(Response response, std::vector<Response>& out) {
 
 void ClientCodec::learnCapabilities(const std::vector<std::string>& names) {
     auto announced = [&](std::string_view name) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return wire::upper(n) == name; });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return wire::upper(n) == name; });
     };
     encoder_.setLiteralMode(announced("LITERAL+")   ? LiteralMode::nonSynchronising
                             : announced("LITERAL-") ? LiteralMode::nonSynchronisingUpTo4096

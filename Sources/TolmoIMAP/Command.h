@@ -152,7 +152,7 @@ struct ContinuationAnswer {
 // "DONE", leaving IDLE.
 struct IdleDone {};
 
-using ClientMessage = std::variant<TaggedCommand, AppendStart, AppendBeginMessage, AppendBytes, AppendEndMessage,
-                                   AppendFinish, ContinuationAnswer, IdleDone>;
+using ClientMessage = std::variant<TaggedCommand, AppendStart, AppendBeginMessage, AppendBytes,
+                                   AppendEndMessage, AppendFinish, ContinuationAnswer, IdleDone>;
 
 } // namespace tolmo::imap

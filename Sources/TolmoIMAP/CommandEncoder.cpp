@@ -4,6 +4,7 @@
 #include "TolmoIMAP/IMAPError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolmo::imap {
 namespace {
@@ -11,9 +12,18 @@ namespace {
 constexpr std::uint64_t literalMinusLimit = 4096;
 
 bool isAtomChar(std::uint8_t c) {
-    if (c <= 0x1f || c >= 0x7f) return false;
+    if (c <= 0x1f || c >= 0x7f)
+        return false;
     switch (c) {
-    case '(': case ')': case '{': case ' ': case '%': case '*': case '"': case '\\': case ']':
+    case '(':
+    case ')':
+    case '{':
+    case ' ':
+    case '%':
+    case '*':
+    case '"':
+    case '\\':
+    case ']':
         return false;
     default:
         return true;
@@ -21,23 +31,31 @@ bool isAtomChar(std::uint8_t c) {
 }
 
 bool isAtom(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isAtomChar(std::uint8_t(c)); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return isAtomChar(std::uint8_t(c)); });
 }
 
-// A mailbox, user name or password: ASTRING-CHAR adds "]" to the atom characters.
-bool isAStringChar(std::uint8_t c) { return isAtomChar(c) || c == ']'; }
-
 // A LIST pattern may also hold the wildcards "%" and "*" unquoted.
-bool isListChar(std::uint8_t c) { return isAStringChar(c) || c == '%' || c == '*'; }
+bool isListChar(std::uint8_t c) {
+    return isAtomChar(c) || c == '%' || c == '*';
+}
 
-bool isQuotable(std::uint8_t c) { return c != 0 && c != '\r' && c != '\n' && c < 0x80; }
+bool isQuotable(std::uint8_t c) {
+    return c != 0 && c != '\r' && c != '\n' && c < 0x80;
+}
 
 class WireWriter {
 public:
     explicit WireWriter(LiteralMode mode) : mode_(mode) {}
 
-    void text(std::string_view text) { current_.insert(current_.end(), text.begin(), text.end()); }
-    void bytes(std::span<const std::uint8_t> bytes) { current_.insert(current_.end(), bytes.begin(), bytes.end()); }
+    void text(std::string_view text) { bytes(spanOf(text)); }
+    void bytes(std::span<const std::uint8_t> bytes) {
+        // Resized and copied rather than inserted: g++ 12 warns falsely on inserting a range into a vector.
+        std::size_t at = current_.size();
+        current_.resize(at + bytes.size());
+        if (!bytes.empty())
+            std::memcpy(current_.data() + at, bytes.data(), bytes.size());
+    }
 
     void number(std::uint64_t n) { text(std::to_string(n)); }
 
@@ -54,16 +72,17 @@ public:
         }
     }
 
-    template <typename IsBare>
-    void string(std::span<const std::uint8_t> value, IsBare isBare) {
+    template <typename IsBare> void string(std::span<const std::uint8_t> value, IsBare isBare) {
         if (std::find(value.begin(), value.end(), 0) != value.end())
-            throw IMAPEncodingError("The text cannot be sent to the mail server because it contains a NUL character.");
+            throw IMAPEncodingError(
+                "The text cannot be sent to the mail server because it contains a NUL character.");
         if (!value.empty() && std::all_of(value.begin(), value.end(), isBare)) {
             bytes(value);
         } else if (std::all_of(value.begin(), value.end(), isQuotable)) {
             text("\"");
             for (std::uint8_t c : value) {
-                if (c == '"' || c == '\\') text("\\");
+                if (c == '"' || c == '\\')
+                    text("\\");
                 current_.push_back(c);
             }
             text("\"");
@@ -73,17 +92,19 @@ public:
         }
     }
 
-    void astring(std::span<const std::uint8_t> value) { string(value, isAStringChar); }
+    void astring(std::span<const std::uint8_t> value) { string(value, isAtomChar); }
     void astring(std::string_view value) { astring(spanOf(value)); }
     void listMailbox(std::span<const std::uint8_t> value) { string(value, isListChar); }
 
     void atom(std::string_view value, const char* what) {
-        if (!isAtom(value)) throw IMAPEncodingError(std::string("The ") + what + " cannot be sent to the mail server.");
+        if (!isAtom(value))
+            throw IMAPEncodingError(std::string("The ") + what + " cannot be sent to the mail server.");
         text(value);
     }
 
     WireForm finish() {
-        if (!current_.empty() || pieces_.empty()) pieces_.push_back({std::move(current_), false});
+        if (!current_.empty() || pieces_.empty())
+            pieces_.push_back({std::move(current_), false});
         return std::move(pieces_);
     }
 
@@ -95,14 +116,16 @@ private:
 
 void writeFlag(WireWriter& out, std::string_view flag) {
     std::string_view name = flag.starts_with('\\') ? flag.substr(1) : flag;
-    if (!isAtom(name)) throw IMAPEncodingError("The flag cannot be sent to the mail server.");
+    if (!isAtom(name))
+        throw IMAPEncodingError("The flag cannot be sent to the mail server.");
     out.text(flag);
 }
 
 void writeFlagList(WireWriter& out, const std::vector<std::string>& flags) {
     out.text("(");
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (i > 0) out.text(" ");
+        if (i > 0)
+            out.text(" ");
         writeFlag(out, flags[i]);
     }
     out.text(")");
@@ -110,12 +133,18 @@ void writeFlagList(WireWriter& out, const std::vector<std::string>& flags) {
 
 const char* statusItemName(StatusItem item) {
     switch (item) {
-    case StatusItem::messages: return "MESSAGES";
-    case StatusItem::recent: return "RECENT";
-    case StatusItem::uidNext: return "UIDNEXT";
-    case StatusItem::uidValidity: return "UIDVALIDITY";
-    case StatusItem::unseen: return "UNSEEN";
-    case StatusItem::highestModSeq: return "HIGHESTMODSEQ";
+    case StatusItem::messages:
+        return "MESSAGES";
+    case StatusItem::recent:
+        return "RECENT";
+    case StatusItem::uidNext:
+        return "UIDNEXT";
+    case StatusItem::uidValidity:
+        return "UIDVALIDITY";
+    case StatusItem::unseen:
+        return "UNSEEN";
+    case StatusItem::highestModSeq:
+        return "HIGHESTMODSEQ";
     }
     return "";
 }
@@ -123,14 +152,16 @@ const char* statusItemName(StatusItem item) {
 void writeStatusItems(WireWriter& out, const std::vector<StatusItem>& items) {
     out.text("(");
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out.text(" ");
+        if (i > 0)
+            out.text(" ");
         out.text(statusItemName(items[i]));
     }
     out.text(")");
 }
 
 void writeSet(WireWriter& out, const SequenceSet& set) {
-    if (set.ranges.empty()) throw IMAPEncodingError("An empty set of messages cannot be sent to the mail server.");
+    if (set.ranges.empty())
+        throw IMAPEncodingError("An empty set of messages cannot be sent to the mail server.");
     for (const SequenceRange& range : set.ranges)
         if (range.first == 0 || range.last == 0u)
             throw IMAPEncodingError("A message number of 0 cannot be sent to the mail server.");
@@ -141,29 +172,40 @@ void writeSection(WireWriter& out, const Section& section) {
     out.text("[");
     std::string path;
     for (std::uint32_t n : section.part) {
-        if (n == 0) throw IMAPEncodingError("A body part number of 0 cannot be sent to the mail server.");
-        if (!path.empty()) path += '.';
+        if (n == 0)
+            throw IMAPEncodingError("A body part number of 0 cannot be sent to the mail server.");
+        if (!path.empty())
+            path += '.';
         path += std::to_string(n);
     }
     out.text(path);
     auto specifier = [&](std::string_view name) {
-        if (!path.empty()) out.text(".");
+        if (!path.empty())
+            out.text(".");
         out.text(name);
     };
     switch (section.kind) {
-    case Section::Kind::complete: break;
-    case Section::Kind::header: specifier("HEADER"); break;
-    case Section::Kind::text: specifier("TEXT"); break;
+    case Section::Kind::complete:
+        break;
+    case Section::Kind::header:
+        specifier("HEADER");
+        break;
+    case Section::Kind::text:
+        specifier("TEXT");
+        break;
     case Section::Kind::mime:
-        if (path.empty()) throw IMAPEncodingError("A MIME section needs a body part number.");
+        if (path.empty())
+            throw IMAPEncodingError("A MIME section needs a body part number.");
         specifier("MIME");
         break;
     case Section::Kind::headerFields:
     case Section::Kind::headerFieldsNot:
-        if (section.fields.empty()) throw IMAPEncodingError("A header field section needs a field name.");
+        if (section.fields.empty())
+            throw IMAPEncodingError("A header field section needs a field name.");
         specifier(section.kind == Section::Kind::headerFields ? "HEADER.FIELDS (" : "HEADER.FIELDS.NOT (");
         for (std::size_t i = 0; i < section.fields.size(); ++i) {
-            if (i > 0) out.text(" ");
+            if (i > 0)
+                out.text(" ");
             out.astring(section.fields[i]);
         }
         out.text(")");
@@ -174,18 +216,30 @@ void writeSection(WireWriter& out, const Section& section) {
 
 const char* fetchItemName(FetchItem::Kind kind) {
     switch (kind) {
-    case FetchItem::Kind::uid: return "UID";
-    case FetchItem::Kind::flags: return "FLAGS";
-    case FetchItem::Kind::internalDate: return "INTERNALDATE";
-    case FetchItem::Kind::rfc822Size: return "RFC822.SIZE";
-    case FetchItem::Kind::bodyStructure: return "BODYSTRUCTURE";
-    case FetchItem::Kind::envelope: return "ENVELOPE";
-    case FetchItem::Kind::modSeq: return "MODSEQ";
-    case FetchItem::Kind::gmailMessageID: return "X-GM-MSGID";
-    case FetchItem::Kind::gmailThreadID: return "X-GM-THRID";
-    case FetchItem::Kind::gmailLabels: return "X-GM-LABELS";
-    case FetchItem::Kind::body: return "BODY";
-    case FetchItem::Kind::bodyPeek: return "BODY.PEEK";
+    case FetchItem::Kind::uid:
+        return "UID";
+    case FetchItem::Kind::flags:
+        return "FLAGS";
+    case FetchItem::Kind::internalDate:
+        return "INTERNALDATE";
+    case FetchItem::Kind::rfc822Size:
+        return "RFC822.SIZE";
+    case FetchItem::Kind::bodyStructure:
+        return "BODYSTRUCTURE";
+    case FetchItem::Kind::envelope:
+        return "ENVELOPE";
+    case FetchItem::Kind::modSeq:
+        return "MODSEQ";
+    case FetchItem::Kind::gmailMessageID:
+        return "X-GM-MSGID";
+    case FetchItem::Kind::gmailThreadID:
+        return "X-GM-THRID";
+    case FetchItem::Kind::gmailLabels:
+        return "X-GM-LABELS";
+    case FetchItem::Kind::body:
+        return "BODY";
+    case FetchItem::Kind::bodyPeek:
+        return "BODY.PEEK";
     }
     return "";
 }
@@ -239,7 +293,8 @@ struct CommandWriter {
     }
 
     void operator()(const StatusCommand& c) {
-        if (c.items.empty()) throw IMAPEncodingError("A STATUS command needs at least one item.");
+        if (c.items.empty())
+            throw IMAPEncodingError("A STATUS command needs at least one item.");
         out.text("STATUS ");
         out.astring(c.mailbox);
         out.text(" ");
@@ -249,7 +304,8 @@ struct CommandWriter {
     void operator()(const SelectCommand& c) {
         out.text(c.mode == SelectCommand::Mode::select ? "SELECT " : "EXAMINE ");
         out.astring(c.mailbox);
-        if (c.condStore) out.text(" (CONDSTORE)");
+        if (c.condStore)
+            out.text(" (CONDSTORE)");
     }
 
     void operator()(const UIDSearchCommand& c) {
@@ -263,12 +319,14 @@ struct CommandWriter {
     }
 
     void operator()(const UIDFetchCommand& c) {
-        if (c.items.empty()) throw IMAPEncodingError("A FETCH command needs at least one item.");
+        if (c.items.empty())
+            throw IMAPEncodingError("A FETCH command needs at least one item.");
         out.text("UID FETCH ");
         writeSet(out, c.uids);
         out.text(" (");
         for (std::size_t i = 0; i < c.items.size(); ++i) {
-            if (i > 0) out.text(" ");
+            if (i > 0)
+                out.text(" ");
             out.text(fetchItemName(c.items[i].kind));
             if (c.items[i].kind == FetchItem::Kind::body || c.items[i].kind == FetchItem::Kind::bodyPeek)
                 writeSection(out, c.items[i].section);
@@ -360,7 +418,8 @@ WireForm CommandEncoder::encode(const ClientMessage& message) const {
 
 Bytes joined(const WireForm& form) {
     Bytes all;
-    for (const WirePiece& piece : form) all.insert(all.end(), piece.bytes.begin(), piece.bytes.end());
+    for (const WirePiece& piece : form)
+        all.insert(all.end(), piece.bytes.begin(), piece.bytes.end());
     return all;
 }
 

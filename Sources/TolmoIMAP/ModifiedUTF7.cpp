@@ -5,7 +5,9 @@
 namespace tolmo::imap::modifiedUTF7 {
 namespace {
 
-bool standsForItself(char32_t c) { return c >= 0x20 && c <= 0x7e && c != '&'; }
+bool standsForItself(char32_t c) {
+    return c >= 0x20 && c <= 0x7e && c != '&';
+}
 
 void appendUTF8(char32_t c, std::string& out) {
     if (c < 0x80) {
@@ -30,27 +32,33 @@ std::optional<char32_t> nextUTF8(std::string_view text, std::size_t& at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned lead = byte(at);
     int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return std::nullopt;
+    if (length == 0 || at + length > text.size())
+        return std::nullopt;
     char32_t c = length == 1 ? lead : lead & (0x7f >> length);
     for (int i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xc0) != 0x80) return std::nullopt;
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return std::nullopt;
         c = (c << 6) | (byte(at + i) & 0x3f);
     }
     static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return std::nullopt;
+    if (c < smallest[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+        return std::nullopt;
     at += length;
     return c;
 }
 
 // Appends the characters of one encoded run (UTF-16 big-endian) as UTF-8.
 bool decodeRun(const Bytes& units, std::string& out) {
-    if (units.empty() || units.size() % 2 != 0) return false;
+    if (units.empty() || units.size() % 2 != 0)
+        return false;
     for (std::size_t i = 0; i < units.size(); i += 2) {
         char32_t unit = (char32_t(units[i]) << 8) | units[i + 1];
         if (unit >= 0xd800 && unit <= 0xdbff) {
-            if (i + 3 >= units.size()) return false;
+            if (i + 3 >= units.size())
+                return false;
             char32_t low = (char32_t(units[i + 2]) << 8) | units[i + 3];
-            if (low < 0xdc00 || low > 0xdfff) return false;
+            if (low < 0xdc00 || low > 0xdfff)
+                return false;
             unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
             i += 2;
         } else if ((unit >= 0xdc00 && unit <= 0xdfff) || unit == 0) {
@@ -88,18 +96,21 @@ std::optional<std::string> decode(std::string_view name) {
     while (at < name.size()) {
         char c = name[at];
         if (c != '&') {
-            if (!standsForItself(static_cast<unsigned char>(c))) return std::nullopt;
+            if (!standsForItself(static_cast<unsigned char>(c)))
+                return std::nullopt;
             out += c;
             ++at;
             continue;
         }
         std::size_t end = name.find('-', at + 1);
-        if (end == std::string_view::npos) return std::nullopt;
+        if (end == std::string_view::npos)
+            return std::nullopt;
         if (end == at + 1) {
             out += '&';
         } else {
             auto units = base64::decode(name.substr(at + 1, end - at - 1), base64::Alphabet::mailboxName);
-            if (!units || !decodeRun(*units, out)) return std::nullopt;
+            if (!units || !decodeRun(*units, out))
+                return std::nullopt;
         }
         at = end + 1;
     }
@@ -112,16 +123,19 @@ std::optional<std::string> encode(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         auto c = nextUTF8(text, at);
-        if (!c) return std::nullopt;
+        if (!c)
+            return std::nullopt;
         if (standsForItself(*c) || *c == '&') {
-            if (!run.empty()) encodeRun(run, out);
+            if (!run.empty())
+                encodeRun(run, out);
             run.clear();
             out += *c == '&' ? "&-" : std::string(1, char(*c));
         } else {
             run += *c;
         }
     }
-    if (!run.empty()) encodeRun(run, out);
+    if (!run.empty())
+        encodeRun(run, out);
     return out;
 }
 

@@ -50,8 +50,8 @@ struct OtherCode {
     bool operator==(const OtherCode&) const = default;
 };
 
-using ResponseCode = std::variant<CapabilityCode, UIDValidityCode, UIDNextCode, HighestModSeqCode, CopyUIDCode,
-                                  AppendUIDCode, OtherCode>;
+using ResponseCode = std::variant<CapabilityCode, UIDValidityCode, UIDNextCode, HighestModSeqCode,
+                                  CopyUIDCode, AppendUIDCode, OtherCode>;
 
 struct ResponseText {
     std::optional<ResponseCode> code;
@@ -183,9 +183,9 @@ struct OtherAttribute {
     bool operator==(const OtherAttribute&) const = default;
 };
 
-using FetchAttribute = std::variant<FlagsAttribute, UIDAttribute, InternalDateAttribute, SizeAttribute,
-                                    BodyStructureAttribute, GmailMessageIDAttribute, GmailThreadIDAttribute,
-                                    OtherAttribute>;
+using FetchAttribute =
+    std::variant<FlagsAttribute, UIDAttribute, InternalDateAttribute, SizeAttribute, BodyStructureAttribute,
+                 GmailMessageIDAttribute, GmailThreadIDAttribute, OtherAttribute>;
 
 struct FetchAttributeEvent {
     FetchAttribute attribute;
@@ -197,7 +197,7 @@ struct FetchAttributeEvent {
 struct StreamedSection {
     enum class Family { body, binary, rfc822, rfc822Header, rfc822Text };
     Family family = Family::body;
-    Section section;                    // for body and binary
+    Section section;                     // for body and binary
     std::optional<std::uint64_t> origin; // "<n>" of a partial fetch
     bool operator==(const StreamedSection&) const = default;
 };
@@ -243,10 +243,10 @@ struct ParseError {
     bool operator==(const ParseError&) const = default;
 };
 
-using Response = std::variant<TaggedResponse, UntaggedStatus, CapabilityResponse, ListResponse, StatusResponse,
-                              SearchResponse, ExistsResponse, RecentResponse, ExpungeResponse, FlagsResponse,
-                              VanishedResponse, OtherResponse, FetchStart, FetchAttributeEvent, StreamingBegin, StreamingBytes,
-                              StreamingEnd, FetchEnd, ContinuationRequest, AuthenticationChallenge, IdleStarted,
-                              ParseError>;
+using Response = std::variant<TaggedResponse, UntaggedStatus, CapabilityResponse, ListResponse,
+                              StatusResponse, SearchResponse, ExistsResponse, RecentResponse, ExpungeResponse,
+                              FlagsResponse, VanishedResponse, OtherResponse, FetchStart, FetchAttributeEvent,
+                              StreamingBegin, StreamingBytes, StreamingEnd, FetchEnd, ContinuationRequest,
+                              AuthenticationChallenge, IdleStarted, ParseError>;
 
 } // namespace tolmo::imap

@@ -23,7 +23,8 @@ constexpr std::size_t literalHeaderTail = 32;
 constexpr std::size_t headBytes = 64;
 
 std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
-    if (value > std::uint64_t(INT64_MAX)) return std::nullopt;
+    if (value > std::uint64_t(INT64_MAX))
+        return std::nullopt;
     return std::int64_t(value);
 }
 
@@ -41,7 +42,8 @@ ResponseText responseText(Reader& r) {
             if (name == "CAPABILITY") {
                 CapabilityCode code;
                 while (r.skipIf(' '))
-                    if (!r.peekIs(']')) code.names.push_back(r.word());
+                    if (!r.peekIs(']'))
+                        code.names.push_back(r.word());
                 result.code = code;
             } else if (name == "UIDVALIDITY") {
                 r.space();
@@ -69,7 +71,8 @@ ResponseText responseText(Reader& r) {
                 code.uids = r.sequenceSet();
                 result.code = code;
             }
-            if (result.code) r.expect(']');
+            if (result.code)
+                r.expect(']');
         } catch (const Malformed&) {
             // A known code with arguments this client cannot read is passed over like an unknown one.
             result.code.reset();
@@ -77,7 +80,8 @@ ResponseText responseText(Reader& r) {
         }
         if (!result.code) {
             while (!r.peekIs(']')) {
-                if (r.atLineEnd()) throw Malformed{"response code without \"]\""};
+                if (r.atLineEnd())
+                    throw Malformed{"response code without \"]\""};
                 r.next();
             }
             r.expect(']');
@@ -93,15 +97,18 @@ std::vector<std::string> flagList(Reader& r) {
     std::vector<std::string> flags;
     r.expect('(');
     for (;;) {
-        while (r.skipIf(' ')) {}
-        if (r.skipIf(')')) return flags;
+        while (r.skipIf(' ')) {
+        }
+        if (r.skipIf(')'))
+            return flags;
         flags.push_back(r.word());
     }
 }
 
 // Blanks and line end at the end of a response; some servers leave a blank before the line end.
 void endOfResponse(Reader& r) {
-    while (r.skipIf(' ')) {}
+    while (r.skipIf(' ')) {
+    }
     r.lineEnd();
 }
 
@@ -112,7 +119,8 @@ ListResponse listResponse(Reader& r) {
     r.space();
     if (r.peekIs('"')) {
         std::string delimiter = r.quoted();
-        if (delimiter.size() != 1) throw Malformed{"a hierarchy delimiter of more than one character"};
+        if (delimiter.size() != 1)
+            throw Malformed{"a hierarchy delimiter of more than one character"};
         list.delimiter = delimiter[0];
     } else if (r.upperWord() != "NIL") {
         throw Malformed{"expected a hierarchy delimiter"};
@@ -121,7 +129,8 @@ ListResponse listResponse(Reader& r) {
     list.mailbox = bytesOf(r.astring());
     // Extended data (CHILDINFO, OLDNAME) is read and passed over.
     while (r.skipIf(' ')) {
-        if (r.atLineEnd()) break;
+        if (r.atLineEnd())
+            break;
         bool truncated = false;
         r.value(wire::bodyStructureMaxDepth, truncated);
     }
@@ -136,16 +145,24 @@ StatusResponse statusResponse(Reader& r) {
     r.space();
     r.expect('(');
     for (;;) {
-        while (r.skipIf(' ')) {}
-        if (r.skipIf(')')) break;
+        while (r.skipIf(' ')) {
+        }
+        if (r.skipIf(')'))
+            break;
         std::string item = r.upperWord();
         r.space();
-        if (item == "MESSAGES") status.messages = r.number32();
-        else if (item == "RECENT") status.recent = r.number32();
-        else if (item == "UIDNEXT") status.uidNext = r.number32();
-        else if (item == "UIDVALIDITY") status.uidValidity = r.number32();
-        else if (item == "UNSEEN") status.unseen = r.number32();
-        else if (item == "HIGHESTMODSEQ") status.highestModSeq = signedModSeq(r.number64());
+        if (item == "MESSAGES")
+            status.messages = r.number32();
+        else if (item == "RECENT")
+            status.recent = r.number32();
+        else if (item == "UIDNEXT")
+            status.uidNext = r.number32();
+        else if (item == "UIDVALIDITY")
+            status.uidValidity = r.number32();
+        else if (item == "UNSEEN")
+            status.unseen = r.number32();
+        else if (item == "HIGHESTMODSEQ")
+            status.highestModSeq = signedModSeq(r.number64());
         else {
             bool truncated = false;
             r.value(wire::bodyStructureMaxDepth, truncated);
@@ -156,11 +173,16 @@ StatusResponse statusResponse(Reader& r) {
 }
 
 std::optional<Status> statusWord(const std::string& word) {
-    if (word == "OK") return Status::ok;
-    if (word == "NO") return Status::no;
-    if (word == "BAD") return Status::bad;
-    if (word == "BYE") return Status::bye;
-    if (word == "PREAUTH") return Status::preauth;
+    if (word == "OK")
+        return Status::ok;
+    if (word == "NO")
+        return Status::no;
+    if (word == "BAD")
+        return Status::bad;
+    if (word == "BYE")
+        return Status::bye;
+    if (word == "PREAUTH")
+        return Status::preauth;
     return std::nullopt;
 }
 
@@ -170,15 +192,17 @@ std::optional<InternalDate> internalDate(const std::string& text) {
     char month[4] = {};
     char sign;
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute, &second,
-                    &sign, &zone, &consumed) != 8 ||
-        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-'))
+    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute,
+                    &second, &sign, &zone, &consumed) != 8 ||
+        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-') || zone < 0 || zone % 100 >= 60)
         return std::nullopt;
     int monthNumber = 0;
     for (int m = 1; m <= 12; ++m)
-        if (strncasecmp(month, monthAbbreviation(m), 3) == 0) monthNumber = m;
+        if (strncasecmp(month, monthAbbreviation(m), 3) == 0)
+            monthNumber = m;
     int zoneMinutes = (zone / 100) * 60 + zone % 100;
-    return InternalDate::make(year, monthNumber, day, hour, minute, second, sign == '-' ? -zoneMinutes : zoneMinutes);
+    return InternalDate::make(year, monthNumber, day, hour, minute, second,
+                              sign == '-' ? -zoneMinutes : zoneMinutes);
 }
 
 Section section(Reader& r) {
@@ -186,20 +210,27 @@ Section section(Reader& r) {
     r.expect('[');
     while (std::isdigit(r.peek())) {
         result.part.push_back(r.number32());
-        if (!r.skipIf('.')) break;
+        if (!r.skipIf('.'))
+            break;
     }
     if (!r.peekIs(']')) {
         std::string name = r.upperWord();
-        if (name == "HEADER") result.kind = Section::Kind::header;
-        else if (name == "TEXT") result.kind = Section::Kind::text;
-        else if (name == "MIME") result.kind = Section::Kind::mime;
+        if (name == "HEADER")
+            result.kind = Section::Kind::header;
+        else if (name == "TEXT")
+            result.kind = Section::Kind::text;
+        else if (name == "MIME")
+            result.kind = Section::Kind::mime;
         else if (name == "HEADER.FIELDS" || name == "HEADER.FIELDS.NOT") {
-            result.kind = name == "HEADER.FIELDS" ? Section::Kind::headerFields : Section::Kind::headerFieldsNot;
+            result.kind =
+                name == "HEADER.FIELDS" ? Section::Kind::headerFields : Section::Kind::headerFieldsNot;
             r.space();
             r.expect('(');
             for (;;) {
-                while (r.skipIf(' ')) {}
-                if (r.skipIf(')')) break;
+                while (r.skipIf(' ')) {
+                }
+                if (r.skipIf(')'))
+                    break;
                 result.fields.push_back(r.astring());
             }
         } else {
@@ -213,8 +244,10 @@ Section section(Reader& r) {
 // The name of a FETCH attribute, up to its section, partial range or value.
 std::string attributeName(Reader& r) {
     std::string name;
-    while (std::isalnum(r.peek()) || r.peekIs('.') || r.peekIs('-') || r.peekIs('_')) name += char(r.next());
-    if (name.empty()) throw Malformed{"expected a FETCH attribute"};
+    while (std::isalnum(r.peek()) || r.peekIs('.') || r.peekIs('-') || r.peekIs('_'))
+        name += char(r.next());
+    if (name.empty())
+        throw Malformed{"expected a FETCH attribute"};
     return wire::upper(name);
 }
 
@@ -228,20 +261,26 @@ std::vector<Response> ResponseParser::feed(std::span<const std::uint8_t> bytes) 
 
 void ResponseParser::feed(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    while (step(out)) {}
+    while (step(out)) {
+    }
     buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
     position_ = 0;
 }
 
 bool ResponseParser::step(std::vector<Response>& out) {
     switch (state_) {
-    case State::streaming: return stream(out);
-    case State::skipLine: return skipLine();
-    case State::skipLiteral: return skipLiteral();
-    default: break;
+    case State::streaming:
+        return stream(out);
+    case State::skipLine:
+        return skipLine();
+    case State::skipLiteral:
+        return skipLiteral();
+    default:
+        break;
     }
     std::size_t available = buffer_.size() - position_;
-    if (available == 0 || !worthTrying(available)) return false;
+    if (available == 0 || !worthTrying(available))
+        return false;
     std::size_t visible = std::min(available, limits_.elementBytes);
     Reader reader(std::span<const std::uint8_t>(buffer_).subspan(position_, visible), limits_.literalBytes);
     std::vector<Response> produced;
@@ -254,7 +293,8 @@ bool ResponseParser::step(std::vector<Response>& out) {
             return false;
         }
         needed_ = scanned_ = 0;
-        out.push_back(ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
+        out.push_back(
+            ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
         state_ = State::skipLine;
         return true;
     } catch (const Malformed& malformed) {
@@ -271,17 +311,21 @@ bool ResponseParser::step(std::vector<Response>& out) {
 }
 
 bool ResponseParser::worthTrying(std::size_t available) {
-    if (available > limits_.elementBytes) return true; // to report the element as too large
-    if (scanned_ == 0) return true;                     // nothing tried yet
-    if (available < needed_) return false;
+    if (available > limits_.elementBytes)
+        return true; // to report the element as too large
+    if (scanned_ == 0)
+        return true; // nothing tried yet
+    if (available < needed_)
+        return false;
     // A response ends with a line end (its short head aside); a FETCH attribute before a blank, a ")", a
     // quote or a line end.
     auto begin = buffer_.begin() + std::ptrdiff_t(position_);
     auto from = begin + std::ptrdiff_t(scanned_);
-    bool found = state_ == State::fetch ? std::any_of(from, buffer_.end(), [](std::uint8_t c) {
-        return c == ' ' || c == ')' || c == '"' || c == '\n';
-    })
-                                        : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
+    bool found =
+        state_ == State::fetch
+            ? std::any_of(from, buffer_.end(),
+                          [](std::uint8_t c) { return c == ' ' || c == ')' || c == '"' || c == '\n'; })
+            : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
     scanned_ = available;
     return found;
 }
@@ -293,7 +337,8 @@ bool ResponseParser::stream(std::vector<Response>& out) {
         return true;
     }
     std::size_t available = buffer_.size() - position_;
-    if (available == 0) return false;
+    if (available == 0)
+        return false;
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
     auto from = buffer_.begin() + std::ptrdiff_t(position_);
     out.push_back(StreamingBytes{Bytes(from, from + std::ptrdiff_t(take))});
@@ -308,18 +353,22 @@ bool ResponseParser::skipLine() {
     if (lineFeed == buffer_.end()) {
         // Nothing of a skipped line is kept but the tail that may begin a literal header.
         std::size_t available = buffer_.size() - position_;
-        if (available > literalHeaderTail) position_ = buffer_.size() - literalHeaderTail;
+        if (available > literalHeaderTail)
+            position_ = buffer_.size() - literalHeaderTail;
         return false;
     }
     position_ = std::size_t(lineFeed - buffer_.begin()) + 1;
     // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it.
     auto end = lineFeed;
-    if (end != from && end[-1] == '\r') --end;
+    if (end != from && end[-1] == '\r')
+        --end;
     if (end != from && end[-1] == '}') {
         auto digitsEnd = end - 1;
-        if (digitsEnd != from && digitsEnd[-1] == '+') --digitsEnd;
+        if (digitsEnd != from && digitsEnd[-1] == '+')
+            --digitsEnd;
         auto digitsBegin = digitsEnd;
-        while (digitsBegin != from && std::isdigit(digitsBegin[-1]) && digitsEnd - digitsBegin < 19) --digitsBegin;
+        while (digitsBegin != from && std::isdigit(digitsBegin[-1]) && digitsEnd - digitsBegin < 19)
+            --digitsBegin;
         if (digitsBegin != digitsEnd && digitsBegin != from && digitsBegin[-1] == '{') {
             remaining_ = std::strtoull(std::string(digitsBegin, digitsEnd).c_str(), nullptr, 10);
             state_ = State::skipLiteral;
@@ -335,18 +384,28 @@ bool ResponseParser::skipLiteral() {
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
     position_ += take;
     remaining_ -= take;
-    if (remaining_ > 0) return false;
+    if (remaining_ > 0)
+        return false;
     state_ = State::skipLine;
     return true;
 }
 
 void ResponseParser::parseElement(Reader& r, std::vector<Response>& out) {
     switch (state_) {
-    case State::response: responseStart(r, out); break;
-    case State::fetch: fetchAttribute(r, out); break;
-    case State::search: searchNumber(r, out); break;
-    case State::vanished: vanishedRange(r, out); break;
-    default: break;
+    case State::response:
+        responseStart(r, out);
+        break;
+    case State::fetch:
+        fetchAttribute(r, out);
+        break;
+    case State::search:
+        searchNumber(r, out);
+        break;
+    case State::vanished:
+        vanishedRange(r, out);
+        break;
+    default:
+        break;
     }
 }
 
@@ -387,9 +446,12 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
         }
         if (kind == "EXISTS" || kind == "RECENT" || kind == "EXPUNGE") {
             endOfResponse(r);
-            if (kind == "EXISTS") out.push_back(ExistsResponse{number});
-            else if (kind == "RECENT") out.push_back(RecentResponse{number});
-            else out.push_back(ExpungeResponse{number});
+            if (kind == "EXISTS")
+                out.push_back(ExistsResponse{number});
+            else if (kind == "RECENT")
+                out.push_back(RecentResponse{number});
+            else
+                out.push_back(ExpungeResponse{number});
             return;
         }
         out.push_back(OtherResponse{kind});
@@ -402,7 +464,8 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
     } else if (kind == "CAPABILITY") {
         CapabilityResponse capability;
         while (r.skipIf(' '))
-            if (!r.atLineEnd()) capability.names.push_back(r.word());
+            if (!r.atLineEnd())
+                capability.names.push_back(r.word());
         r.lineEnd();
         out.push_back(std::move(capability));
     } else if (kind == "LIST" || kind == "LSUB") {
@@ -422,7 +485,8 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
         r.space();
         bool earlier = false;
         if (r.skipIf('(')) {
-            if (r.upperWord() != "EARLIER") throw Malformed{"unknown VANISHED modifier"};
+            if (r.upperWord() != "EARLIER")
+                throw Malformed{"unknown VANISHED modifier"};
             r.expect(')');
             r.space();
             earlier = true;
@@ -439,12 +503,14 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
 void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
     if (!r.skipIf(' ')) {
         r.lineEnd();
-        if (!search_.numbers.empty() || !searchGiven_) out.push_back(std::move(search_));
+        if (!search_.numbers.empty() || !searchGiven_)
+            out.push_back(std::move(search_));
         search_ = {};
         state_ = State::response;
         return;
     }
-    if (r.atLineEnd()) return; // a blank before the line end
+    if (r.atLineEnd())
+        return; // a blank before the line end
     if (r.peekIs('(')) {
         // "(MODSEQ n)" after the numbers of a CONDSTORE search.
         bool truncated = false;
@@ -471,7 +537,8 @@ void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
     SequenceRange range;
     range.first = r.number32();
     range.last = range.first;
-    if (r.skipIf(':')) range.last = r.number32();
+    if (r.skipIf(':'))
+        range.last = r.number32();
     firstItem_ = false;
     vanished_.uids.ranges.push_back(range);
     if (vanished_.uids.ranges.size() >= limits_.numbersPerResponse) {
@@ -481,8 +548,10 @@ void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
 }
 
 void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
-    if (!firstItem_ && !r.peekIs(')')) r.space();
-    while (r.skipIf(' ')) {}
+    if (!firstItem_ && !r.peekIs(')'))
+        r.space();
+    while (r.skipIf(' ')) {
+    }
     if (r.skipIf(')')) {
         endOfResponse(r);
         out.push_back(FetchEnd{});
@@ -492,9 +561,11 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
     std::string name = attributeName(r);
 
     std::optional<StreamedSection> streamed;
-    if ((name == "BODY" || name == "BODY.PEEK" || name == "BINARY" || name == "BINARY.PEEK") && r.peekIs('[')) {
+    if ((name == "BODY" || name == "BODY.PEEK" || name == "BINARY" || name == "BINARY.PEEK") &&
+        r.peekIs('[')) {
         StreamedSection kind;
-        kind.family = name.starts_with("BODY") ? StreamedSection::Family::body : StreamedSection::Family::binary;
+        kind.family =
+            name.starts_with("BODY") ? StreamedSection::Family::body : StreamedSection::Family::binary;
         kind.section = section(r);
         if (r.skipIf('<')) {
             kind.origin = r.number64();
@@ -514,6 +585,7 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
 
     if (streamed) {
         if (r.peekIs('{') || r.peekIs('~')) {
+            // A section's literal header; its bytes are streamed, not read here.
             r.skipIf('~');
             r.expect('{');
             std::uint64_t length = r.number64();
@@ -526,7 +598,8 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         } else {
             std::optional<std::string> value = r.nstring();
             out.push_back(StreamingBegin{*streamed, value ? value->size() : 0});
-            if (value && !value->empty()) out.push_back(StreamingBytes{bytesOf(*value)});
+            if (value && !value->empty())
+                out.push_back(StreamingBytes{bytesOf(*value)});
             out.push_back(StreamingEnd{});
         }
         firstItem_ = false;
@@ -540,7 +613,8 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         attribute = FlagsAttribute{flagList(r)};
     } else if (name == "INTERNALDATE") {
         std::string text = r.string();
-        if (auto date = internalDate(text)) attribute = InternalDateAttribute{*date};
+        if (auto date = internalDate(text))
+            attribute = InternalDateAttribute{*date};
     } else if (name == "RFC822.SIZE") {
         attribute = SizeAttribute{r.number64()};
     } else if (name == "X-GM-MSGID") {

@@ -6,7 +6,8 @@ namespace tolmo::imap {
 
 std::optional<SequenceSet> SequenceSet::of(std::vector<std::uint32_t> numbers) {
     std::erase(numbers, 0u);
-    if (numbers.empty()) return std::nullopt;
+    if (numbers.empty())
+        return std::nullopt;
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     SequenceSet set;
@@ -22,10 +23,12 @@ std::optional<SequenceSet> SequenceSet::of(std::vector<std::uint32_t> numbers) {
 std::vector<std::uint32_t> SequenceSet::expanded(std::size_t maxCount) const {
     std::vector<std::uint32_t> numbers;
     for (const SequenceRange& range : ranges) {
-        if (!range.last) continue;
+        if (!range.last)
+            continue;
         std::uint32_t low = std::min(range.first, *range.last), high = std::max(range.first, *range.last);
         for (std::uint64_t n = low; n <= high; ++n) {
-            if (numbers.size() == maxCount) return numbers;
+            if (numbers.size() == maxCount)
+                return numbers;
             numbers.push_back(std::uint32_t(n));
         }
     }
@@ -35,7 +38,8 @@ std::vector<std::uint32_t> SequenceSet::expanded(std::size_t maxCount) const {
 std::string SequenceSet::wireText() const {
     std::string text;
     for (const SequenceRange& range : ranges) {
-        if (!text.empty()) text += ',';
+        if (!text.empty())
+            text += ',';
         text += std::to_string(range.first);
         if (!range.last)
             text += ":*";

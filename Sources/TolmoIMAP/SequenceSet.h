@@ -24,7 +24,8 @@ struct SequenceSet {
     // Every number from 1 to "*".
     static SequenceSet all() { return {{SequenceRange{1, std::nullopt}}}; }
 
-    // The ascending ranges of the given numbers; duplicates merge and 0 is dropped. None when nothing is left.
+    // The ascending ranges of the given numbers; duplicates merge and 0 is dropped. None when nothing is
+    // left.
     static std::optional<SequenceSet> of(std::vector<std::uint32_t> numbers);
 
     // The numbers of every range in order, each range from its low end to its high end, at most `maxCount`

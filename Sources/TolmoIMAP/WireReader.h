@@ -34,7 +34,8 @@ struct Node {
 
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, std::size_t literalLimit) : bytes_(bytes), literalLimit_(literalLimit) {}
+    Reader(std::span<const std::uint8_t> bytes, std::size_t literalLimit)
+        : bytes_(bytes), literalLimit_(literalLimit) {}
 
     std::size_t position() const { return at_; }
     void seek(std::size_t at) { at_ = at; }
@@ -42,6 +43,8 @@ public:
     std::uint8_t peek() const;
     bool peekIs(char c) const { return peek() == std::uint8_t(c); }
     bool atLineEnd() const { return peekIs('\r') || peekIs('\n'); }
+    // At a quoted string, a literal "{n}" or a binary literal "~{n}" (a "~" alone begins an atom).
+    bool atString() const;
     std::uint8_t next();
     void expect(char c);
     bool skipIf(char c);

@@ -244,6 +244,8 @@ std::string withBoundedNesting(std::string_view html) {
     constexpr std::size_t deepest = 256;
     constexpr std::string_view voids[] = {"area", "base", "br",    "col",    "embed", "hr",  "img",   "input",
                                           "link", "meta", "param", "source", "track", "wbr", "keygen"};
+    constexpr std::string_view formatting[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                               "nobr", "s", "small", "strike", "strong", "tt",   "u"};
     std::vector<std::string> open;
     std::vector<std::string> leftOut;
     std::string out;
@@ -286,8 +288,15 @@ std::string withBoundedNesting(std::string_view html) {
                 leftOut.erase(std::next(dropped).base());
                 continue;
             }
-            if (match != open.rend())
-                open.erase(std::next(match).base(), open.end());
+            if (match != open.rend()) {
+                // The end of a formatting element leaves what it wraps open: the tree builder reopens
+                // formatting across misnested tags.
+                if (contains(formatting, name)) {
+                    open.erase(std::next(match).base());
+                } else {
+                    open.erase(std::next(match).base(), open.end());
+                }
+            }
             out.append(tag);
             continue;
         }

@@ -7,7 +7,8 @@
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <variant>
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 
 namespace tolmo {
 
@@ -150,13 +152,16 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
     return asio::async_initiate<Token, void(std::exception_ptr)>(
         [exchange](auto handler) mutable {
             using Handler = decltype(handler);
+            using Tracked = std::decay_t<decltype(asio::prefer(std::declval<asio::associated_executor_t<Handler>>(),
+                                                               asio::execution::outstanding_work.tracked))>;
             struct Completion {
                 std::mutex mutex;
                 std::optional<Handler> handler;
-                asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+                Tracked work; // keeps the caller's loop from running dry until it is resumed
 
                 Completion(Handler h)
-                    : handler(std::move(h)), work(asio::make_work_guard(asio::get_associated_executor(*handler))) {}
+                    : handler(std::move(h)),
+                      work(asio::prefer(asio::get_associated_executor(*handler), asio::execution::outstanding_work.tracked)) {}
 
                 // The first caller resumes the waiter; later ones find nothing to resume.
                 void finish(std::exception_ptr error) {
@@ -169,13 +174,12 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
                         }
                     }
                     if (!taken) return;
-                    auto executor = work.get_executor();
-                    asio::post(executor, [handler = std::move(*taken), error]() mutable {
+                    auto resume = [handler = std::move(*taken)](std::exception_ptr error) mutable {
                         auto slot = asio::get_associated_cancellation_slot(handler);
                         if (slot.is_connected()) slot.clear();
                         std::move(handler)(error);
-                    });
-                    work.reset();
+                    };
+                    detail::handOver(std::move(work), std::move(resume), error);
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);

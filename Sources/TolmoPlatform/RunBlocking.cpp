@@ -3,6 +3,7 @@
 #include "TolmoPlatform/Cancellation.h"
 
 #include <boost/asio/co_spawn.hpp>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,15 @@ void runLoopUntilDone(asio::io_context& loop, std::function<asio::awaitable<void
         throw std::logic_error("runBlocking: the coroutine waits for something that never comes");
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
+}
+
+void settleBeforeDestruction(asio::io_context& loop) noexcept {
+    try {
+        loop.restart();
+        loop.run_for(std::chrono::milliseconds(250));
+    } catch (...) {
+        // A handler that fails now has no one to report to.
+    }
 }
 
 void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::awaitable<void>()> body) {

@@ -19,6 +19,9 @@ namespace tolmo {
 namespace detail {
 
 void runLoopUntilDone(boost::asio::io_context& loop, std::function<boost::asio::awaitable<void>()> body);
+// Lets work that other threads still hand back to `loop` (a finished transfer, a blocking call) arrive
+// before the loop is destroyed, waiting at most a moment for work that never ends.
+void settleBeforeDestruction(boost::asio::io_context& loop) noexcept;
 void waitUntilDone(const boost::asio::any_io_executor& executor,
                    std::function<boost::asio::awaitable<void>()> body);
 
@@ -45,6 +48,10 @@ template <class Body> auto runBlocking(boost::asio::io_context& loop, Body body)
 // The same on a loop of its own, which ends with the call.
 template <class Body> auto runBlocking(Body body) {
     boost::asio::io_context loop;
+    struct Settle {
+        boost::asio::io_context& loop;
+        ~Settle() { detail::settleBeforeDestruction(loop); }
+    } settle{loop};
     return runBlocking(loop, std::move(body));
 }
 

@@ -36,7 +36,8 @@ struct Descriptor {
     int fd = -1;
     explicit Descriptor(int value) : fd(value) {}
     ~Descriptor() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -83,10 +84,11 @@ struct SettingsFile::Contents {
         Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.fd < 0) {
             contents->stamp.statError = errno;
-            if (errno != ENOENT) contents->fail(State::unreadable, systemError("the settings file can't be opened"));
+            if (errno != ENOENT)
+                contents->fail(State::unreadable, systemError("the settings file can't be opened"));
             return contents;
         }
-        struct stat info{};
+        struct stat info {};
         if (::fstat(file.fd, &info) != 0) {
             contents->stamp.statError = errno;
             contents->fail(State::unreadable, systemError("the settings file can't be examined"));
@@ -97,12 +99,14 @@ struct SettingsFile::Contents {
         char buffer[16384];
         for (;;) {
             ssize_t count = ::read(file.fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) continue;
+            if (count < 0 && errno == EINTR)
+                continue;
             if (count < 0) {
                 contents->fail(State::unreadable, systemError("the settings file can't be read"));
                 return contents;
             }
-            if (count == 0) break;
+            if (count == 0)
+                break;
             text.append(buffer, static_cast<std::size_t>(count));
         }
         json parsed = json::parse(text, nullptr, false);
@@ -123,8 +127,10 @@ struct SettingsFile::Contents {
 
 namespace {
 
-void report(const SettingsFile::ProblemReport& report, SettingsFile::Problem problem, std::exception_ptr error) {
-    if (!report || !error) return;
+void report(const SettingsFile::ProblemReport& report, SettingsFile::Problem problem,
+            std::exception_ptr error) {
+    if (!report || !error)
+        return;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
@@ -140,7 +146,8 @@ StoredValue storedValue(const json& value) {
         return value.get<std::int64_t>();
     case json::value_t::number_unsigned: {
         auto number = value.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(number);
+        if (number <= static_cast<std::uint64_t>(INT64_MAX))
+            return static_cast<std::int64_t>(number);
         return OtherStoredValue{};
     }
     case json::value_t::string:
@@ -154,8 +161,10 @@ void writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
         ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) throw systemError("the settings could not be written");
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw systemError("the settings could not be written");
         written += static_cast<std::size_t>(count);
     }
 }
@@ -166,7 +175,8 @@ constexpr std::string_view temporaryPrefix = ".defaults.json.";
 void removeStaleTemporaries(const fs::path& folder) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        if (entry.path().filename().string().starts_with(temporaryPrefix)) fs::remove(entry.path(), ignored);
+        if (entry.path().filename().string().starts_with(temporaryPrefix))
+            fs::remove(entry.path(), ignored);
     }
 }
 
@@ -175,11 +185,14 @@ void replaceAtomically(const fs::path& path, int folderFd, const json& object) {
     std::string text = object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     std::string pattern = (path.parent_path() / (std::string(temporaryPrefix) + "XXXXXX")).string();
     Descriptor temporary(::mkostemp(pattern.data(), O_CLOEXEC)); // 0600
-    if (temporary.fd < 0) throw systemError("no temporary settings file could be made");
+    if (temporary.fd < 0)
+        throw systemError("no temporary settings file could be made");
     try {
         writeAll(temporary.fd, text);
-        if (::fsync(temporary.fd) != 0) throw systemError("the settings could not be flushed");
-        if (::rename(pattern.c_str(), path.c_str()) != 0) throw systemError("the settings file could not be replaced");
+        if (::fsync(temporary.fd) != 0)
+            throw systemError("the settings could not be flushed");
+        if (::rename(pattern.c_str(), path.c_str()) != 0)
+            throw systemError("the settings file could not be replaced");
     } catch (...) {
         ::unlink(pattern.c_str());
         throw;
@@ -189,7 +202,8 @@ void replaceAtomically(const fs::path& path, int folderFd, const json& object) {
 
 } // namespace
 
-SettingsFile::SettingsFile(fs::path file, ProblemReport report) : path_(std::move(file)), report_(std::move(report)) {}
+SettingsFile::SettingsFile(fs::path file, ProblemReport report)
+    : path_(std::move(file)), report_(std::move(report)) {}
 
 SettingsFile::~SettingsFile() = default;
 
@@ -213,16 +227,20 @@ std::shared_ptr<const SettingsFile::Contents> SettingsFile::current() const {
 std::optional<StoredValue> SettingsFile::value(std::string_view key) const {
     auto contents = current();
     auto found = contents->object.find(key);
-    if (found == contents->object.end()) return std::nullopt;
+    if (found == contents->object.end())
+        return std::nullopt;
     return storedValue(*found);
 }
 
 void SettingsFile::set(std::string_view key, StoredValue value) {
-    if (std::holds_alternative<OtherStoredValue>(value)) return;
+    if (std::holds_alternative<OtherStoredValue>(value))
+        return;
     change(key, std::move(value));
 }
 
-void SettingsFile::remove(std::string_view key) { change(key, std::nullopt); }
+void SettingsFile::remove(std::string_view key) {
+    change(key, std::nullopt);
+}
 
 void SettingsFile::change(std::string_view key, std::optional<StoredValue> value) {
     std::lock_guard lock(mutex_);
@@ -230,10 +248,12 @@ void SettingsFile::change(std::string_view key, std::optional<StoredValue> value
         fs::path folder = path_.parent_path();
         DataFolder::createPrivateDirectories(folder);
         Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folderFd.fd < 0) throw systemError("the settings folder can't be opened");
+        if (folderFd.fd < 0)
+            throw systemError("the settings folder can't be opened");
         // Writers in other processes take turns with this one; the lock goes with the descriptor.
         while (::flock(folderFd.fd, LOCK_EX) != 0) {
-            if (errno != EINTR) throw systemError("the settings folder can't be locked");
+            if (errno != EINTR)
+                throw systemError("the settings folder can't be locked");
         }
         removeStaleTemporaries(folder);
 
@@ -245,7 +265,8 @@ void SettingsFile::change(std::string_view key, std::optional<StoredValue> value
         }
         if (contents->state == Contents::State::corrupt) {
             fs::path aside = folder / corruptFileName;
-            if (::rename(path_.c_str(), aside.c_str()) != 0) throw systemError("the corrupt settings file can't be kept");
+            if (::rename(path_.c_str(), aside.c_str()) != 0)
+                throw systemError("the corrupt settings file can't be kept");
             tolmo::report(report_, Problem::setAside, contents->problem);
             contents->object = json::object();
         }
@@ -264,10 +285,12 @@ void SettingsFile::change(std::string_view key, std::optional<StoredValue> value
         }
         bool fileHoldsIt = contents->state == Contents::State::object && object == before;
         bool nothingToWrite = contents->state == Contents::State::missing && object.empty();
-        if (!fileHoldsIt && !nothingToWrite) replaceAtomically(path_, folderFd.fd, object);
+        if (!fileHoldsIt && !nothingToWrite)
+            replaceAtomically(path_, folderFd.fd, object);
 
     } catch (const std::exception& error) {
-        if (report_) report_(Problem::notWritten, error);
+        if (report_)
+            report_(Problem::notWritten, error);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The user's settings as one JSON object in a file of their own, in place of a platform defaults database.
-// Nothing is cached: every read reads the file, so it sees the latest write, also one made by another process. Writes replace the whole file atomically (a private temporary file, then rename), so a
-// reader or a killed writer never leaves a torn file; writers in several processes take turns under a lock
-// on the settings folder.
+// Nothing is cached: every read reads the file, so it sees the latest write, also one made by another
+// process. Writes replace the whole file atomically (a private temporary file, then rename), so a reader or a
+// killed writer never leaves a torn file; writers in several processes take turns under a lock on the
+// settings folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,7 +55,8 @@ public:
 
     // Store or remove one key, keeping every other key the file holds. A file that exists but can't be
     // read is left alone and the change is not stored; a corrupt one is kept under corruptFileName first.
-    // Never throws: failures go to the problem report.
+    // An OtherStoredValue is nothing to store and changes nothing. Never throws: failures go to the
+    // problem report.
     void set(std::string_view key, StoredValue value);
     void remove(std::string_view key);
 

@@ -1,20 +1,12 @@
 #include "TolmoSMTP/SMTPClient.h"
 
-#include <openssl/evp.h>
+#include "TolmoMIME/Building/Base64Encoding.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace tolmo {
 namespace {
-
-std::string base64(std::string_view bytes) {
-    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-    auto length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(length));
-    return encoded;
-}
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -159,7 +151,7 @@ std::vector<std::uint8_t> SMTPClient::dotStuffed(std::span<const std::uint8_t> m
 }
 
 std::string SMTPClient::xoauth2InitialResponse(const std::string& user, const std::string& token) {
-    return base64("user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01");
+    return Base64Encoding::encode(bytesOf("user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01"));
 }
 
 } // namespace tolmo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoShared/MailValues.h"
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace tolmo {
+
+class Row;
 
 // One mail account. `id` is absent until the row is inserted.
 struct AccountRecord {
@@ -48,6 +51,11 @@ struct AccountRecord {
     // by value. Equal names put an account with an id first, then the lower id.
     static std::vector<AccountRecord> ordered(std::vector<AccountRecord> accounts);
 
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static AccountRecord decode(const Row& row);
+
     friend bool operator==(const AccountRecord&, const AccountRecord&) = default;
 };
 
@@ -57,7 +65,7 @@ static_assert(everyColumnNamed(AccountRecord::columnNames));
 
 template <> struct std::hash<tolmo::AccountRecord> {
     std::size_t operator()(const tolmo::AccountRecord& a) const noexcept {
-        return tolmo::hashFields(a.id, a.address, a.displayName, a.kind, a.imapHost, a.imapPort, a.imapSecurity,
-                                 a.smtpHost, a.smtpPort, a.smtpSecurity, a.createdAt);
+        return tolmo::hashFields(a.id, a.address, a.displayName, a.kind, a.imapHost, a.imapPort,
+                                 a.imapSecurity, a.smtpHost, a.smtpPort, a.smtpSecurity, a.createdAt);
     }
 };

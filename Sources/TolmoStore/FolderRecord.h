@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoShared/MailValues.h"
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -11,12 +12,14 @@
 
 namespace tolmo {
 
+class Row;
+
 // One server folder of an account.
 struct FolderRecord {
     static constexpr std::string_view tableName = "folder";
     static constexpr std::array<std::string_view, 14> columnNames{
-        "id",        "accountID", "path",     "name",          "delimiter",   "role",        "isSelectable",
-        "uidValidity", "syncedAt", "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"};
+        "id",          "accountID", "path",      "name",    "delimiter",     "role",        "isSelectable",
+        "uidValidity", "syncedAt",  "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"};
 
     std::optional<std::int64_t> id;
     std::int64_t accountID = 0;
@@ -34,8 +37,13 @@ struct FolderRecord {
     std::optional<int> serverUnread;
 
     FolderRecord() = default;
-    FolderRecord(std::int64_t accountID, std::string path, std::string name, std::optional<std::string> delimiter,
-                 std::optional<FolderRole> role, bool isSelectable);
+    FolderRecord(std::int64_t accountID, std::string path, std::string name,
+                 std::optional<std::string> delimiter, std::optional<FolderRole> role, bool isSelectable);
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static FolderRecord decode(const Row& row);
 
     friend bool operator==(const FolderRecord&, const FolderRecord&) = default;
 };
@@ -47,7 +55,7 @@ static_assert(everyColumnNamed(FolderRecord::columnNames));
 template <> struct std::hash<tolmo::FolderRecord> {
     std::size_t operator()(const tolmo::FolderRecord& f) const noexcept {
         return tolmo::hashFields(f.id, f.accountID, f.path, f.name, f.delimiter, f.role, f.isSelectable,
-                                 f.uidValidity, f.syncedAt, f.directory, f.uidNext, f.highestModSeq, f.serverCount,
-                                 f.serverUnread);
+                                 f.uidValidity, f.syncedAt, f.directory, f.uidNext, f.highestModSeq,
+                                 f.serverCount, f.serverUnread);
     }
 };

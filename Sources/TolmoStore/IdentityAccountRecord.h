@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -7,6 +8,8 @@
 #include <string_view>
 
 namespace tolmo {
+
+class Row;
 
 // Which accounts an identity belongs to; (identityID, accountID) is the primary key, there is no row id.
 struct IdentityAccountRecord {
@@ -16,6 +19,11 @@ struct IdentityAccountRecord {
     std::int64_t identityID = 0;
     std::int64_t accountID = 0;
     bool canSend = false;
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static IdentityAccountRecord decode(const Row& row);
 
     friend bool operator==(const IdentityAccountRecord&, const IdentityAccountRecord&) = default;
 };

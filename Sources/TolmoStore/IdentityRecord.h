@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -11,11 +12,13 @@
 
 namespace tolmo {
 
+class Row;
+
 // An address the user sends as.
 struct IdentityRecord {
     static constexpr std::string_view tableName = "identity";
-    static constexpr std::array<std::string_view, 5> columnNames{"id", "address", "displayName",
-                                                                 "defaultSendAccountID", "preferSameAccountForReply"};
+    static constexpr std::array<std::string_view, 5> columnNames{
+        "id", "address", "displayName", "defaultSendAccountID", "preferSameAccountForReply"};
 
     std::optional<std::int64_t> id;
     std::string address; // unique
@@ -29,6 +32,11 @@ struct IdentityRecord {
         : address(std::move(address)), displayName(std::move(displayName)),
           defaultSendAccountID(defaultSendAccountID), preferSameAccountForReply(preferSameAccountForReply) {}
 
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static IdentityRecord decode(const Row& row);
+
     friend bool operator==(const IdentityRecord&, const IdentityRecord&) = default;
 };
 
@@ -38,6 +46,7 @@ static_assert(everyColumnNamed(IdentityRecord::columnNames));
 
 template <> struct std::hash<tolmo::IdentityRecord> {
     std::size_t operator()(const tolmo::IdentityRecord& i) const noexcept {
-        return tolmo::hashFields(i.id, i.address, i.displayName, i.defaultSendAccountID, i.preferSameAccountForReply);
+        return tolmo::hashFields(i.id, i.address, i.displayName, i.defaultSendAccountID,
+                                 i.preferSameAccountForReply);
     }
 };

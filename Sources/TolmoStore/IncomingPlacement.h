@@ -21,7 +21,7 @@ struct IncomingPlacement {
     MessageHeaderFields headers;
     double sentAt = 0; // seconds since 1970
     std::int64_t size = 0;
-    std::optional<bool> hasAttachments;                    // absent while not known
+    std::optional<bool> hasAttachments;                   // absent while not known
     std::optional<std::vector<std::uint8_t>> headerBlock; // stored as the copy's partial file
 
     // A stored message arriving again at a new UID (a move written back): its flags, identity and fields,

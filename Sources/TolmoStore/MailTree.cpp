@@ -20,17 +20,22 @@ std::string fileName(std::int64_t uid, bool headersOnly) {
     return std::to_string(uid) + (headersOnly ? ".partial.eml" : ".eml");
 }
 
-std::string stagedName() { return randomUUID() + ".tmp"; }
+std::string stagedName() {
+    return randomUUID() + ".tmp";
+}
 
 int errorNumber(const fs::filesystem_error& error) {
-    return error.code().category() == std::generic_category() || error.code().category() == std::system_category()
+    return error.code().category() == std::generic_category() ||
+                   error.code().category() == std::system_category()
                ? error.code().value()
                : EIO;
 }
 
-// A stored directory only ever holds names the naming rules made; anything else would reach outside the folder.
+// A stored directory only ever holds names the naming rules made; anything else would reach outside the
+// folder.
 bool isSafeDirectory(std::string_view directory) {
-    if (directory.empty()) return false;
+    if (directory.empty())
+        return false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(directory.find('/', start), directory.size());
@@ -38,19 +43,24 @@ bool isSafeDirectory(std::string_view directory) {
         if (component.empty() || component.front() == '.' || component.size() > 255 ||
             component.find('\0') != std::string_view::npos)
             return false;
-        if (end == directory.size()) return true;
+        if (end == directory.size())
+            return true;
         start = end + 1;
     }
 }
 
 std::optional<MailTree::Marker> decodeMarker(const std::string& text) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
+    if (!json.is_object())
+        return std::nullopt;
     const auto path = json.find("path");
-    if (path == json.end() || !path->is_string()) return std::nullopt;
+    if (path == json.end() || !path->is_string())
+        return std::nullopt;
     MailTree::Marker marker{path->get<std::string>(), std::nullopt};
-    if (const auto uidValidity = json.find("uidValidity"); uidValidity != json.end() && !uidValidity->is_null()) {
-        if (!uidValidity->is_number_integer()) return std::nullopt;
+    if (const auto uidValidity = json.find("uidValidity");
+        uidValidity != json.end() && !uidValidity->is_null()) {
+        if (!uidValidity->is_number_integer())
+            return std::nullopt;
         marker.uidValidity = uidValidity->get<std::int64_t>();
     }
     return marker;
@@ -59,7 +69,8 @@ std::optional<MailTree::Marker> decodeMarker(const std::string& text) {
 std::string encodeMarker(const MailTree::Marker& marker) {
     nlohmann::json json = nlohmann::json::object(); // keys kept in sorted order
     json["path"] = marker.path;
-    if (marker.uidValidity) json["uidValidity"] = *marker.uidValidity;
+    if (marker.uidValidity)
+        json["uidValidity"] = *marker.uidValidity;
     return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -69,9 +80,13 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 } // namespace
 
-fs::path MailTree::accountURL(std::string_view account) const { return root_ / accountDirectoryName(account); }
+fs::path MailTree::accountURL(std::string_view account) const {
+    return root_ / accountDirectoryName(account);
+}
 
-fs::path MailTree::stagingURL(std::string_view account) const { return accountURL(account) / stagingName; }
+fs::path MailTree::stagingURL(std::string_view account) const {
+    return accountURL(account) / stagingName;
+}
 
 fs::path MailTree::url(const Folder& folder) const {
     if (!isSafeDirectory(folder.directory))
@@ -107,7 +122,8 @@ void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
 
 void MailTree::write(std::span<const std::uint8_t> bytes, bool headersOnly,
                      const std::vector<Placement>& placements) const {
-    if (placements.empty()) return;
+    if (placements.empty())
+        return;
     const fs::path staging = stagingURL(placements.front().folder.account);
     calls_->makeDirectories(staging);
     const fs::path staged = staging / stagedName();
@@ -120,7 +136,8 @@ void MailTree::write(std::span<const std::uint8_t> bytes, bool headersOnly,
         }
     };
     try {
-        for (const Placement& placement : placements) place(staged, placement, headersOnly);
+        for (const Placement& placement : placements)
+            place(staged, placement, headersOnly);
     } catch (...) {
         deleteStaged();
         throw;
@@ -154,46 +171,56 @@ void MailTree::place(const fs::path& staged, const Placement& at, bool headersOn
 
 ByteState MailTree::link(const Placement& from, const Placement& to) const {
     const ByteState linked = state(from);
-    if (linked == ByteState::none) throwFileError(ENOENT, "no message file to link", url(from.folder));
+    if (linked == ByteState::none)
+        throwFileError(ENOENT, "no message file to link", url(from.folder));
     const bool headersOnly = linked == ByteState::headers;
     place(fileURL(from, headersOnly), to, headersOnly);
     return linked;
 }
 
 ByteState MailTree::state(const Placement& placement) const {
-    if (calls_->isRegularFile(fileURL(placement, false))) return ByteState::full;
-    if (calls_->isRegularFile(fileURL(placement, true))) return ByteState::headers;
+    if (calls_->isRegularFile(fileURL(placement, false)))
+        return ByteState::full;
+    if (calls_->isRegularFile(fileURL(placement, true)))
+        return ByteState::headers;
     return ByteState::none;
 }
 
 std::optional<MailTree::Listing> MailTree::listing(const Folder& folder) const {
     const fs::path directory = url(folder);
     const auto text = calls_->readSmallFile(directory / markerName, longestMarker);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     auto marker = decodeMarker(*text);
-    if (!marker) return std::nullopt;
+    if (!marker)
+        return std::nullopt;
     std::vector<std::string> entries = calls_->entryNames(directory);
     std::sort(entries.begin(), entries.end());
     Listing result{folder.directory, std::move(*marker), {}};
     for (const std::string& name : entries) {
         const auto uidAndFileState = uidAndState(name);
-        if (!uidAndFileState) continue;
+        if (!uidAndFileState)
+            continue;
         const auto found = calls_->attributes(directory / name);
-        if (!found || !S_ISREG(found->st_mode)) continue;
-        result.files.push_back(File{uidAndFileState->first, uidAndFileState->second,
-                                    static_cast<std::uint64_t>(found->st_ino)});
+        if (!found || !S_ISREG(found->st_mode))
+            continue;
+        result.files.push_back(
+            File{uidAndFileState->first, uidAndFileState->second, static_cast<std::uint64_t>(found->st_ino)});
     }
     return result;
 }
 
-std::vector<std::string> MailTree::subdirectories(const std::string& directory, std::string_view account) const {
-    const fs::path parent = directory.empty() ? accountURL(account) : url(Folder{std::string(account), directory});
+std::vector<std::string> MailTree::subdirectories(const std::string& directory,
+                                                  std::string_view account) const {
+    const fs::path parent =
+        directory.empty() ? accountURL(account) : url(Folder{std::string(account), directory});
     std::vector<std::string> entries = calls_->entryNames(parent);
     std::sort(entries.begin(), entries.end());
     std::vector<std::string> result;
     for (const std::string& name : entries) {
         // Symbolic links are not followed, so a link back up the tree can't make the walk endless.
-        if (name.front() == '.' || !calls_->isDirectory(parent / name)) continue;
+        if (name.front() == '.' || !calls_->isDirectory(parent / name))
+            continue;
         result.push_back(directory.empty() ? name : directory + "/" + name);
     }
     return result;
@@ -202,12 +229,15 @@ std::vector<std::string> MailTree::subdirectories(const std::string& directory, 
 std::vector<MailTree::Listing> MailTree::enumerate(std::string_view account) const {
     std::vector<Listing> result;
     std::deque<std::string> queue;
-    for (std::string& top : subdirectories("", account)) queue.push_back(std::move(top));
+    for (std::string& top : subdirectories("", account))
+        queue.push_back(std::move(top));
     while (!queue.empty()) {
         const std::string directory = std::move(queue.front());
         queue.pop_front();
-        if (auto found = listing(Folder{std::string(account), directory})) result.push_back(std::move(*found));
-        for (std::string& child : subdirectories(directory, account)) queue.push_back(std::move(child));
+        if (auto found = listing(Folder{std::string(account), directory}))
+            result.push_back(std::move(*found));
+        for (std::string& child : subdirectories(directory, account))
+            queue.push_back(std::move(child));
     }
     return result;
 }
@@ -215,7 +245,8 @@ std::vector<MailTree::Listing> MailTree::enumerate(std::string_view account) con
 void MailTree::drop(const Folder& folder) const {
     const fs::path directory = url(folder);
     for (const std::string& name : calls_->entryNames(directory)) {
-        if (!uidAndState(name) || calls_->isDirectory(directory / name)) continue;
+        if (!uidAndState(name) || calls_->isDirectory(directory / name))
+            continue;
         calls_->unlinkIfPresent(directory / name);
     }
 }
@@ -236,7 +267,8 @@ void MailTree::rename(const Folder& from, const Folder& to) const {
 void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAccount) const {
     const fs::path from = accountURL(oldAccount);
     const fs::path to = accountURL(newAccount);
-    if (from == to || !calls_->isDirectory(from)) return;
+    if (from == to || !calls_->isDirectory(from))
+        return;
     calls_->renameWithoutReplacing(from, to);
 }
 
@@ -245,13 +277,15 @@ void MailTree::sweepAtStart(std::string_view account) const {
     for (const Listing& found : enumerate(account)) {
         const Folder folder{std::string(account), found.directory};
         for (const File& file : found.files)
-            if (file.state == ByteState::full) calls_->unlinkIfPresent(fileURL(Placement{folder, file.uid}, true));
+            if (file.state == ByteState::full)
+                calls_->unlinkIfPresent(fileURL(Placement{folder, file.uid}, true));
     }
 }
 
 std::optional<std::uint64_t> MailTree::fileNumber(const fs::path& path) {
     const auto found = FileCalls::system().attributes(path);
-    if (!found || !S_ISREG(found->st_mode)) return std::nullopt;
+    if (!found || !S_ISREG(found->st_mode))
+        return std::nullopt;
     return static_cast<std::uint64_t>(found->st_ino);
 }
 
@@ -259,14 +293,17 @@ std::vector<std::string> MailTree::names(const fs::path& directory) {
     return FileCalls::system().entryNames(directory);
 }
 
-void MailTree::removeIfPresent(const fs::path& path) { FileCalls::system().removeAll(path); }
+void MailTree::removeIfPresent(const fs::path& path) {
+    FileCalls::system().removeAll(path);
+}
 
 } // namespace tolmo
 
 std::size_t std::hash<tolmo::MailTree::Folder>::operator()(const tolmo::MailTree::Folder& f) const noexcept {
     return tolmo::hashFields(f.account, f.directory);
 }
-std::size_t std::hash<tolmo::MailTree::Placement>::operator()(const tolmo::MailTree::Placement& p) const noexcept {
+std::size_t
+std::hash<tolmo::MailTree::Placement>::operator()(const tolmo::MailTree::Placement& p) const noexcept {
     return tolmo::hashFields(p.folder, p.uid);
 }
 std::size_t std::hash<tolmo::MailTree::File>::operator()(const tolmo::MailTree::File& f) const noexcept {

@@ -55,6 +55,7 @@ public:
         friend bool operator==(const Listing&, const Listing&) = default;
     };
 
+    static constexpr std::string_view rootName = "Mail.noindex"; // in the data folder
     static constexpr std::string_view markerName = ".tolmo-folder";
     static constexpr std::string_view stagingName = ".incoming";
 
@@ -72,7 +73,8 @@ public:
 
     // Writes the bytes once and links them to every placement in order; the first failure stops and is
     // thrown, the placements done before it keep their files.
-    void write(std::span<const std::uint8_t> bytes, bool headersOnly, const std::vector<Placement>& placements) const;
+    void write(std::span<const std::uint8_t> bytes, bool headersOnly,
+               const std::vector<Placement>& placements) const;
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
     ByteState link(const Placement& from, const Placement& to) const;
     ByteState state(const Placement& placement) const;
@@ -95,15 +97,16 @@ public:
     static std::string directoryName(std::string_view name);
     // `name`, or `name` followed by " 2", " 3", ... until no member of `names` has its NFC lower-case form.
     static std::string uniqueName(std::string_view name, const std::vector<std::string>& names);
-    // An account's directory name: `directoryName` of the address, with a digest of the address added when the
-    // rules changed it, so two addresses never share a directory.
+    // An account's directory name: `directoryName` of the address, with a digest of the address added when
+    // the rules changed it, so two addresses never share a directory.
     static std::string accountDirectoryName(std::string_view address);
 
     static std::optional<std::uint64_t> fileNumber(const std::filesystem::path& path);
     static std::optional<std::pair<std::int64_t, ByteState>> uidAndState(std::string_view name);
     // The entry names of a directory; none when nothing is there.
     static std::vector<std::string> names(const std::filesystem::path& directory);
-    // Deletes a file or a whole directory; nothing happens when none is there. Symbolic links are not followed.
+    // Deletes a file or a whole directory; nothing happens when none is there. Symbolic links are not
+    // followed.
     static void removeIfPresent(const std::filesystem::path& path);
 
 private:

@@ -7,7 +7,8 @@ namespace {
 
 std::string_view trimmedOfSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
@@ -23,14 +24,18 @@ std::size_t lowestUID(const std::vector<Copy>& batch, const Group& group) {
 std::optional<std::size_t> keeper(const std::vector<Copy>& batch, const Group& group, bool isKnown,
                                   const std::set<std::int64_t>& placed,
                                   const std::optional<std::set<std::int64_t>>& listed) {
-    if (!isKnown || placed.empty()) return lowestUID(batch, group);
+    if (!isKnown || placed.empty())
+        return lowestUID(batch, group);
     for (std::size_t position : group)
-        if (placed.contains(batch[position].uid)) return position; // the arriving copy is the stored one
+        if (placed.contains(batch[position].uid))
+            return position; // the arriving copy is the stored one
     const bool hasLowestListed = listed && !listed->empty();
-    if (!hasLowestListed) return std::nullopt;
+    if (!hasLowestListed)
+        return std::nullopt;
     const std::int64_t lowestListed = *listed->begin();
     for (std::int64_t uid : placed)
-        if (listed->contains(uid) || uid < lowestListed) return std::nullopt; // stored copy is (maybe) still there
+        if (listed->contains(uid) || uid < lowestListed)
+            return std::nullopt;    // stored copy is (maybe) still there
     return lowestUID(batch, group); // the stored copy has left the server
 }
 
@@ -46,7 +51,8 @@ std::string secondCopy(std::string_view identity, std::int64_t uid) {
 
 std::string of(std::optional<std::uint64_t> gmailMessageID, const std::optional<std::string>& messageIDHeader,
                std::string_view folderPath, std::int64_t uidValidity, std::int64_t uid) {
-    if (gmailMessageID) return "gm:" + std::to_string(*gmailMessageID);
+    if (gmailMessageID)
+        return "gm:" + std::to_string(*gmailMessageID);
     if (messageIDHeader) {
         if (std::string_view trimmed = trimmedOfSpacesAndTabs(*messageIDHeader); !trimmed.empty())
             return "mid:" + std::string(trimmed);
@@ -77,7 +83,8 @@ std::vector<std::string> resolve(const std::vector<Copy>& batch, const std::set<
         const auto kept = keeper(batch, group, known.contains(identity),
                                  placed == placedAt.end() ? nothingPlaced : placed->second, listed);
         for (std::size_t position : group)
-            if (position != kept) result[position] = secondCopy(identity, batch[position].uid);
+            if (position != kept)
+                result[position] = secondCopy(identity, batch[position].uid);
     }
     return result;
 }

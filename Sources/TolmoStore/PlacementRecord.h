@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoShared/MailValues.h"
+#include "TolmoStore/Database/DatabaseValue.h"
 #include "TolmoStore/RecordSupport.h"
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 namespace tolmo {
+
+class Row;
 
 // One copy of a message in a folder at a UID; (folderID, uid) is unique.
 struct PlacementRecord {
@@ -29,10 +32,15 @@ struct PlacementRecord {
 
     PlacementRecord() = default;
     PlacementRecord(std::int64_t messageID, std::int64_t folderID, std::int64_t uid, MessageFlags flags)
-        : messageID(messageID), folderID(folderID), uid(uid), isSeen(flags.isSeen), isFlagged(flags.isFlagged),
-          isAnswered(flags.isAnswered) {}
+        : messageID(messageID), folderID(folderID), uid(uid), isSeen(flags.isSeen),
+          isFlagged(flags.isFlagged), isAnswered(flags.isAnswered) {}
 
     MessageFlags flags() const { return {isSeen, isFlagged, isAnswered}; }
+
+    // The column values in the order of `columnNames`.
+    Arguments columnValues() const;
+    // Throws DatabaseError when a column the record needs is NULL or holds a value of no case.
+    static PlacementRecord decode(const Row& row);
 
     friend bool operator==(const PlacementRecord&, const PlacementRecord&) = default;
 };

@@ -31,7 +31,12 @@ struct FakeResponse {
     bool dropConnection = false;        // closes without answering
     std::optional<std::string> raw;     // sent as it is instead of an HTTP answer
 
-    static FakeResponse json(int status, std::string body) { return FakeResponse{status, std::move(body)}; }
+    static FakeResponse json(int status, std::string body) {
+        FakeResponse response;
+        response.status = status;
+        response.body = std::move(body);
+        return response;
+    }
 };
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port; each connection is served on a thread of its own by the

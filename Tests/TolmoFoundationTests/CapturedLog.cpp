@@ -12,7 +12,8 @@ std::vector<std::string> CapturedLog::lines() const {
     file_->drain();
     std::vector<std::string> lines;
     auto current = file_->currentFile();
-    if (!current) return lines;
+    if (!current)
+        return lines;
     std::ifstream in(*current);
     for (std::string line; std::getline(in, line);) {
         auto tag = line.find(" [");

@@ -29,7 +29,8 @@ class RoleDispatch : public ::testing::Environment {
 public:
     void SetUp() override {
         const char* role = std::getenv(roleVariable);
-        if (!role) return;
+        if (!role)
+            return;
         const char* argument = std::getenv(argumentVariable);
         auto found = roles().find(role);
         int status = found == roles().end() ? 127 : found->second(argument ? argument : "");
@@ -50,28 +51,35 @@ ChildProcess ChildProcess::spawn(const std::filesystem::path& program, Options o
     for (char** entry = environ; *entry; ++entry) {
         std::string text = *entry;
         auto equals = text.find('=');
-        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+        if (equals != std::string::npos)
+            environment[text.substr(0, equals)] = text.substr(equals + 1);
     }
-    for (auto& [name, value] : options.environment) environment[name] = value;
+    for (auto& [name, value] : options.environment)
+        environment[name] = value;
     std::vector<std::string> envText;
-    for (auto& [name, value] : environment) envText.push_back(name + "=" + value);
+    for (auto& [name, value] : environment)
+        envText.push_back(name + "=" + value);
     std::vector<char*> envp;
-    for (auto& text : envText) envp.push_back(text.data());
+    for (auto& text : envText)
+        envp.push_back(text.data());
     envp.push_back(nullptr);
 
     std::string programText = program.string();
     std::vector<char*> argv{programText.data()};
-    for (auto& argument : options.arguments) argv.push_back(argument.data());
+    for (auto& argument : options.arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
     int failed = posix_spawn(&pid, programText.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error("could not start " + programText);
+    if (failed)
+        throw std::runtime_error("could not start " + programText);
     return ChildProcess(pid);
 }
 
@@ -82,14 +90,17 @@ ChildProcess ChildProcess::runRole(const std::string& role, const std::string& a
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0)
+        return;
     ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
 }
 
-void ChildProcess::signal(int number) const { ::kill(pid_, number); }
+void ChildProcess::signal(int number) const {
+    ::kill(pid_, number);
+}
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -98,10 +109,12 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds limit) {
         pid_t done = ::waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             pid_ = -1;
-            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+            if (WIFSIGNALED(status))
+                return 128 + WTERMSIG(status);
             return WEXITSTATUS(status);
         }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -109,7 +122,8 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds limit) {
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;

@@ -18,7 +18,7 @@ namespace tolmo::testing {
 struct ChildOptions {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment; // added to (or replacing in) this process's own
-    std::filesystem::path output = "/dev/null";       // stdout and stderr
+    std::filesystem::path output = "/dev/null";     // stdout and stderr
 };
 
 class ChildProcess {
@@ -51,6 +51,7 @@ struct ChildRole {
 };
 
 // Waits on the real clock until `condition` holds, for things another process does; false on time-out.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 } // namespace tolmo::testing

@@ -11,11 +11,17 @@ using tolmo::testing::Loop;
 namespace {
 
 ConfirmationRequest deleteQuestion() {
-    return {"Delete message?", "The message is moved to Trash.", "Cancel", "Delete", true,
+    return {"Delete message?",
+            "The message is moved to Trash.",
+            "Cancel",
+            "Delete",
+            true,
             "Always delete without asking"};
 }
 
-ConfirmationRequest quitQuestion() { return {"Quit tolmo?", "The app closes. Unsent mail is lost.", "Cancel", "Quit", false, std::nullopt}; }
+ConfirmationRequest quitQuestion() {
+    return {"Quit tolmo?", "The app closes. Unsent mail is lost.", "Cancel", "Quit", false, std::nullopt};
+}
 
 class ConfirmationsTest : public ::testing::Test {
 protected:
@@ -79,7 +85,9 @@ TEST_F(ConfirmationsTest, CancellingTheCallerNeitherRemovesNorResumesTheQuestion
     boost::asio::cancellation_signal cancel;
     boost::asio::co_spawn(
         loop.context,
-        [this, &outcome]() -> boost::asio::awaitable<void> { outcome = co_await confirmations.ask(deleteQuestion()); },
+        [this, &outcome]() -> boost::asio::awaitable<void> {
+            outcome = co_await confirmations.ask(deleteQuestion());
+        },
         boost::asio::bind_cancellation_slot(cancel.slot(), boost::asio::detached));
     loop.settle();
     cancel.emit(boost::asio::cancellation_type::all);

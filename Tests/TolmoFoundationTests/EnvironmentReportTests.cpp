@@ -21,8 +21,10 @@ std::vector<std::string> texts(const std::vector<LogMessage>& lines) {
 }
 
 EnvironmentReport sample(std::vector<EnvironmentReport::Display> displays) {
-    return {"1.2 (45)", "Debian GNU/Linux 12 (bookworm)", "x86_64", 8, 17'179'869'184, "en_GB", "Europe/Berlin",
-            std::move(displays)};
+    return {"1.2 (45)",      "Debian GNU/Linux 12 (bookworm)",
+            "x86_64",        8,
+            17'179'869'184,  "en_GB",
+            "Europe/Berlin", std::move(displays)};
 }
 
 } // namespace
@@ -42,8 +44,10 @@ TEST(AppVersionTest, Display) {
 TEST(EnvironmentReportTest, LinesWithSeveralDisplays) {
     auto report = sample({{1512, 982, 2}, {1920, 1080, 1}, {2560, 1440, 1.25}});
     EXPECT_THAT(texts(report.lines()),
-                ElementsAre("tolmo 1.2 (45)", "Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB of memory",
-                            "locale en_GB, time zone Europe/Berlin", "display 1 of 3: 1512x982 points at scale 2.0",
+                ElementsAre("tolmo 1.2 (45)",
+                            "Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB of memory",
+                            "locale en_GB, time zone Europe/Berlin",
+                            "display 1 of 3: 1512x982 points at scale 2.0",
                             "display 2 of 3: 1920x1080 points at scale 1.0",
                             "display 3 of 3: 2560x1440 points at scale 1.25"));
 }
@@ -52,19 +56,21 @@ TEST(EnvironmentReportTest, HeadlessStartAndMemoryRoundedDown) {
     auto report = sample({});
     report.physicalMemory = 17'179'869'184 + 1'048'575;
     EXPECT_THAT(texts(report.lines()),
-                ElementsAre("tolmo 1.2 (45)", "Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB of memory",
+                ElementsAre("tolmo 1.2 (45)",
+                            "Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB of memory",
                             "locale en_GB, time zone Europe/Berlin", "no display was reported"));
 }
 
 TEST(EnvironmentReportTest, LoggedAsNotices) {
     tolmo::testing::CapturedLog captured;
     sample({}).log(captured.log("EnvironmentReport"));
-    EXPECT_THAT(captured.lines(),
-                ElementsAre("[INF] EnvironmentReport tolmo 1.2 (45)",
-                            "[INF] EnvironmentReport Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB "
-                            "of memory",
-                            "[INF] EnvironmentReport locale en_GB, time zone Europe/Berlin",
-                            "[INF] EnvironmentReport no display was reported"));
+    EXPECT_THAT(
+        captured.lines(),
+        ElementsAre("[INF] EnvironmentReport tolmo 1.2 (45)",
+                    "[INF] EnvironmentReport Debian GNU/Linux 12 (bookworm), x86_64, 8 processors, 16384 MB "
+                    "of memory",
+                    "[INF] EnvironmentReport locale en_GB, time zone Europe/Berlin",
+                    "[INF] EnvironmentReport no display was reported"));
 }
 
 TEST(EnvironmentReportTest, CurrentReadsThisSystem) {
@@ -95,7 +101,8 @@ TEST(SystemInfoTest, OperatingSystemFromOSRelease) {
         {"", ""},
         {"garbage without equals\n", ""},
     };
-    for (const Row& row : rows) EXPECT_EQ(SystemInfo::operatingSystem(row.osRelease), row.name) << row.osRelease;
+    for (const Row& row : rows)
+        EXPECT_EQ(SystemInfo::operatingSystem(row.osRelease), row.name) << row.osRelease;
 }
 
 TEST(SystemInfoTest, LocaleAndTimeZoneFromTheEnvironment) {
@@ -116,18 +123,23 @@ TEST(SystemInfoTest, LocaleAndTimeZoneFromTheEnvironment) {
                                            {{{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "sr_RS@latin"}}, "sr_RS"},
                                            {{{"LANG", "fr_FR"}, {"LC_MESSAGES", "en_GB.utf8"}}, "en_GB"},
                                            {{}, "C"}}) {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
-        for (const auto& [name, value] : row.environment) setenv(name.c_str(), value.c_str(), 1);
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            unsetenv(name);
+        for (const auto& [name, value] : row.environment)
+            setenv(name.c_str(), value.c_str(), 1);
         EXPECT_EQ(SystemInfo::localeIdentifier(), row.locale);
     }
-    for (auto [tz, zone] : std::vector<std::pair<std::string, std::string>>{
-             {"Europe/Berlin", "Europe/Berlin"}, {":America/New_York", "America/New_York"},
-             {"/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"}}) {
+    for (auto [tz, zone] :
+         std::vector<std::pair<std::string, std::string>>{{"Europe/Berlin", "Europe/Berlin"},
+                                                          {":America/New_York", "America/New_York"},
+                                                          {"/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"}}) {
         setenv("TZ", tz.c_str(), 1);
         EXPECT_EQ(SystemInfo::timeZoneIdentifier(), zone);
     }
     for (const auto& [name, value] : saved) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 }

@@ -17,10 +17,10 @@
 namespace fs = std::filesystem;
 using namespace tolmo;
 using namespace std::chrono_literals;
-using tolmo::testing::ChildProcess;
-using tolmo::testing::ChildRole;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
+using tolmo::testing::ChildProcess;
+using tolmo::testing::ChildRole;
 
 namespace {
 
@@ -31,7 +31,9 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // Sets the modification date the way a session that began then would have left it.
 std::chrono::system_clock::time_point backdate(const fs::path& path, std::time_t seconds) {
@@ -100,9 +102,10 @@ TEST_F(SessionMarkerTest, MarkerThatIsNotUTF8CountsAsUncleanWithoutLog) {
     auto startedAt = backdate(marker.url(), 1'700'000'000);
     EXPECT_EQ(marker.claim(logFile), (UncleanSession{startedAt, std::nullopt}));
     EXPECT_EQ(readFile(marker.url()), logFile.string());
-    EXPECT_THAT(captured.lines(),
-                ElementsAre("[WRN] SessionMarker session marker not read: TextEncodingError The session marker is "
-                            "not UTF-8 text."));
+    EXPECT_THAT(
+        captured.lines(),
+        ElementsAre("[WRN] SessionMarker session marker not read: TextEncodingError The session marker is "
+                    "not UTF-8 text."));
 }
 
 TEST_F(SessionMarkerTest, UnreadableMarkerIsReportedAndEveryFailureOnlyLogged) {
@@ -113,9 +116,10 @@ TEST_F(SessionMarkerTest, UnreadableMarkerIsReportedAndEveryFailureOnlyLogged) {
     EXPECT_TRUE(unclean->startedAt);
     EXPECT_EQ(unclean->logFile, std::nullopt);
     marker.release();
-    EXPECT_THAT(captured.lines(), ElementsAre(StartsWith("[WRN] SessionMarker session marker not read: SystemError "),
-                                              StartsWith("[WRN] SessionMarker session marker not written: SystemError "),
-                                              StartsWith("[WRN] SessionMarker session marker not removed: SystemError ")));
+    EXPECT_THAT(captured.lines(),
+                ElementsAre(StartsWith("[WRN] SessionMarker session marker not read: SystemError "),
+                            StartsWith("[WRN] SessionMarker session marker not written: SystemError "),
+                            StartsWith("[WRN] SessionMarker session marker not removed: SystemError ")));
 }
 
 namespace {
@@ -123,17 +127,21 @@ namespace {
 // Claims the marker in the folder given, says so by creating "claimed", then waits to be killed.
 ChildRole claimingSession{"claim-marker", [](const std::string& folder) -> int {
                               SessionMarker marker{folder};
-                              marker.claim(fs::path(folder) / ("tolmo-child-" + std::to_string(::getpid()) + ".log"));
+                              marker.claim(fs::path(folder) /
+                                           ("tolmo-child-" + std::to_string(::getpid()) + ".log"));
                               std::ofstream(fs::path(folder) / "claimed");
-                              for (;;) ::pause();
+                              for (;;)
+                                  ::pause();
                           }};
 
 // Holds the instance lock of the folder given until killed.
 ChildRole lockHolder{"hold-lock", [](const std::string& folder) -> int {
                          auto lock = InstanceLock::acquire(folder);
-                         if (!lock) return 3;
+                         if (!lock)
+                             return 3;
                          std::ofstream(fs::path(folder) / "locked");
-                         for (;;) ::pause();
+                         for (;;)
+                             ::pause();
                      }};
 
 } // namespace

@@ -31,7 +31,9 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-nlohmann::json readJSON(const fs::path& path) { return nlohmann::json::parse(readFile(path)); }
+nlohmann::json readJSON(const fs::path& path) {
+    return nlohmann::json::parse(readFile(path));
+}
 
 struct Reported {
     SettingsFile::Problem problem;
@@ -115,7 +117,8 @@ TEST_F(SettingsTest, DefaultUntilStoredAndAgainAfterReset) {
 
     store.set(12, SettingsKey::mailCacheMonths);
     EXPECT_EQ(store.value(SettingsKey::mailCacheMonths), 12);
-    EXPECT_TRUE(store.hasStoredValue(SettingsKey::mailCacheMonths)) << "a value equal to the default is stored";
+    EXPECT_TRUE(store.hasStoredValue(SettingsKey::mailCacheMonths))
+        << "a value equal to the default is stored";
 
     store.reset(SettingsKey::mailCacheMonths);
     EXPECT_FALSE(store.hasStoredValue(SettingsKey::mailCacheMonths));
@@ -198,13 +201,14 @@ TEST_F(SettingsTest, FileAndFolderArePrivateAndNoTemporaryIsLeft) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path.parent_path())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
 }
 
 TEST_F(SettingsTest, CorruptFileReadsAsDefaultsAndIsKeptAsideBeforeAWrite) {
-    for (std::string corrupt : {std::string("{\"mail.cache.months\": 3,"), std::string("[1, 2]"), std::string(),
-                                std::string("{\"a\": \"\xff\"}")}) {
+    for (std::string corrupt : {std::string("{\"mail.cache.months\": 3,"), std::string("[1, 2]"),
+                                std::string(), std::string("{\"a\": \"\xff\"}")}) {
         SCOPED_TRACE(corrupt);
         fs::remove(path.parent_path() / "defaults.json.corrupt");
         writeFile(path, corrupt);
@@ -243,10 +247,12 @@ TEST_F(SettingsTest, WritersOnSeveralThreadsLoseNoChange) {
         writers.emplace_back([this, writer] {
             SettingsStore own = SettingsStore::open(path); // each with its own file object, as processes have
             for (int key = 0; key < 25; ++key)
-                own.set(key, Setting<std::int64_t>("t" + std::to_string(writer) + "." + std::to_string(key), -1));
+                own.set(key,
+                        Setting<std::int64_t>("t" + std::to_string(writer) + "." + std::to_string(key), -1));
         });
     }
-    for (auto& writer : writers) writer.join();
+    for (auto& writer : writers)
+        writer.join();
     EXPECT_EQ(readJSON(path).size(), 100u);
 }
 
@@ -282,7 +288,8 @@ TEST_F(SettingsTest, AWriterKilledMidWayNeverLeavesATornFile) {
     for (int round = 0; round < 12; ++round) {
         std::string prefix = "k" + std::to_string(round);
         auto writer = ChildProcess::runRole("settings-writer", prefix + ":-1:" + path.string());
-        ASSERT_TRUE(tolmo::testing::eventually([&] { return store.hasStoredValue(Setting<bool>(prefix + ".0", false)); }));
+        ASSERT_TRUE(tolmo::testing::eventually(
+            [&] { return store.hasStoredValue(Setting<bool>(prefix + ".0", false)); }));
         // Kill it at a different moment of its work each round.
         std::this_thread::sleep_for(std::chrono::microseconds(300 + 770 * round));
         writer.signal(SIGKILL);

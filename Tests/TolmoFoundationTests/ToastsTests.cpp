@@ -25,7 +25,8 @@ protected:
     }
 
     std::optional<std::string> shown() const {
-        if (!toasts->current()) return std::nullopt;
+        if (!toasts->current())
+            return std::nullopt;
         return toasts->current()->message;
     }
 };

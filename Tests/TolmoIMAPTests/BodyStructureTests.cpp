@@ -23,11 +23,13 @@ BodyStructureAttribute structureOf(const std::string& structure) {
 // parameters, and an enclosed message; extension data throughout.
 const std::string nested =
     "((\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 1234 40 NIL NIL NIL NIL)"
-    "(\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 5678 90 NIL (\"INLINE\" NIL) NIL NIL)"
+    "(\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 5678 90 NIL (\"INLINE\" NIL) "
+    "NIL NIL)"
     " \"ALTERNATIVE\" (\"BOUNDARY\" \"b1\") NIL NIL NIL)"
     "(\"APPLICATION\" \"PDF\" (\"NAME\" \"\") \"<id1>\" \"the report\" \"BASE64\" 80000 NIL"
     " (\"ATTACHMENT\" (\"FILENAME*0*\" \"utf-8''Bericht%20\" \"FILENAME*1*\" \"2025.pdf\")) \"EN\" NIL)"
-    "(\"MESSAGE\" \"RFC822\" NIL NIL NIL \"7BIT\" 900 (\"Fri, 7 Mar 2025\" \"Fwd\" NIL NIL NIL NIL NIL NIL NIL NIL)"
+    "(\"MESSAGE\" \"RFC822\" NIL NIL NIL \"7BIT\" 900 (\"Fri, 7 Mar 2025\" \"Fwd\" NIL NIL NIL NIL NIL NIL "
+    "NIL NIL)"
     " (\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 300 10 NIL NIL NIL NIL) 30 NIL NIL (\"DE\" \"EN\") \"loc\")"
     " \"MIXED\" (\"BOUNDARY\" \"b0\") NIL NIL NIL";
 
@@ -75,7 +77,8 @@ TEST(BodyStructure, readsNilInOddPlacesAndTheShortForms) {
         {"(\"IMAGE\" \"PNG\" NIL NIL NIL \"BASE64\" 10)", "IMAGE/PNG"},
         {"(\"text\" \"html\" NIL NIL NIL \"7bit\" 10 1 NIL (\"inline\" NIL))", "text/html inline"},
         // A multipart with nothing after its subtype, and one whose parts have no extension data.
-        {"((\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 1 1)(\"TEXT\" \"HTML\" NIL NIL NIL \"7BIT\" 1 1) \"ALTERNATIVE\")",
+        {"((\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 1 1)(\"TEXT\" \"HTML\" NIL NIL NIL \"7BIT\" 1 1) "
+         "\"ALTERNATIVE\")",
          "ALTERNATIVE[TEXT/PLAIN, TEXT/HTML]"},
         // A message/rfc822 without the enclosed structure is read as a plain part.
         {"(\"MESSAGE\" \"RFC822\" NIL NIL NIL \"7BIT\" 10 NIL)", "MESSAGE/RFC822"},
@@ -92,9 +95,11 @@ TEST(BodyStructure, readsNilInOddPlacesAndTheShortForms) {
 
 TEST(BodyStructure, marksMalformedStructuresInvalidAndReadsOn) {
     std::string deep;
-    for (int i = 0; i < 100; ++i) deep += "(";
+    for (int i = 0; i < 100; ++i)
+        deep += "(";
     deep += "\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 1 1";
-    for (int i = 0; i < 99; ++i) deep += ")";
+    for (int i = 0; i < 99; ++i)
+        deep += ")";
     deep += " \"MIXED\")";
     std::string veryDeep(3000, '(');
     veryDeep += std::string(3000, ')');
@@ -110,7 +115,8 @@ TEST(BodyStructure, marksMalformedStructuresInvalidAndReadsOn) {
         deep,
         veryDeep,
     };
-    for (const std::string& structure : malformed) EXPECT_FALSE(structureOf(structure).isValid) << structure;
+    for (const std::string& structure : malformed)
+        EXPECT_FALSE(structureOf(structure).isValid) << structure;
 }
 
 TEST(BodyStructure, sameEventsForEverySplit) {

@@ -1,7 +1,6 @@
-#include "Transcript.h"
-
 #include "TolmoIMAP/ClientCodec.h"
 #include "TolmoIMAP/IMAPError.h"
+#include "Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +30,14 @@ public:
     ClientCodec codec;
 };
 
-TaggedCommand login(std::string tag) { return {std::move(tag), LoginCommand{"j\xc3\xb6rg", "pw\r\nA9 DELETE INBOX"}}; }
+TaggedCommand login(std::string tag) {
+    return {std::move(tag), LoginCommand{"j\xc3\xb6rg", "pw\r\nA9 DELETE INBOX"}};
+}
 
 TEST(ClientCodec, holdsSynchronisingLiteralsUntilTheGoAheadWhichIsNeverDelivered) {
     Wire wire;
-    wire.S({"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready"}, {"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready"});
+    wire.S({"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready"},
+           {"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready"});
     wire.C(login("A1"), "A1 LOGIN {5}\r\n");
     EXPECT_TRUE(wire.codec.isHoldingBytes());
     wire.S({"+ Ready for literal data"}, {}, "j\xc3\xb6rg {19}\r\n");
@@ -87,7 +89,8 @@ TEST(ClientCodec, readsAContinuationByWhatTheClientIsDoing) {
     wire.C(TaggedCommand{"A1", AuthenticateCommand{"PLAIN", std::nullopt}}, "A1 AUTHENTICATE PLAIN\r\n");
     wire.S({"+ "}, {"CHALLENGE "});
     wire.C(ContinuationAnswer{bytesOf(std::string("\0user\0pw", 8))}, "AHVzZXIAcHc=\r\n");
-    wire.S({"* CAPABILITY IMAP4rev1", "+ eyJzdGF0dXMiOiI0MDEifQ=="}, {"CAPABILITY IMAP4rev1", "CHALLENGE {\"status\":\"401\"}"});
+    wire.S({"* CAPABILITY IMAP4rev1", "+ eyJzdGF0dXMiOiI0MDEifQ=="},
+           {"CAPABILITY IMAP4rev1", "CHALLENGE {\"status\":\"401\"}"});
     wire.C(ContinuationAnswer{}, "\r\n");
     wire.S({"A1 NO [AUTHENTICATIONFAILED] Invalid credentials"},
            {"A1 NO [other AUTHENTICATIONFAILED] Invalid credentials"});

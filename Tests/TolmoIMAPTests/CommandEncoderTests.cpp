@@ -1,19 +1,26 @@
-#include "Transcript.h"
-
 #include "TolmoIMAP/CommandEncoder.h"
 #include "TolmoIMAP/IMAPError.h"
+#include "Transcript.h"
 
 #include <gtest/gtest.h>
 
 namespace tolmo::imap::test {
 namespace {
 
-TaggedCommand tagged(std::string tag, Command command) { return {std::move(tag), std::move(command)}; }
+TaggedCommand tagged(std::string tag, Command command) {
+    return {std::move(tag), std::move(command)};
+}
 
-FetchItem item(FetchItem::Kind kind) { return {kind, {}}; }
-FetchItem peek(Section::Kind kind) { return {FetchItem::Kind::bodyPeek, Section{kind, {}, {}}}; }
+FetchItem item(FetchItem::Kind kind) {
+    return {kind, {}};
+}
+FetchItem peek(Section::Kind kind) {
+    return {FetchItem::Kind::bodyPeek, Section{kind, {}, {}}};
+}
 
-SequenceSet set(std::initializer_list<std::uint32_t> uids) { return *SequenceSet::of(uids); }
+SequenceSet set(std::initializer_list<std::uint32_t> uids) {
+    return *SequenceSet::of(uids);
+}
 
 const std::vector<StatusItem> statusItems = {StatusItem::messages, StatusItem::unseen, StatusItem::uidNext,
                                              StatusItem::uidValidity, StatusItem::highestModSeq};
@@ -33,8 +40,9 @@ TEST(CommandEncoder, writesEachCommandAsItsExactBytes) {
         {tagged("A2", NoopCommand{}), sync, "A2 NOOP\r\n"},
         {tagged("A3", LogoutCommand{}), sync, "A3 LOGOUT\r\n"},
         {tagged("A4", LoginCommand{"fred", "s3cret"}), sync, "A4 LOGIN fred s3cret\r\n"},
-        {tagged("A4", LoginCommand{"fred smith", "p\"w\\d"}), sync, "A4 LOGIN \"fred smith\" \"p\\\"w\\\\d\"\r\n"},
-        {tagged("A4", LoginCommand{"", "a]b"}), sync, "A4 LOGIN \"\" a]b\r\n"},
+        {tagged("A4", LoginCommand{"fred smith", "p\"w\\d"}), sync,
+         "A4 LOGIN \"fred smith\" \"p\\\"w\\\\d\"\r\n"},
+        {tagged("A4", LoginCommand{"", "a]b"}), sync, "A4 LOGIN \"\" \"a]b\"\r\n"},
         {tagged("A4", LoginCommand{"j\xc3\xb6rg", "pw\r\nA5 DELETE INBOX"}), sync,
          "A4 LOGIN {5}\r\n<wait>j\xc3\xb6rg {19}\r\n<wait>pw\r\nA5 DELETE INBOX\r\n"},
         {tagged("A4", LoginCommand{"j\xc3\xb6rg", "pw\r\nA5 DELETE INBOX"}), plus,
@@ -70,28 +78,35 @@ TEST(CommandEncoder, writesEachCommandAsItsExactBytes) {
          sync,
          "A10 UID FETCH 3,5 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER] X-GM-MSGID "
          "X-GM-THRID)\r\n"},
-        {tagged("A11", UIDFetchCommand{SequenceSet::all(), {item(FetchItem::Kind::uid), item(FetchItem::Kind::flags)}, 0}),
+        {tagged("A11", UIDFetchCommand{SequenceSet::all(),
+                                       {item(FetchItem::Kind::uid), item(FetchItem::Kind::flags)},
+                                       0}),
          sync, "A11 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 0)\r\n"},
-        {tagged("A12", UIDFetchCommand{set({42}), {item(FetchItem::Kind::uid), peek(Section::Kind::complete)}, {}}),
+        {tagged("A12",
+                UIDFetchCommand{set({42}), {item(FetchItem::Kind::uid), peek(Section::Kind::complete)}, {}}),
          sync, "A12 UID FETCH 42 (UID BODY.PEEK[])\r\n"},
-        {tagged("A12", UIDFetchCommand{set({1}),
-                                       {FetchItem{FetchItem::Kind::body,
-                                                  Section{Section::Kind::headerFields, {1, 2}, {"From", "X y"}}}},
-                                       {}}),
+        {tagged("A12",
+                UIDFetchCommand{set({1}),
+                                {FetchItem{FetchItem::Kind::body,
+                                           Section{Section::Kind::headerFields, {1, 2}, {"From", "X y"}}}},
+                                {}}),
          sync, "A12 UID FETCH 1 (BODY[1.2.HEADER.FIELDS (From \"X y\")])\r\n"},
-        {tagged("A13", UIDStoreCommand{set({4, 5, 6, 9}), UIDStoreCommand::Change::remove, true, {"\\Flagged"}}), sync,
-         "A13 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)\r\n"},
+        {tagged("A13",
+                UIDStoreCommand{set({4, 5, 6, 9}), UIDStoreCommand::Change::remove, true, {"\\Flagged"}}),
+         sync, "A13 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)\r\n"},
         {tagged("A13", UIDStoreCommand{set({12}), UIDStoreCommand::Change::add, true, {"\\Seen"}}), sync,
          "A13 UID STORE 12 +FLAGS.SILENT (\\Seen)\r\n"},
-        {tagged("A14", UIDMoveCommand{set({10, 11, 12, 20}), bytesOf("Trash")}), sync, "A14 UID MOVE 10:12,20 Trash\r\n"},
+        {tagged("A14", UIDMoveCommand{set({10, 11, 12, 20}), bytesOf("Trash")}), sync,
+         "A14 UID MOVE 10:12,20 Trash\r\n"},
         {tagged("A15", IdleCommand{}), sync, "A15 IDLE\r\n"},
         {IdleDone{}, sync, "DONE\r\n"},
         {ContinuationAnswer{bytesOf("abc")}, sync, "YWJj\r\n"},
         {ContinuationAnswer{}, sync, "\r\n"},
         {AppendStart{"A16", bytesOf("Sent")}, sync, "A16 APPEND Sent"},
-        {AppendStart{"A16", bytesOf("Gesendete Entw\xc3\xbcrfe")}, sync, "A16 APPEND {19}\r\n<wait>Gesendete Entw\xc3\xbcrfe"},
-        {AppendBeginMessage{{{"\\Seen", "\\Answered"}, InternalDate{2025, 3, 6, 12, 7, 9, 0}, 310, false}}, sync,
-         " (\\Seen \\Answered) \"06-Mar-2025 12:07:09 +0000\" {310}\r\n<wait>"},
+        {AppendStart{"A16", bytesOf("Gesendete Entw\xc3\xbcrfe")}, sync,
+         "A16 APPEND {19}\r\n<wait>Gesendete Entw\xc3\xbcrfe"},
+        {AppendBeginMessage{{{"\\Seen", "\\Answered"}, InternalDate{2025, 3, 6, 12, 7, 9, 0}, 310, false}},
+         sync, " (\\Seen \\Answered) \"06-Mar-2025 12:07:09 +0000\" {310}\r\n<wait>"},
         {AppendBeginMessage{{{}, std::nullopt, 310, false}}, plus, " {310+}\r\n"},
         {AppendBeginMessage{{{}, InternalDate{1996, 7, 17, 2, 44, 25, -420}, 4096, false}}, minus,
          " \"17-Jul-1996 02:44:25 -0700\" {4096+}\r\n"},
@@ -132,7 +147,8 @@ TEST(CommandEncoder, refusesWhatWouldChangeTheCommandInsteadOfSendingIt) {
     try {
         CommandEncoder().encode(tagged("A1", LoginCommand{std::string("a\0", 2), "pw"}));
     } catch (const IMAPEncodingError& error) {
-        EXPECT_EQ(error.userMessage(), "The text cannot be sent to the mail server because it contains a NUL character.");
+        EXPECT_EQ(error.userMessage(),
+                  "The text cannot be sent to the mail server because it contains a NUL character.");
     }
 }
 

@@ -17,7 +17,8 @@ TEST(ModifiedUTF7, decodesAndEncodesFolderNames) {
         {"Tom &- Jerry", "Tom & Jerry"},
         {"&ZeVnLIqe-", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
         {"&2D3eAA-", "\xf0\x9f\x98\x80"}, // outside the BMP: a surrogate pair
-        {"~peter/mail/&U,BTFw-/&ZeVnLIqe-", "~peter/mail/\xe5\x8f\xb0\xe5\x8c\x97/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+        {"~peter/mail/&U,BTFw-/&ZeVnLIqe-",
+         "~peter/mail/\xe5\x8f\xb0\xe5\x8c\x97/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,8 @@ using Described = std::vector<std::string>;
 
 // What a Dovecot server says from the greeting to a selected folder.
 const std::string dovecotSession = lines({
-    "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot (Debian) ready.",
+    "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot (Debian) "
+    "ready.",
     "A1 OK [CAPABILITY IMAP4rev1 IDLE CONDSTORE LIST-STATUS MOVE UIDPLUS] Logged in",
     "* LIST (\\HasNoChildren \\Drafts) \"/\" Drafts",
     "* STATUS Drafts (MESSAGES 0 UIDNEXT 1 UIDVALIDITY 1798682610 UNSEEN 0 HIGHESTMODSEQ 1)",
@@ -30,35 +31,83 @@ const std::string dovecotSession = lines({
 });
 
 TEST(ResponseParser, readsADovecotSessionIntoTypedResponses) {
-    EXPECT_EQ(parsedWhole(dovecotSession),
-              (Described{
-                  "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot "
-                  "(Debian) ready.",
-                  "A1 OK [CAPABILITY IMAP4rev1 IDLE CONDSTORE LIST-STATUS MOVE UIDPLUS] Logged in",
-                  "LIST (\\HasNoChildren \\Drafts) / Drafts",
-                  "STATUS Drafts MESSAGES=0 UIDNEXT=1 UIDVALIDITY=1798682610 UNSEEN=0 HIGHESTMODSEQ=1",
-                  "LIST (\\HasChildren) / Lists/Entw&APw-rfe",
-                  "STATUS Lists/Entw&APw-rfe MESSAGES=12 UIDNEXT=40 UIDVALIDITY=7 UNSEEN=3",
-                  "LIST (\\Noselect) NIL odd\"name\\x",
-                  "A2 OK List completed (0.024 + 0.000 + 0.024 secs).",
-                  "FLAGS (\\Answered \\Flagged \\Deleted \\Seen \\Draft)",
-                  "* OK [other PERMANENTFLAGS] Flags permitted.",
-                  "EXISTS 3",
-                  "RECENT 0",
-                  "* OK [other UNSEEN] First unseen.",
-                  "* OK [UIDVALIDITY 1798682612] UIDs valid",
-                  "* OK [UIDNEXT 4] Predicted next UID",
-                  "* OK [HIGHESTMODSEQ absent] Highest",
-                  "A3 OK [other READ-ONLY] Examine completed (0.001 + 0.000 secs).",
-              }));
+    EXPECT_EQ(
+        parsedWhole(dovecotSession),
+        (Described{
+            "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot "
+            "(Debian) ready.",
+            "A1 OK [CAPABILITY IMAP4rev1 IDLE CONDSTORE LIST-STATUS MOVE UIDPLUS] Logged in",
+            "LIST (\\HasNoChildren \\Drafts) / Drafts",
+            "STATUS Drafts MESSAGES=0 UIDNEXT=1 UIDVALIDITY=1798682610 UNSEEN=0 HIGHESTMODSEQ=1",
+            "LIST (\\HasChildren) / Lists/Entw&APw-rfe",
+            "STATUS Lists/Entw&APw-rfe MESSAGES=12 UIDNEXT=40 UIDVALIDITY=7 UNSEEN=3",
+            "LIST (\\Noselect) NIL odd\"name\\x",
+            "A2 OK List completed (0.024 + 0.000 + 0.024 secs).",
+            "FLAGS (\\Answered \\Flagged \\Deleted \\Seen \\Draft)",
+            "* OK [other PERMANENTFLAGS] Flags permitted.",
+            "EXISTS 3",
+            "RECENT 0",
+            "* OK [other UNSEEN] First unseen.",
+            "* OK [UIDVALIDITY 1798682612] UIDs valid",
+            "* OK [UIDNEXT 4] Predicted next UID",
+            "* OK [HIGHESTMODSEQ absent] Highest",
+            "A3 OK [other READ-ONLY] Examine completed (0.001 + 0.000 secs).",
+        }));
     expectSameForEverySplit(dovecotSession);
+}
+
+// Gmail from its greeting to a listed account.
+const std::string gmailSession = lines({
+    "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+    "+ eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ==",
+    "A1 NO [AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+    "* CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS "
+    "COMPRESS=DEFLATE "
+    "ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- SPECIAL-USE "
+    "APPENDLIMIT=35651584",
+    "A2 OK user@example.org authenticated (Success)",
+    "* LIST (\\HasNoChildren) \"/\" \"INBOX\"",
+    "* STATUS \"INBOX\" (MESSAGES 3521 UNSEEN 12 UIDNEXT 40211 UIDVALIDITY 1 HIGHESTMODSEQ 6021113)",
+    "* LIST (\\HasChildren \\Noselect) \"/\" \"[Gmail]\"",
+    "* LIST (\\All \\HasNoChildren) \"/\" \"[Gmail]/All Mail\"",
+    "* STATUS \"[Gmail]/All Mail\" (MESSAGES 120334 UNSEEN 40 UIDNEXT 300112 UIDVALIDITY 11 HIGHESTMODSEQ "
+    "6021113)",
+    "* LIST (\\HasNoChildren \\Sent) \"/\" \"[Gmail]/Gesendet &- Entw&APw-rfe\"",
+    "A3 OK Success",
+});
+
+TEST(ResponseParser, readsAGmailSession) {
+    EXPECT_EQ(
+        parsedWhole(gmailSession),
+        (Described{
+            "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+            "+ "
+            "eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ="
+            "=",
+            "A1 NO [other AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+            "CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS "
+            "COMPRESS=DEFLATE ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- "
+            "SPECIAL-USE APPENDLIMIT=35651584",
+            "A2 OK user@example.org authenticated (Success)",
+            "LIST (\\HasNoChildren) / INBOX",
+            "STATUS INBOX MESSAGES=3521 UIDNEXT=40211 UIDVALIDITY=1 UNSEEN=12 HIGHESTMODSEQ=6021113",
+            "LIST (\\HasChildren \\Noselect) / [Gmail]",
+            "LIST (\\All \\HasNoChildren) / [Gmail]/All Mail",
+            "STATUS [Gmail]/All Mail MESSAGES=120334 UIDNEXT=300112 UIDVALIDITY=11 UNSEEN=40 "
+            "HIGHESTMODSEQ=6021113",
+            "LIST (\\HasNoChildren \\Sent) / [Gmail]/Gesendet &- Entw&APw-rfe",
+            "A3 OK Success",
+        }));
+    expectSameForEverySplit(gmailSession);
 }
 
 // Gmail's shapes: X-GM-EXT-1 attributes with 64-bit ids, labels, bodies as literals, flag updates.
 const std::string gmailFetch = lines({
-    "* 1 FETCH (X-GM-THRID 1278455344230334865 X-GM-MSGID 18446744073709551615 X-GM-LABELS (\\Inbox \\Important "
+    "* 1 FETCH (X-GM-THRID 1278455344230334865 X-GM-MSGID 18446744073709551615 X-GM-LABELS (\\Inbox "
+    "\\Important "
     "\"[Gmail]/Sent Mail\" {3}",
-    "a b) UID 4 MODSEQ (12345) FLAGS (\\Seen $Phishing) INTERNALDATE \" 7-Mar-2025 09:15:02 +0100\" RFC822.SIZE "
+    "a b) UID 4 MODSEQ (12345) FLAGS (\\Seen $Phishing) INTERNALDATE \" 7-Mar-2025 09:15:02 +0100\" "
+    "RFC822.SIZE "
     "2301 BODY[HEADER] {37}",
     "Subject: Hello\r\nFrom: a@example.org",
     " BODYSTRUCTURE (\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"7BIT\" 1210 25 NIL NIL NIL NIL))",
@@ -163,13 +212,15 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         {"* OK [HIGHESTMODSEQ 9223372036854775807] x", "* OK [HIGHESTMODSEQ 9223372036854775807] x"},
         {"* OK [HIGHESTMODSEQ 9223372036854775808] x", "* OK [HIGHESTMODSEQ absent] x"},
         {"* STATUS INBOX (HIGHESTMODSEQ 9223372036854775808 MESSAGES 1)", "STATUS INBOX MESSAGES=1"},
-        {"* STATUS INBOX (MESSAGES 5 SIZE 1234 MAILBOXID (F1234) UIDVALIDITY 3) ", "STATUS INBOX MESSAGES=5 UIDVALIDITY=3"},
+        {"* STATUS INBOX (MESSAGES 5 SIZE 1234 MAILBOXID (F1234) UIDVALIDITY 3) ",
+         "STATUS INBOX MESSAGES=5 UIDVALIDITY=3"},
         {"* OK [UIDVALIDITY 4294967295] max", "* OK [UIDVALIDITY 4294967295] max"},
         {"* OK [UIDVALIDITY 4294967296] too big", "* OK [other UIDVALIDITY] too big"},
         {"* OK [UIDNEXT x] odd", "* OK [other UIDNEXT] odd"},
         {"A1 OK", "A1 OK"},
         {"A1 ok [CAPABILITY] done", "A1 OK [CAPABILITY] done"},
-        {"* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x", "* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x"},
+        {"* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x",
+         "* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x"},
         {"* 4294967295 EXISTS", "EXISTS 4294967295"},
         {"* 5 UIDFETCH (FLAGS ())", "UIDFETCH 5"},
         {"+", "+ "},
@@ -183,6 +234,15 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         ASSERT_FALSE(result.empty()) << c.line;
         EXPECT_EQ(result.front(), c.described) << c.line;
     }
+    // A date the server wrote wrongly is passed over: the message then has no date, rather than a wrong one.
+    for (std::string date :
+         {"17-Jul-1996 02:44:25 +-100", "17-Jux-1996 02:44:25 +0000", "32-Jul-1996 02:44:25 +0000",
+          "17-Jul-1996 02:44:25 +0075", "17-Jul-1996 02:44 +0000"})
+        EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"})),
+                  (Described{"FETCH 1", "  other INTERNALDATE", "FETCH END"}))
+            << date;
+    EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \" 1-Jan-2000 00:00:00 -1130\")"}))[1],
+              "  INTERNALDATE 01-Jan-2000 00:00:00 -1130");
 }
 
 TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
@@ -191,17 +251,22 @@ TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
         Described described;
     };
     const Case cases[] = {
-        {lines({"hello world", "A1 OK fine"}), {"PARSE ERROR a tagged response without OK, NO or BAD", "A1 OK fine"}},
-        {lines({"* 12 FETCH (UID x)", "* 1 EXISTS"}), {"FETCH 12", "PARSE ERROR expected a number", "EXISTS 1"}},
-        {lines({"* 1 FETCH (UID 99999999999)", "A1 OK"}), {"FETCH 1", "PARSE ERROR number too large", "A1 OK"}},
+        {lines({"hello world", "A1 OK fine"}),
+         {"PARSE ERROR a tagged response without OK, NO or BAD", "A1 OK fine"}},
+        {lines({"* 12 FETCH (UID x)", "* 1 EXISTS"}),
+         {"FETCH 12", "PARSE ERROR expected a number", "EXISTS 1"}},
+        {lines({"* 1 FETCH (UID 99999999999)", "A1 OK"}),
+         {"FETCH 1", "PARSE ERROR number too large", "A1 OK"}},
         {lines({"* LIST () \"ab\" INBOX", "A1 OK"}),
          {"PARSE ERROR a hierarchy delimiter of more than one character", "A1 OK"}},
         {lines({"* STATUS \"unterminated", "A1 OK"}), {"PARSE ERROR line end in a quoted string", "A1 OK"}},
         // The literal of a line passed over is passed over with it, CR LF inside included.
         {lines({"* 1 FETCH (BOGUS[ {4}", "\r\nx) {3}", "abc", "A1 OK"}),
          {"FETCH 1", "PARSE ERROR expected \" \"", "A1 OK"}},
-        {lines({"* 1 FETCH (BODY[NOPE] {2}", "xy)", "A2 OK"}), {"FETCH 1", "PARSE ERROR unknown section NOPE", "A2 OK"}},
-        {lines({"* 1 FETCH (X-GM-LABELS ((((", "A2 OK"}), {"FETCH 1", "PARSE ERROR line end inside a list", "A2 OK"}},
+        {lines({"* 1 FETCH (BODY[NOPE] {2}", "xy)", "A2 OK"}),
+         {"FETCH 1", "PARSE ERROR unknown section NOPE", "A2 OK"}},
+        {lines({"* 1 FETCH (X-GM-LABELS ((((", "A2 OK"}),
+         {"FETCH 1", "PARSE ERROR line end inside a list", "A2 OK"}},
         {std::string("* OK \0 nul\r\nA3 OK\r\n", 19), {std::string("* OK \0 nul", 10), "A3 OK"}},
         {lines({"* OK [ALERT unclosed", "A3 OK"}), {"PARSE ERROR response code without \"]\"", "A3 OK"}},
         {lines({"", "* 2 EXISTS"}), {"EXISTS 2"}},
@@ -232,7 +297,8 @@ TEST(ResponseParser, boundsBufferedElementsAndLiteralsButNotSections) {
         mostBuffered = std::max(mostBuffered, parser.bufferedBytes());
     }
     for (const Response& r : out)
-        if (auto* chunk = std::get_if<StreamingBytes>(&r)) streamed += chunk->bytes.size();
+        if (auto* chunk = std::get_if<StreamingBytes>(&r))
+            streamed += chunk->bytes.size();
     EXPECT_EQ(streamed, 100000u);
     EXPECT_TRUE(std::holds_alternative<FetchEnd>(out.back()));
     EXPECT_EQ(mostBuffered, 0u) << "section bytes are handed on as they come";
@@ -247,14 +313,16 @@ TEST(ResponseParser, neverTrustsADeclaredSizeAndSkipsEndlessGarbageWithoutBuffer
     ResponseParser garbage;
     std::vector<Response> none;
     std::string noise(100000, 'z');
-    for (int i = 0; i < 20; ++i) garbage.feed(spanOf(noise), none);
+    for (int i = 0; i < 20; ++i)
+        garbage.feed(spanOf(noise), none);
     EXPECT_LE(garbage.bufferedBytes(), 8192u + 32u);
     EXPECT_EQ(described(none), (Described{"PARSE ERROR a response element larger than 8192 bytes"}));
 }
 
 TEST(ResponseParser, givesAVeryLongSearchInBoundedPieces) {
     std::string line = "* SEARCH";
-    for (int n = 1; n <= 10000; ++n) line += " " + std::to_string(n);
+    for (int n = 1; n <= 10000; ++n)
+        line += " " + std::to_string(n);
     ResponseParser parser;
     auto out = parser.feed(spanOf(lines({line, "A1 OK"})));
     std::vector<std::uint32_t> numbers;

@@ -147,6 +147,10 @@ TEST(HTMLSanitizer, keepsOrdinaryMailHTML) {
 // The tree builder's work grows with the nesting, so hostile nesting must not make sanitising hang.
 TEST(HTMLSanitizer, survivesHostileNesting) {
     const std::pair<std::string, int> patterns[] = {
+        {"<i><b><u></i>", 10000},
+        {"<b><i></b>", 10000},
+        {"<p><b>", 10000},
+        {"<font><p></font>", 10000},
         {"<div>", 50000},
         {"<b>", 20000},
         {"<div></span>", 20000},

@@ -20,7 +20,7 @@ using testing::FakeRequest;
 using testing::FakeResponse;
 using Kind = HTTPTransportError::Kind;
 
-CurlHTTPTransport loopbackTransport() { return CurlHTTPTransport({.allowLoopbackHTTP = true}); }
+CurlHTTPTransport loopbackTransport() { return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}}); }
 
 HTTPResponse send(HTTPTransport& transport, HTTPRequest request) {
     return runBlocking([&]() { return transport.send(std::move(request)); });

@@ -2,6 +2,7 @@
 #include "SMTPTestServer.h"
 #include "TestCertificates.h"
 
+#include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SubmissionServer.h"
@@ -32,20 +33,29 @@ void submit(const SMTPTestServer& server, const std::string& message, std::vecto
     }());
 }
 
-TEST(Submission, aGoodTokenDeliversTheExactBytesToEveryRecipient) {
+TEST(Submission, aGoodTokenDeliversTheBuiltBytesToEveryEnvelopeRecipient) {
     const auto& certificates = TestCertificates::shared();
     SMTPTestServer server(certificates.server, certificates.serverKey, sender, goodToken);
-    std::string message = "From: me@example.com\r\nTo: a@example.com\r\nSubject: dots\r\n\r\n"
-                          ".\r\n..two\r\n. leading dot and space\r\n" +
-                          std::string(990, 'x') + "\r\nlast line\r\n";
-    submit(server, message, {"a@example.com", "c@example.org", "hidden@example.net"}, goodToken);
+    OutgoingMessage outgoing;
+    outgoing.from = MailAddress(std::string("Me"), sender);
+    outgoing.to = {MailAddress(std::nullopt, "a@example.com")};
+    outgoing.cc = {MailAddress(std::string("C\xC3\xA9line"), "c@example.org")};
+    outgoing.bcc = {MailAddress(std::nullopt, "hidden@example.net")};
+    outgoing.subject = "Dots";
+    // Lines that begin with dots, and one that is only a dot, must survive the data phase.
+    outgoing.html = "<p>x</p>\n.\n..two\n. dot and space\n" + std::string(990, 'y');
+    outgoing.attachments = {{"notes.txt", "text/plain", toBytes(".\r\n.\r\n")}};
+    outgoing.date = std::chrono::system_clock::now();
+    outgoing.messageID = "<submission-test@example.com>";
+    auto built = MessageBuilder::build(outgoing, "C0FFEE00-1111-2222-3333-444455556666");
+    submit(server, std::string(built.begin(), built.end()), outgoing.envelopeRecipients(), goodToken);
 
     auto deliveries = server.deliveries();
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].mailFrom, sender);
     EXPECT_EQ(deliveries[0].recipients,
               (std::vector<std::string>{"a@example.com", "c@example.org", "hidden@example.net"}));
-    EXPECT_EQ(deliveries[0].bytes, message);
+    EXPECT_EQ(deliveries[0].bytes, std::string(built.begin(), built.end()));
     EXPECT_EQ(server.events(), (std::vector<std::string>{"EHLO localhost", "AUTH accepted", "DATA delivered"}));
 }
 

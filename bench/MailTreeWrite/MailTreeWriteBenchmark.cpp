@@ -1,10 +1,9 @@
-// Storing messages in the mail tree: each message staged once, flushed, and hard-linked into two folders, beside
-// loops that write the same bytes into every file themselves. The ratio of the first to the others is the price
-// of never showing a torn file and of keeping one file per message.
+// Storing messages in the mail tree: each message staged once, flushed, and hard-linked into two folders,
+// beside loops that write the same bytes into every file themselves. The ratio of the first to the others is
+// the price of never showing a torn file and of keeping one file per message.
 #include "TolmoStore/MailTree.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,7 +24,8 @@ struct Scratch {
     fs::path path;
     Scratch() {
         std::string pattern = (fs::temp_directory_path() / "tolmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
         path = pattern;
     }
     ~Scratch() { fs::remove_all(path); }
@@ -33,7 +33,8 @@ struct Scratch {
 
 std::vector<std::uint8_t> message() {
     std::vector<std::uint8_t> bytes(messageSize);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
     return bytes;
 }
 
@@ -42,11 +43,12 @@ void StageAndLink(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>();
-        const tolmo::MailTree tree(scratch->path / "Mail.noindex");
+        const tolmo::MailTree tree(scratch->path / tolmo::MailTree::rootName);
         state.ResumeTiming();
         for (int uid = 1; uid <= messageCount; ++uid) {
             std::vector<tolmo::MailTree::Placement> placements;
-            for (const std::string& folder : folders) placements.push_back({{"me@x.org", folder}, uid});
+            for (const std::string& folder : folders)
+                placements.push_back({{"me@x.org", folder}, uid});
             tree.write(bytes, false, placements);
         }
         state.PauseTiming();
@@ -73,9 +75,11 @@ void WriteEveryFile(benchmark::State& state) {
             for (const fs::path& directory : directories) {
                 const fs::path file = directory / (std::to_string(uid) + ".eml");
                 const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                if (descriptor < 0 || ::write(descriptor, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                if (descriptor < 0 ||
+                    ::write(descriptor, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
                     std::abort();
-                if (flush) ::fdatasync(descriptor);
+                if (flush)
+                    ::fdatasync(descriptor);
                 ::close(descriptor);
             }
         }
@@ -87,6 +91,12 @@ void WriteEveryFile(benchmark::State& state) {
 }
 
 BENCHMARK(StageAndLink)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(WriteEveryFile)->ArgName("flushed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(WriteEveryFile)
+    ->ArgName("flushed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

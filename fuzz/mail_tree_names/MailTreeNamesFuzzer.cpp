@@ -1,5 +1,5 @@
-// Folder names and addresses come from servers and users: whatever they are, the directory names made from them
-// stay one safe path component, and only decimal UIDs read as message files.
+// Folder names and addresses come from servers and users: whatever they are, the directory names made from
+// them stay one safe path component, and only decimal UIDs read as message files.
 #include "TolmoStore/FolderDirectories.h"
 #include "TolmoStore/MailTree.h"
 
@@ -11,14 +11,17 @@
 namespace {
 
 bool endsWithMessageEnding(const std::string& name) {
-    if (name.size() < 4) return false;
+    if (name.size() < 4)
+        return false;
     std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ending == ".eml";
 }
 
 void check(bool holds) {
-    if (!holds) std::abort();
+    if (!holds)
+        std::abort();
 }
 
 void checkSafe(const std::string& name, std::size_t limit) {
@@ -49,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(input == std::to_string(found->first) +
                            (found->second == tolmo::ByteState::headers ? ".partial.eml" : ".eml"));
 
-    const auto directories = tolmo::FolderDirectories::assign({{input, input, "/"}, {input + "/x", "x", "/"}}, {});
-    for (const auto& [path, directory] : directories) check(tolmo::MailTree::uidAndState(directory) == std::nullopt);
+    const auto directories =
+        tolmo::FolderDirectories::assign({{input, input, "/"}, {input + "/x", "x", "/"}}, {});
+    for (const auto& [path, directory] : directories)
+        check(tolmo::MailTree::uidAndState(directory) == std::nullopt);
     return 0;
 }

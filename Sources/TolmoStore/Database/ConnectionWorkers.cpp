@@ -10,6 +10,7 @@ namespace tolmo {
 ConnectionWorkers::ConnectionWorkers(std::vector<std::unique_ptr<Connection>> connections)
     : connections_(std::move(connections)) {
     for (auto& connection : connections_) threads_.emplace_back([this, &connection] { run(*connection); });
+    for (auto& thread : threads_) threadIDs_.push_back(thread.get_id());
 }
 
 ConnectionWorkers::~ConnectionWorkers() {
@@ -25,6 +26,7 @@ void ConnectionWorkers::post(Job job) {
         std::lock_guard lock(mutex_);
         if (stopping_) throw DatabaseError::closed();
         jobs_.push_back(std::move(job));
+        queued_.fetch_add(1, std::memory_order_release);
     }
     jobsReady_.notify_one();
 }
@@ -57,19 +59,23 @@ bool ConnectionWorkers::isStopped() const {
 
 bool ConnectionWorkers::runsOnCurrentThread() const {
     auto current = std::this_thread::get_id();
-    return std::any_of(threads_.begin(), threads_.end(),
-                       [&](const std::thread& thread) { return thread.get_id() == current; });
+    return std::find(threadIDs_.begin(), threadIDs_.end(), current) != threadIDs_.end();
 }
 
 void ConnectionWorkers::run(Connection& connection) {
     for (;;) {
         Job job;
         {
+            // Jobs tend to come in runs (a store operation after another): a short wait before sleeping saves
+            // the wake-up of every next one.
+            for (int round = 0; round < 200 && queued_.load(std::memory_order_acquire) == 0; ++round)
+                std::this_thread::yield();
             std::unique_lock lock(mutex_);
             jobsReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            queued_.fetch_sub(1, std::memory_order_release);
         }
         job(connection);
     }

@@ -2,6 +2,7 @@
 
 #include "TolmoStore/Database/Connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,9 +38,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
+    std::atomic<std::size_t> queued_{0}; // jobs_.size(), readable without the lock
     bool stopping_ = false;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<std::thread> threads_;
+    std::vector<std::thread::id> threadIDs_; // fixed at construction, so asking needs no lock
 };
 
 } // namespace tolmo

@@ -2,11 +2,13 @@
 
 #include "TolmoStore/Database/Connection.h"
 #include "TolmoStore/Database/DatabaseObservation.h"
+#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <condition_variable>
@@ -137,14 +139,16 @@ private:
         // A named initiation: g++ 12 mishandles lambda temporaries inside a co_await expression.
         auto initiation = [this, kind, slot, shared](auto handler) {
                 using Handler = decltype(handler);
-                auto executor = boost::asio::get_associated_executor(handler);
-                auto work = std::make_shared<boost::asio::executor_work_guard<decltype(executor)>>(executor);
-                auto completion = std::make_shared<Handler>(std::move(handler));
+                auto home = boost::asio::prefer(boost::asio::get_associated_executor(handler),
+                                                boost::asio::execution::outstanding_work.tracked);
+                auto completion = std::make_shared<std::optional<std::pair<decltype(home), Handler>>>(
+                    std::in_place, std::move(home), std::move(handler));
                 submit(
                     kind, [slot, shared](Connection& connection) { runInto<F>(*slot, *shared, connection); },
-                    [completion, work](std::exception_ptr error) {
-                        boost::asio::post(work->get_executor(),
-                                          [completion, work, error]() mutable { std::move (*completion)(error); });
+                    [completion](std::exception_ptr error) {
+                        auto [tracked, waiter] = std::move(**completion);
+                        completion->reset();
+                        detail::handOver(std::move(tracked), std::move(waiter), error);
                     });
             };
         co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(std::exception_ptr)>(

@@ -49,6 +49,19 @@ public:
     }
     void bindAll(const Arguments& arguments);
 
+    // Binds the arguments, runs to the end and resets: one run of a statement kept for many (bulk inserts).
+    template <typename... A> void execute(const A&... arguments) {
+        bindAll(arguments...);
+        try {
+            while (step()) {
+            }
+        } catch (...) {
+            reset();
+            throw;
+        }
+        reset();
+    }
+
     // Runs to the next row: true when a row is ready, false when done. Throws DatabaseError.
     bool step();
     Row row() const { return Row(statement_); }

@@ -80,3 +80,31 @@ private:
 };
 
 } // namespace tolmo::testing
+
+#include "TolmoPlatform/AsyncStream.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace tolmo::testing {
+
+// The stream's next value, or a failure when none comes within `limit`.
+template <typename T> std::optional<T> nextValue(AsyncStream<T>& stream, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    boost::asio::io_context context;
+    auto future = boost::asio::co_spawn(context, stream.next(), boost::asio::use_future);
+    context.run_for(limit);
+    if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        throw std::runtime_error("no value from the stream in time");
+    return future.get();
+}
+
+// Reads values until one satisfies `done`; gives it.
+template <typename T, typename Done> T nextValueWhere(AsyncStream<T>& stream, Done done) {
+    for (;;) {
+        auto value = nextValue(stream);
+        if (!value) throw std::runtime_error("the stream ended");
+        if (done(*value)) return *value;
+    }
+}
+
+} // namespace tolmo::testing

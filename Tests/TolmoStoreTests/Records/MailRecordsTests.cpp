@@ -8,7 +8,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 namespace tolmo {
@@ -24,22 +23,24 @@ TEST(MailRecords, TablesAndColumnsAreTheStoredNames) {
                             "smtpHost", "smtpPort", "smtpSecurity", "createdAt"));
     EXPECT_EQ(FolderRecord::tableName, "folder");
     EXPECT_THAT(FolderRecord::columnNames,
-                ElementsAre("id", "accountID", "path", "name", "delimiter", "role", "isSelectable", "uidValidity",
-                            "syncedAt", "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"));
+                ElementsAre("id", "accountID", "path", "name", "delimiter", "role", "isSelectable",
+                            "uidValidity", "syncedAt", "directory", "uidNext", "highestModSeq", "serverCount",
+                            "serverUnread"));
     EXPECT_EQ(MessageRecord::tableName, "message");
     EXPECT_THAT(MessageRecord::columnNames,
-                ElementsAre("id", "accountID", "identity", "threadID", "messageIDHeader", "references", "subject",
-                            "senderName", "senderAddress", "recipients", "copyRecipients", "sentAt", "size",
-                            "hasAttachments", "preview", "byteState"));
+                ElementsAre("id", "accountID", "identity", "threadID", "messageIDHeader", "references",
+                            "subject", "senderName", "senderAddress", "recipients", "copyRecipients",
+                            "sentAt", "size", "hasAttachments", "preview", "byteState"));
     EXPECT_EQ(PlacementRecord::tableName, "placement");
-    EXPECT_THAT(PlacementRecord::columnNames,
-                ElementsAre("id", "messageID", "folderID", "uid", "isSeen", "isFlagged", "isAnswered", "isLeaving"));
+    EXPECT_THAT(PlacementRecord::columnNames, ElementsAre("id", "messageID", "folderID", "uid", "isSeen",
+                                                          "isFlagged", "isAnswered", "isLeaving"));
     EXPECT_EQ(PlacementRecord::message.key, "message");
     EXPECT_EQ(PlacementRecord::message.table, "message");
     EXPECT_EQ(PlacementRecord::message.foreignKey, "messageID");
     EXPECT_EQ(IdentityRecord::tableName, "identity");
-    EXPECT_THAT(IdentityRecord::columnNames,
-                ElementsAre("id", "address", "displayName", "defaultSendAccountID", "preferSameAccountForReply"));
+    EXPECT_THAT(
+        IdentityRecord::columnNames,
+        ElementsAre("id", "address", "displayName", "defaultSendAccountID", "preferSameAccountForReply"));
     EXPECT_EQ(IdentityAccountRecord::tableName, "identityAccount");
     EXPECT_THAT(IdentityAccountRecord::columnNames, ElementsAre("identityID", "accountID", "canSend"));
 }
@@ -90,14 +91,16 @@ TEST(MailRecords, ByteStateIsOrderedAndDecodesOnlyItsOwnTexts) {
     EXPECT_THAT(allByteStates, ElementsAre(ByteState::none, ByteState::headers, ByteState::full));
     EXPECT_LT(ByteState::none, ByteState::headers);
     EXPECT_LT(ByteState::headers, ByteState::full);
-    for (ByteState state : allByteStates) EXPECT_EQ(fromRawValue<ByteState>(rawValue(state)), state);
+    for (ByteState state : allByteStates)
+        EXPECT_EQ(fromRawValue<ByteState>(rawValue(state)), state);
     EXPECT_EQ(fromRawValue<ByteState>("headers"), ByteState::headers);
     for (std::string_view text : {"partial", "Full", "", "none "})
         EXPECT_EQ(fromRawValue<ByteState>(text), std::nullopt) << text;
 }
 
 TEST(MailRecords, PlacementKeepsItsFlagsAndStartsNotLeaving) {
-    const PlacementRecord placement(7, 3, 42, MessageFlags{.isSeen = true, .isFlagged = false, .isAnswered = true});
+    const PlacementRecord placement(7, 3, 42,
+                                    MessageFlags{.isSeen = true, .isFlagged = false, .isAnswered = true});
     EXPECT_EQ(placement.id, std::nullopt);
     EXPECT_EQ(placement.messageID, 7);
     EXPECT_EQ(placement.folderID, 3);
@@ -120,8 +123,9 @@ TEST(MailRecords, NewFolderAndMessageLeaveEverythingElseAbsent) {
     expected.isSelectable = true;
     EXPECT_EQ(folder, expected);
 
-    const MessageHeaderFields headers{"<m1@x>", "<m0@x>", "Hello", "Ann", "ann@x.org", "bob@x.org", "cy@x.org",
-                                      std::chrono::system_clock::time_point(std::chrono::seconds(5))};
+    const MessageHeaderFields headers{
+        "<m1@x>",    "<m0@x>",    "Hello",    "Ann",
+        "ann@x.org", "bob@x.org", "cy@x.org", std::chrono::system_clock::time_point(std::chrono::seconds(5))};
     const MessageRecord message(2, "mid:<m1@x>", 77, headers, 1234.0, 2048, std::nullopt);
     EXPECT_EQ(message.id, std::nullopt);
     EXPECT_EQ(message.identity, "mid:<m1@x>");

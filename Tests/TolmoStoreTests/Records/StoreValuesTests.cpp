@@ -4,15 +4,15 @@
 #include "TolmoStore/ServerPlacement.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 namespace tolmo {
 namespace {
 
 MessageEntry storedEntry() {
-    const MessageHeaderFields headers{"<m1@x>", "<m0@x>", "Hello", "Ann", "ann@x.org", "bob@x.org", "",
-                                      std::chrono::system_clock::time_point(std::chrono::seconds(99))};
+    const MessageHeaderFields headers{
+        "<m1@x>",    "<m0@x>",    "Hello", "Ann",
+        "ann@x.org", "bob@x.org", "",      std::chrono::system_clock::time_point(std::chrono::seconds(99))};
     MessageRecord message(2, "mid:<m1@x>", 55, headers, 1700.0, 4096, std::nullopt);
     message.id = 10;
     message.preview = "Hi there";
@@ -29,8 +29,8 @@ TEST(StoreValues, ReturningMessageTakesItsFieldsButNoDateOrHeaderBlock) {
     EXPECT_EQ(returning.flags, entry.placement.flags());
     EXPECT_EQ(returning.identity, "mid:<m1@x>");
     EXPECT_EQ(returning.threadID, 55);
-    EXPECT_EQ(returning.headers, (MessageHeaderFields{"<m1@x>", "<m0@x>", "Hello", "Ann", "ann@x.org", "bob@x.org",
-                                                      "", std::nullopt}));
+    EXPECT_EQ(returning.headers, (MessageHeaderFields{"<m1@x>", "<m0@x>", "Hello", "Ann", "ann@x.org",
+                                                      "bob@x.org", "", std::nullopt}));
     EXPECT_EQ(returning.sentAt, 1700.0);
     EXPECT_EQ(returning.size, 4096);
     EXPECT_EQ(returning.hasAttachments, std::nullopt); // not yet known stays not known
@@ -53,7 +53,8 @@ TEST(StoreValues, EntriesDifferWhenTheirMessageDoes) {
     EXPECT_EQ(summary.id(), 4);
     EXPECT_EQ(std::unordered_set<FolderSummary>({summary, recounted, FolderSummary(summary)}).size(), 2u);
 
-    EXPECT_NE((ServerPlacement{MessageFlags{}, "gm:1", std::nullopt}), (ServerPlacement{MessageFlags{}, std::nullopt, std::nullopt}));
+    EXPECT_NE((ServerPlacement{MessageFlags{}, "gm:1", std::nullopt}),
+              (ServerPlacement{MessageFlags{}, std::nullopt, std::nullopt}));
 }
 
 } // namespace

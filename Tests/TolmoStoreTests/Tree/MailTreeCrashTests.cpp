@@ -1,12 +1,12 @@
-// The tree's writes cut short at every step in turn, as by a power cut: a reader never meets a torn message file
-// or marker, and after the sweep at the next start the same write again gives the tree a clean run gives.
+// The tree's writes cut short at every step in turn, as by a power cut: a reader never meets a torn message
+// file or marker, and after the sweep at the next start the same write again gives the tree a clean run
+// gives.
 #include "MailTreeFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace tolmo {
@@ -27,7 +27,8 @@ public:
         FileCalls::makeDirectories(path);
     }
     void writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const override {
-        if (stepsLeft_ == 0 && !crashed_) FileCalls::writeNewFile(path, bytes.first(bytes.size() / 2));
+        if (stepsLeft_ == 0 && !crashed_)
+            FileCalls::writeNewFile(path, bytes.first(bytes.size() / 2));
         step(path);
         FileCalls::writeNewFile(path, bytes);
     }
@@ -58,7 +59,8 @@ public:
 
 private:
     void step(const fs::path& path) const {
-        if (!crashed_ && stepsLeft_-- > 0) return;
+        if (!crashed_ && stepsLeft_-- > 0)
+            return;
         crashed_ = true;
         throwFileError(EIO, "stopped", path);
     }
@@ -93,7 +95,9 @@ struct CrashCase {
 };
 
 const std::string account = "me@x.org";
-MailTree::Placement at(std::string directory, std::int64_t uid) { return {{account, std::move(directory)}, uid}; }
+MailTree::Placement at(std::string directory, std::int64_t uid) {
+    return {{account, std::move(directory)}, uid};
+}
 
 void expectConvergesAfterEveryCrash(const CrashCase& c) {
     MailTreeFixture clean;
@@ -103,7 +107,8 @@ void expectConvergesAfterEveryCrash(const CrashCase& c) {
     const auto after = filesBelow(clean.root);
     std::set<std::string> whole;
     for (const auto* files : {&before, &after})
-        for (const auto& [path, text] : *files) whole.insert(text);
+        for (const auto& [path, text] : *files)
+            whole.insert(text);
 
     const auto held = copiesIn(before);
     bool crashed = true;
@@ -117,7 +122,8 @@ void expectConvergesAfterEveryCrash(const CrashCase& c) {
             // As a power cut would stop it; a cut in the cleanup is not even reported.
         }
         crashed = calls.crashed();
-        if (!crashed) break; // every step was carried out
+        if (!crashed)
+            break; // every step was carried out
         const auto cut = filesBelow(fixture.root);
         for (const auto& [path, text] : cut) {
             if (isReadByOthers(path)) {
@@ -126,7 +132,8 @@ void expectConvergesAfterEveryCrash(const CrashCase& c) {
         }
         // A copy that had a file keeps one (old or new) all along, and so does a folder its marker.
         const auto kept = copiesIn(cut);
-        EXPECT_TRUE(std::includes(kept.begin(), kept.end(), held.begin(), held.end())) << c.what << ", step " << steps;
+        EXPECT_TRUE(std::includes(kept.begin(), kept.end(), held.begin(), held.end()))
+            << c.what << ", step " << steps;
 
         fixture.tree.sweepAtStart(account);
         c.write(fixture.tree);
@@ -138,10 +145,16 @@ void expectConvergesAfterEveryCrash(const CrashCase& c) {
 TEST(MailTreeCrashes, EveryWriteConvergesWhereverItIsCut) {
     const CrashCase cases[] = {
         {"a new message in two folders", [](const MailTree&) {},
-         [](const MailTree& tree) { tree.write(bytes("new whole message"), false, {at("INBOX", 5), at("Work/2024", 9)}); }},
+         [](const MailTree& tree) {
+             tree.write(bytes("new whole message"), false, {at("INBOX", 5), at("Work/2024", 9)});
+         }},
         {"a whole message over its header blocks",
-         [](const MailTree& tree) { tree.write(bytes("old headers"), true, {at("INBOX", 5), at("Archive", 9)}); },
-         [](const MailTree& tree) { tree.write(bytes("new whole message"), false, {at("INBOX", 5), at("Archive", 9)}); }},
+         [](const MailTree& tree) {
+             tree.write(bytes("old headers"), true, {at("INBOX", 5), at("Archive", 9)});
+         },
+         [](const MailTree& tree) {
+             tree.write(bytes("new whole message"), false, {at("INBOX", 5), at("Archive", 9)});
+         }},
         {"a header block over a whole message",
          [](const MailTree& tree) { tree.write(bytes("old whole message"), false, {at("INBOX", 5)}); },
          [](const MailTree& tree) { tree.write(bytes("new headers"), true, {at("INBOX", 5)}); }},
@@ -149,12 +162,19 @@ TEST(MailTreeCrashes, EveryWriteConvergesWhereverItIsCut) {
          [](const MailTree& tree) { tree.write(bytes("whole message"), false, {at("INBOX", 5)}); },
          [](const MailTree& tree) { tree.link(at("INBOX", 5), at("Archive", 12)); }},
         {"a new folder with its marker", [](const MailTree&) {},
-         [](const MailTree& tree) { tree.makeFolder({account, "Work/2024"}, {"Work/2024", 3}); }},
+         [](const MailTree& tree) {
+             tree.makeFolder({account, "Work/2024"}, {"Work/2024", 3});
+         }},
         {"a marker replaced",
-         [](const MailTree& tree) { tree.makeFolder({account, "Work"}, {"Work", 3}); },
-         [](const MailTree& tree) { tree.writeMarker({"Projects", 4}, {account, "Work"}); }},
+         [](const MailTree& tree) {
+             tree.makeFolder({account, "Work"}, {"Work", 3});
+         },
+         [](const MailTree& tree) {
+             tree.writeMarker({"Projects", 4}, {account, "Work"});
+         }},
     };
-    for (const CrashCase& c : cases) expectConvergesAfterEveryCrash(c);
+    for (const CrashCase& c : cases)
+        expectConvergesAfterEveryCrash(c);
 }
 
 // Where the file system has no hard links the write fails with its error: no copy in their place, no crash.
@@ -189,7 +209,8 @@ TEST(MailTreeCrashes, FileSystemWithoutHardLinksFailsWithItsError) {
 TEST(MailTreeCrashes, FailedPlacementStopsTheWriteAndCleansUp) {
     struct RefusingThird : FileCalls {
         void rename(const fs::path& from, const fs::path& to) const override {
-            if (to.parent_path().filename() == "Third") throwFileError(EACCES, "cannot rename a file", from, to);
+            if (to.parent_path().filename() == "Third")
+                throwFileError(EACCES, "cannot rename a file", from, to);
             FileCalls::rename(from, to);
         }
     };
@@ -197,7 +218,8 @@ TEST(MailTreeCrashes, FailedPlacementStopsTheWriteAndCleansUp) {
     fixture.tree.write(bytes("old"), false, {at("Third", 3)});
     const RefusingThird calls;
     try {
-        MailTree(fixture.root, calls).write(bytes("new"), false, {at("First", 1), at("Third", 3), at("Fourth", 4)});
+        MailTree(fixture.root, calls)
+            .write(bytes("new"), false, {at("First", 1), at("Third", 3), at("Fourth", 4)});
         ADD_FAILURE() << "the refused rename went unnoticed";
     } catch (const fs::filesystem_error& error) {
         EXPECT_EQ(error.code(), std::error_code(EACCES, std::generic_category()));

@@ -11,7 +11,9 @@
 
 namespace tolmo::testing {
 
-inline std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 inline std::string contents(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -26,7 +28,8 @@ inline void writeFile(const std::filesystem::path& path, std::string_view text) 
 // Every regular file below `root` by its relative path, with its contents.
 inline std::map<std::string, std::string> filesBelow(const std::filesystem::path& root) {
     std::map<std::string, std::string> files;
-    if (!std::filesystem::exists(root)) return files;
+    if (!std::filesystem::exists(root))
+        return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file() && !entry.is_symlink())
             files[std::filesystem::relative(entry.path(), root).string()] = contents(entry.path());
@@ -35,7 +38,7 @@ inline std::map<std::string, std::string> filesBelow(const std::filesystem::path
 
 struct MailTreeFixture {
     TemporaryDirectory directory;
-    std::filesystem::path root = directory.path() / "Mail.noindex";
+    std::filesystem::path root = directory.path() / MailTree::rootName;
     MailTree tree{root};
 
     MailTree::Folder folder(std::string directory, std::string account = "me@x.org") const {

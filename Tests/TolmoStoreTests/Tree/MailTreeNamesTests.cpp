@@ -42,7 +42,8 @@ TEST(MailTreeNames, DirectoryNamesAreSafeAndNeverLookLikeMessages) {
         // The cut itself would end the name in ".eml".
         {std::string(196, 'a') + ".emlzz", std::string(196, 'a') + "_"},
     };
-    for (const Case& c : cases) EXPECT_EQ(MailTree::directoryName(c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(MailTree::directoryName(c.name), c.expected) << c.name;
 }
 
 TEST(MailTreeNames, UniqueNamesCompareInNormalisedLowerCase) {
@@ -60,14 +61,22 @@ TEST(MailTreeNames, UniqueNamesCompareInNormalisedLowerCase) {
         {"Caf" + decomposedE, {"CAF" + composedE}, "Caf" + decomposedE + " 2"},
         {std::string(200, 'a'), {std::string(200, 'A')}, std::string(200, 'a') + " 2"}, // not shortened again
     };
-    for (const Case& c : cases) EXPECT_EQ(MailTree::uniqueName(c.name, c.among), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(MailTree::uniqueName(c.name, c.among), c.expected) << c.name;
 }
 
 TEST(MailTreeNames, AccountsNeverShareADirectory) {
     // Addresses the directory rules would fold into one name.
-    const std::vector<std::string> addresses = {"a/b@x.org", "a:b@x.org", "a_b@x.org", ".a_b@x.org", "_a_b@x.org",
-                                                std::string(220, 'a') + "1@x.org", std::string(220, 'a') + "2@x.org",
-                                                std::string("a\0b@x.org", 9), "a\x01" "b@x.org"};
+    const std::vector<std::string> addresses = {"a/b@x.org",
+                                                "a:b@x.org",
+                                                "a_b@x.org",
+                                                ".a_b@x.org",
+                                                "_a_b@x.org",
+                                                std::string(220, 'a') + "1@x.org",
+                                                std::string(220, 'a') + "2@x.org",
+                                                std::string("a\0b@x.org", 9),
+                                                "a\x01"
+                                                "b@x.org"};
     std::set<std::string> names;
     for (const std::string& address : addresses) {
         const std::string name = MailTree::accountDirectoryName(address);
@@ -101,7 +110,8 @@ TEST(MailTreeNames, MessageFileNamesGiveTheirUIDAndState) {
         {".tolmo-folder", std::nullopt},
         {"3F2504E0-4F89-11D3-9A0C-0305E82C3301.tmp", std::nullopt},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(MailTree::uidAndState(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(MailTree::uidAndState(name), expected) << name;
 }
 
 TEST(FolderDirectories, ChildrenLieInsideTheirParentsUnderUniqueNames) {
@@ -117,28 +127,37 @@ TEST(FolderDirectories, ChildrenLieInsideTheirParentsUnderUniqueNames) {
          {{"Work/2024", "2024", "/"}, {"INBOX", "INBOX", "/"}, {"Work", "Work", "/"}},
          {},
          {{"INBOX", "INBOX"}, {"Work", "Work"}, {"Work/2024", "Work/2024"}}},
-        {"names equal but for letter case", {{"Work", "Work", "/"}, {"work", "work", "/"}}, {},
+        {"names equal but for letter case",
+         {{"Work", "Work", "/"}, {"work", "work", "/"}},
+         {},
          {{"Work", "Work"}, {"work", "work 2"}}},
         {"a placed parent under a suffixed name", {{"A/B", "B", "/"}}, {{"A", "A 2"}}, {{"A/B", "A 2/B"}}},
         {"a parent neither placed nor listed", {{"X/Y", "Y", "/"}}, {}, {{"X/Y", "Y"}}},
         {"a placed sibling takes the name", {{"Y", "Y", "/"}}, {{"X/Y", "Y"}}, {{"Y", "Y 2"}}},
         {"a name used on the way to a deeper folder", {{"Z", "Z", "/"}}, {{"Q/R", "Z/R"}}, {{"Z", "Z 2"}}},
-        {"a placed folder given a new directory frees its old name", {{"X", "Y", "/"}, {"Z", "A", "/"}},
-         {{"X", "A"}}, {{"X", "Y"}, {"Z", "A"}}},
+        {"a placed folder given a new directory frees its old name",
+         {{"X", "Y", "/"}, {"Z", "A", "/"}},
+         {{"X", "A"}},
+         {{"X", "Y"}, {"Z", "A"}}},
         {"Gmail's folders",
          {{"[Gmail]/All Mail", "All Mail", "/"}, {".Trash", ".Trash", "/"}, {"x/y", "x/y", "."}},
          {{"[Gmail]", "[Gmail]"}},
          {{"[Gmail]/All Mail", "[Gmail]/All Mail"}, {".Trash", "_Trash"}, {"x/y", "x_y"}}},
-        {"dot delimiters", {{"a.b.c", "c", "."}, {"a.b", "b", "."}, {"a", "a", "."}}, {},
+        {"dot delimiters",
+         {{"a.b.c", "c", "."}, {"a.b", "b", "."}, {"a", "a", "."}},
+         {},
          {{"a", "a"}, {"a.b", "a/b"}, {"a.b.c", "a/b/c"}}},
-        {"server names that would escape", {{"..", "..", "/"}, {"../x", "../x", std::nullopt}}, {},
+        {"server names that would escape",
+         {{"..", "..", "/"}, {"../x", "../x", std::nullopt}},
+         {},
          {{"..", "_."}, {"../x", "_._x"}}},
         {"composed and decomposed forms",
          {{"Caf" + composedE, "Caf" + composedE, "/"}, {"Caf" + decomposedE, "Caf" + decomposedE, "/"}},
          {},
          {{"Caf" + composedE, "Caf" + composedE}, {"Caf" + decomposedE, "Caf" + decomposedE + " 2"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(FolderDirectories::assign(c.folders, c.placed), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderDirectories::assign(c.folders, c.placed), c.expected) << c.what;
 
     EXPECT_EQ(FolderDirectories::parentPath("a.b.c", "."), "a.b");
     EXPECT_EQ(FolderDirectories::parentPath("a/b", std::nullopt), std::nullopt);

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace tolmo {
@@ -31,18 +30,27 @@ TEST_F(MailTreeTest, OneMessageInTwoFoldersIsOneFileWithTwoLinks) {
     EXPECT_EQ(tree.state(at("Work/2024", 9)), ByteState::full);
     EXPECT_EQ(tree.state(at("Work/2024", 10)), ByteState::none);
 
+    // Copies in another account's folder are linked through that account's staging directory.
+    tree.write(bytes("shared"), true, {at("INBOX", 6), at("INBOX", 2, "other@x.org")});
+    EXPECT_EQ(MailTree::fileNumber(tree.fileURL(at("INBOX", 6), true)),
+              MailTree::fileNumber(tree.fileURL(at("INBOX", 2, "other@x.org"), true)));
+    EXPECT_THAT(MailTree::names(staging()), IsEmpty());
+    EXPECT_THAT(MailTree::names(staging("other@x.org")), IsEmpty());
+
     tree.write(bytes("nothing happens"), false, {});
-    EXPECT_EQ(filesBelow(root).size(), 2u);
+    EXPECT_EQ(filesBelow(root).size(), 4u);
 }
 
 TEST_F(MailTreeTest, EachWriteLeavesOnlyTheVariantWritten) {
     tree.write(bytes("whole"), false, {at("INBOX", 5)});
     tree.write(bytes("headers"), true, {at("INBOX", 5)});
-    EXPECT_EQ(filesBelow(tree.url(folder("INBOX"))), (std::map<std::string, std::string>{{"5.partial.eml", "headers"}}));
+    EXPECT_EQ(filesBelow(tree.url(folder("INBOX"))),
+              (std::map<std::string, std::string>{{"5.partial.eml", "headers"}}));
     EXPECT_EQ(tree.state(at("INBOX", 5)), ByteState::headers);
 
     tree.write(bytes("whole again"), false, {at("INBOX", 5)});
-    EXPECT_EQ(filesBelow(tree.url(folder("INBOX"))), (std::map<std::string, std::string>{{"5.eml", "whole again"}}));
+    EXPECT_EQ(filesBelow(tree.url(folder("INBOX"))),
+              (std::map<std::string, std::string>{{"5.eml", "whole again"}}));
 }
 
 TEST_F(MailTreeTest, LinkGivesAnotherCopyTheSameFile) {
@@ -95,7 +103,8 @@ TEST_F(MailTreeTest, OnlyRegularFilesCountAsMessageFiles) {
 
 TEST_F(MailTreeTest, MarkersArePrettySortedJSONAndBadOnesHideTheFolder) {
     tree.makeFolder(folder("Work"), {"Work", 7});
-    EXPECT_EQ(contents(tree.url(folder("Work")) / ".tolmo-folder"), "{\n  \"path\": \"Work\",\n  \"uidValidity\": 7\n}\n");
+    EXPECT_EQ(contents(tree.url(folder("Work")) / ".tolmo-folder"),
+              "{\n  \"path\": \"Work\",\n  \"uidValidity\": 7\n}\n");
     tree.writeMarker({"Work", std::nullopt}, folder("Work"));
     EXPECT_EQ(contents(tree.url(folder("Work")) / ".tolmo-folder"), "{\n  \"path\": \"Work\"\n}\n");
     EXPECT_EQ(tree.listing(folder("Work"))->marker, (MailTree::Marker{"Work", std::nullopt}));
@@ -137,8 +146,10 @@ TEST_F(MailTreeTest, EnumerationWalksThroughUnmarkedFoldersAndNeverFollowsLinks)
 
     std::vector<std::string> listed;
     for (const MailTree::Listing& listing : tree.enumerate("me@x.org"))
-        listed.push_back(listing.directory + " " + listing.marker.path + " " + std::to_string(listing.files.size()));
-    EXPECT_THAT(listed, ElementsAre("INBOX INBOX 1", "[Gmail]/All Mail hidden 1", "[Gmail]/Sent [Gmail]/Sent 0"));
+        listed.push_back(listing.directory + " " + listing.marker.path + " " +
+                         std::to_string(listing.files.size()));
+    EXPECT_THAT(listed,
+                ElementsAre("INBOX INBOX 1", "[Gmail]/All Mail hidden 1", "[Gmail]/Sent [Gmail]/Sent 0"));
     EXPECT_THAT(tree.enumerate("nobody@x.org"), IsEmpty());
 }
 
@@ -215,8 +226,10 @@ TEST_F(MailTreeTest, SweepDeletesStagedFilesAndHeaderBlocksBesideWholeMessages) 
 // Addresses the directory rules fold into one name still get directories of their own.
 TEST_F(MailTreeTest, AccountsWithFoldedAddressesKeepTheirOwnFiles) {
     const std::vector<std::string> accounts = {"a/b@x.org", "a:b@x.org", "a_b@x.org",
-                                               std::string(210, 'q') + "1@x.org", std::string(210, 'q') + "2@x.org"};
-    for (const std::string& account : accounts) tree.write(bytes(account), false, {at("INBOX", 1, account)});
+                                               std::string(210, 'q') + "1@x.org",
+                                               std::string(210, 'q') + "2@x.org"};
+    for (const std::string& account : accounts)
+        tree.write(bytes(account), false, {at("INBOX", 1, account)});
     MailTree::removeIfPresent(tree.accountURL(accounts[0]));
     MailTree::removeIfPresent(tree.accountURL(accounts[3]));
     for (const std::string& account : {accounts[1], accounts[2], accounts[4]})
@@ -225,8 +238,17 @@ TEST_F(MailTreeTest, AccountsWithFoldedAddressesKeepTheirOwnFiles) {
 }
 
 TEST_F(MailTreeTest, StoredDirectoriesCannotReachOutsideTheAccount) {
-    const std::string unsafe[] = {"", "..", "../other@x.org/INBOX", "/etc", "a//b", "a/", "INBOX/..", ".incoming",
-                                  "a/.b", std::string("a\0b", 3), std::string(256, 'x')};
+    const std::string unsafe[] = {"",
+                                  "..",
+                                  "../other@x.org/INBOX",
+                                  "/etc",
+                                  "a//b",
+                                  "a/",
+                                  "INBOX/..",
+                                  ".incoming",
+                                  "a/.b",
+                                  std::string("a\0b", 3),
+                                  std::string(256, 'x')};
     for (const std::string& directory : unsafe) {
         EXPECT_THROW(tree.url(folder(directory)), fs::filesystem_error) << directory;
         EXPECT_THROW(tree.write(bytes("m"), false, {at(directory, 1)}), fs::filesystem_error) << directory;
@@ -235,6 +257,16 @@ TEST_F(MailTreeTest, StoredDirectoriesCannotReachOutsideTheAccount) {
     // An address is never a path: it always names one directory right below the root.
     for (const std::string account : {"..", "../..", "/", ".", ""})
         EXPECT_EQ(tree.accountURL(account).parent_path(), root) << account;
+}
+
+// A tree moved to another disk and linked back is still written into, and a link inside it still isn't walked.
+TEST_F(MailTreeTest, RootMayBeALinkToTheTreeElsewhere) {
+    fs::create_directories(directory.path() / "elsewhere");
+    fs::create_directory_symlink(directory.path() / "elsewhere", root);
+    tree.makeFolder(folder("INBOX"), {"INBOX", 1});
+    tree.write(bytes("m"), false, {at("INBOX", 1)});
+    EXPECT_EQ(contents(directory.path() / "elsewhere" / "me@x.org" / "INBOX" / "1.eml"), "m");
+    EXPECT_EQ(tree.enumerate("me@x.org").size(), 1u);
 }
 
 TEST_F(MailTreeTest, NamesOfAMissingDirectoryAreEmptyButAFileIsAnError) {
