@@ -184,15 +184,23 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
                         guard.emplace(std::move(*work));
                         work.reset();
                     }
-                    auto executor = asio::get_associated_executor(*taken);
-                    asio::post(executor,
-                               [handler = std::move(*taken), guard = std::move(*guard), error]() mutable {
-                                   auto slot = asio::get_associated_cancellation_slot(handler);
-                                   if (slot.is_connected())
-                                       slot.clear();
-                                   std::move(handler)(error);
-                                   guard.reset();
-                               });
+                    // The loop may end and go as soon as the handler has run, so every copy of its executor
+                    // on this thread must be gone by then: the posted function waits for that.
+                    auto released = std::make_shared<std::atomic<bool>>(false);
+                    {
+                        auto executor = asio::get_associated_executor(*taken);
+                        asio::post(executor, [handler = std::move(*taken), guard = std::move(*guard), error,
+                                              released]() mutable {
+                            while (!released->load(std::memory_order_acquire)) std::this_thread::yield();
+                            auto slot = asio::get_associated_cancellation_slot(handler);
+                            if (slot.is_connected()) slot.clear();
+                            std::move(handler)(error);
+                            guard.reset();
+                        });
+                    }
+                    taken.reset();
+                    guard.reset();
+                    released->store(true, std::memory_order_release);
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);
