@@ -1,9 +1,17 @@
 // The composition root: builds what the application is made of, in start-up order, runs the main loop
 // until a quit is requested, then takes it down in order.
 
+#include "TolmoCommon/AppVersion.h"
+#include "TolmoCommon/Confirmations.h"
+#include "TolmoCommon/EnvironmentReport.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoCommon/LogFile.h"
+#include "TolmoCommon/SessionMarker.h"
+#include "TolmoCommon/SettingsStore.h"
+#include "TolmoCommon/Toasts.h"
+#include "TolmoPlatform/InstanceLock.h"
 #include "TolmoPlatform/MainQueue.h"
+#include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
 
@@ -14,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 
 namespace {
@@ -43,14 +52,24 @@ private:
 
 // The log file comes first, so every later step's lines reach it. Without a home folder there is none;
 // lines then stay in the process slot (the newest 1000) and the system log still gets each one.
-void installLogFile() {
+std::shared_ptr<tolmo::LogFile> installLogFile() {
     try {
-        tolmo::LogFile::install(std::make_shared<tolmo::LogFile>(tolmo::LogFile::standardFolder(),
-                                                          tolmo::LogFile::systemNow,
-                                                          tolmo::LogFile::localTimeZone()));
+        auto file = std::make_shared<tolmo::LogFile>(tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow,
+                                                     tolmo::LogFile::localTimeZone());
+        tolmo::LogFile::install(file);
+        return file;
     } catch (const std::exception& error) {
         tolmo::Log("Application").error(tolmo::LogMessage::failure("log file not installed: ", error));
+        return nullptr;
     }
+}
+
+// Without a window system the failure window is this message; nothing else starts.
+int cannotOpenData(const std::exception& error) {
+    const auto name = tolmo::AppIdentity::displayName;
+    std::fprintf(stderr, "%.*s Cannot Open Its Data\n%s\n", int(name.size()), name.data(), error.what());
+    tolmo::LogFile::drainInstalled();
+    return 1;
 }
 
 } // namespace
@@ -58,27 +77,49 @@ void installLogFile() {
 int main() {
     QuitSignals quitSignals;
 
-    installLogFile();
-
+    // One instance per data folder, settled before the log file, the session marker or the database are
+    // touched: a second one leaves all of them as the first has them.
     std::filesystem::path dataFolder;
+    std::optional<tolmo::InstanceLock> instance;
     try {
         dataFolder = tolmo::DataFolder::createIfMissing();
+        instance = tolmo::InstanceLock::acquire(dataFolder);
     } catch (const std::exception& error) {
-        // Without a window system the failure window is this message; nothing else starts.
-        const auto name = tolmo::AppIdentity::displayName;
-        std::fprintf(stderr, "%.*s Cannot Open Its Data\n%s\n", int(name.size()), name.data(), error.what());
-        tolmo::LogFile::drainInstalled();
+        return cannotOpenData(error);
+    }
+    if (!instance) {
+        std::fprintf(stderr, "tolmo is already running.\n");
         return 1;
     }
 
+    auto logFile = installLogFile();
+    const tolmo::AppVersion version{TOLMO_VERSION, std::nullopt};
+    tolmo::EnvironmentReport::current(version).log();
+
     boost::asio::io_context mainLoop;
     tolmo::MainQueue::bind(std::make_shared<tolmo::LoopMainQueue>(mainLoop));
+    tolmo::SystemClock clock;
+    auto toasts = std::make_shared<tolmo::Toasts>(clock, mainLoop.get_executor());
+    tolmo::Confirmations confirmations;
+
+    std::optional<tolmo::SettingsStore> settings;
+    try {
+        settings = tolmo::SettingsStore::standard();
+    } catch (const std::exception& error) { // no home folder to hold the settings
+        return cannotOpenData(error);
+    }
+
+    const tolmo::SessionMarker marker{dataFolder};
+    // For the start-up health check, which offers to show that session's log file.
+    const std::optional<tolmo::UncleanSession> uncleanSession =
+        marker.claim(logFile ? logFile->currentFile() : std::nullopt);
 
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
     quitSignals.deliverTo(quitRequests, [&mainLoop] { mainLoop.stop(); });
     mainLoop.run();
 
     // Quit, in order: what started last stops first; the log file is drained last.
+    marker.release();
     tolmo::MainQueue::bind(nullptr);
     tolmo::LogFile::drainInstalled();
     return 0;

@@ -30,9 +30,11 @@ asio::awaitable<void> runOnExecutor(asio::any_io_executor executor,
     try {
         co_await asio::post(home, asio::use_awaitable);
     } catch (...) {
-        if (!failure) failure = translateCancellation(std::current_exception());
+        if (!failure)
+            failure = translateCancellation(std::current_exception());
     }
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tolmo::detail

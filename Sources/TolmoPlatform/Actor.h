@@ -21,18 +21,21 @@ boost::asio::awaitable<void> runOnExecutor(boost::asio::any_io_executor executor
 
 } // namespace detail
 
-// Two faults of g++ 12.2 in coroutines, both seen with this runtime (clang is not affected):
-// - A temporary aggregate inside a co_await expression is destroyed twice. A lambda is one, so a lambda
-//   whose captures have destructors (a shared_ptr, a string) must be named before it is awaited:
+// Two faults of g++ 12.2 in coroutines, both seen with this runtime:
+// - A temporary aggregate inside a co_await expression is destroyed twice. A lambda is one, and so is a
+//   braced record (`Account{...}`), so one whose members or captures have destructors (a shared_ptr, a
+//   string) must be named before it is awaited:
 //       auto operation = [self = shared_from_this()]() -> awaitable<void> { ... };
 //       co_await actor_.run(std::move(operation));
-//   Captures by reference or of `this` have no destructor and are safe inline.
+//   Captures by reference or of `this` have no destructor and are safe inline; so are temporaries of
+//   classes with constructors (std::string, std::function).
 // - A co_await directly in the condition of if, while, for or switch crashes at run time. Await into a
 //   variable first, or use the declaration form (`if (auto value = co_await ...)`,
 //   `while (auto value = co_await stream.next())`), which is compiled correctly.
 class Actor {
 public:
-    explicit Actor(const boost::asio::any_io_executor& executor) : strand_(boost::asio::make_strand(executor)) {}
+    explicit Actor(const boost::asio::any_io_executor& executor)
+        : strand_(boost::asio::make_strand(executor)) {}
 
     // Runs one operation of the actor: `operation` is a callable returning awaitable<T>, called on the strand
     // and kept alive until its coroutine ends. Usage, in a class that owns an Actor:
@@ -47,9 +50,9 @@ public:
         -> std::invoke_result_t<Operation&> {
         using Value = typename std::invoke_result_t<Operation&>::value_type;
         if constexpr (std::is_void_v<Value>) {
-            co_await detail::runOnExecutor(std::move(executor), [&operation]() -> boost::asio::awaitable<void> {
-                co_await operation();
-            });
+            co_await detail::runOnExecutor(
+                std::move(executor),
+                [&operation]() -> boost::asio::awaitable<void> { co_await operation(); });
         } else {
             std::optional<Value> result;
             co_await detail::runOnExecutor(std::move(executor),

@@ -16,20 +16,25 @@ void StreamCore::terminate(StreamTermination why, std::exception_ptr finishingEr
         std::unique_lock lock(mutex);
         bool wasTerminated = finished || readerGone;
         if (why == StreamTermination::finished) {
-            if (finished) return;
+            if (finished)
+                return;
             finished = true;
             error = finishingError;
         } else {
-            if (readerGone) return;
+            if (readerGone)
+                return;
             readerGone = true;
         }
-        if (!wasTerminated) handler = std::move(onTermination);
+        if (!wasTerminated)
+            handler = std::move(onTermination);
         onTermination = nullptr;
         waiting = std::move(reader);
         reader.reset();
     }
-    if (waiting) waiting->resume();
-    if (handler) handler(why);
+    if (waiting)
+        waiting->resume();
+    if (handler)
+        handler(why);
 }
 
 boost::asio::awaitable<void> StreamCore::waitForReader(std::function<bool()> ready) {

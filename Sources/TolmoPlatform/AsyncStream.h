@@ -87,7 +87,8 @@ public:
         YieldResult yield(T value) const {
             auto& state = *life_->state;
             std::unique_lock lock(state.core.mutex);
-            if (state.core.finished || state.core.readerGone) return YieldResult::terminated;
+            if (state.core.finished || state.core.readerGone)
+                return YieldResult::terminated;
             auto result = YieldResult::enqueued;
             const auto& buffering = state.buffering;
             if (buffering.policy != StreamBuffering::Policy::unbounded &&
@@ -98,7 +99,8 @@ public:
                 state.buffer.pop_front();
             }
             state.buffer.push_back(std::move(value));
-            if (auto reader = state.core.takeReader(lock)) reader->resume();
+            if (auto reader = state.core.takeReader(lock))
+                reader->resume();
             return result;
         }
 
@@ -135,7 +137,8 @@ public:
         std::shared_ptr<ProducerLife> life_;
     };
 
-    static std::pair<AsyncStream, Continuation> make(StreamBuffering buffering = StreamBuffering::unbounded()) {
+    static std::pair<AsyncStream, Continuation>
+    make(StreamBuffering buffering = StreamBuffering::unbounded()) {
         auto state = std::make_shared<State>();
         state->buffering = buffering;
         return {AsyncStream(state), Continuation(std::make_shared<ProducerLife>(state))};
@@ -174,7 +177,8 @@ private:
     explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
     void leave() {
-        if (!state_) return;
+        if (!state_)
+            return;
         {
             std::lock_guard lock(state_->core.mutex);
             state_->buffer.clear();

@@ -1,6 +1,7 @@
 #include "TolmoPlatform/BlockingWork.h"
 
-#include <boost/asio/append.hpp>
+#include "TolmoPlatform/HandOver.h"
+
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
@@ -15,7 +16,8 @@ asio::awaitable<void> offloadWork(asio::any_io_executor pool, std::function<void
     // No cancellation slot is connected here: the caller waits for the work however it is asked to stop.
     co_await asio::async_initiate<const asio::use_awaitable_t<>, void(std::exception_ptr)>(
         [&pool, &work](auto handler) {
-            auto home = asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
+            auto home = asio::prefer(asio::get_associated_executor(handler),
+                                     asio::execution::outstanding_work.tracked);
             asio::post(pool, [work = std::move(work), handler = std::move(handler), home]() mutable {
                 std::exception_ptr failure;
                 try {
@@ -23,7 +25,7 @@ asio::awaitable<void> offloadWork(asio::any_io_executor pool, std::function<void
                 } catch (...) {
                     failure = std::current_exception();
                 }
-                asio::post(home, asio::append(std::move(handler), failure));
+                handOver(std::move(home), std::move(handler), failure);
             });
         },
         asio::use_awaitable);

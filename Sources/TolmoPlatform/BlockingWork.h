@@ -22,7 +22,8 @@ boost::asio::awaitable<void> offloadWork(boost::asio::any_io_executor pool, std:
 // can't be interrupted, so a cancelled caller still waits for it to return (its captures stay valid); the
 // cancellation is then reported by the caller's next wait.
 template <class Work>
-auto offload(boost::asio::any_io_executor pool, Work work) -> boost::asio::awaitable<std::invoke_result_t<Work&>> {
+auto offload(boost::asio::any_io_executor pool, Work work)
+    -> boost::asio::awaitable<std::invoke_result_t<Work&>> {
     using Value = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Value>) {
         co_await detail::offloadWork(std::move(pool), [&work] { work(); });

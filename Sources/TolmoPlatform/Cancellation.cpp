@@ -11,7 +11,8 @@ bool isCancellation(const boost::system::error_code& error) noexcept {
 }
 
 bool isCancellation(const std::exception_ptr& error) noexcept {
-    if (!error) return false;
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const CancellationError&) {
@@ -24,7 +25,8 @@ bool isCancellation(const std::exception_ptr& error) noexcept {
 }
 
 std::exception_ptr translateCancellation(std::exception_ptr error) noexcept {
-    if (!isCancellation(error)) return error;
+    if (!isCancellation(error))
+        return error;
     return std::make_exception_ptr(CancellationError{});
 }
 
@@ -37,7 +39,8 @@ boost::asio::awaitable<bool> isCancelled() {
 boost::asio::awaitable<void> checkCancellation() {
     // Awaited into a variable: g++ 12 miscompiles a co_await in the condition of an if (a trap at run time).
     bool cancelled = co_await isCancelled();
-    if (cancelled) throw CancellationError{};
+    if (cancelled)
+        throw CancellationError{};
 }
 
 } // namespace tolmo

@@ -14,7 +14,8 @@ struct ExecutorPool::Threads {
 namespace {
 
 std::size_t chosenThreadCount(std::size_t requested) {
-    if (requested > 0) return requested;
+    if (requested > 0)
+        return requested;
     return std::max<std::size_t>(2, std::thread::hardware_concurrency());
 }
 

@@ -21,7 +21,8 @@ void MainQueue::bind(std::shared_ptr<MainQueue> queue) {
 
 std::shared_ptr<MainQueue> MainQueue::shared() {
     std::lock_guard lock(boundMutex);
-    if (!bound()) throw std::logic_error("no main queue is bound");
+    if (!bound())
+        throw std::logic_error("no main queue is bound");
     return bound();
 }
 

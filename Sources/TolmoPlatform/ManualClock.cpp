@@ -11,7 +11,8 @@ ManualClock::ManualClock(TimePoint start) : now_(start) {}
 
 ManualClock::~ManualClock() {
     auto cancelled = std::make_exception_ptr(CancellationError{});
-    for (auto& [deadline, sleeper] : sleepers_) sleeper->resume(cancelled);
+    for (auto& [deadline, sleeper] : sleepers_)
+        sleeper->resume(cancelled);
 }
 
 Clock::TimePoint ManualClock::now() const {
@@ -38,16 +39,19 @@ void ManualClock::advance(Duration duration) {
         std::lock_guard lock(mutex_);
         now_ += duration;
         auto end = sleepers_.upper_bound(std::pair(now_, UINT64_MAX));
-        for (auto entry = sleepers_.begin(); entry != end; ++entry) due.push_back(std::move(entry->second));
+        for (auto entry = sleepers_.begin(); entry != end; ++entry)
+            due.push_back(std::move(entry->second));
         sleepers_.erase(sleepers_.begin(), end);
     }
-    for (auto& sleeper : due) sleeper->resume();
+    for (auto& sleeper : due)
+        sleeper->resume();
 }
 
 std::size_t ManualClock::sleeperCount() const {
     std::lock_guard lock(mutex_);
     std::size_t count = 0;
-    for (const auto& [deadline, sleeper] : sleepers_) count += sleeper->isPending() ? 1 : 0;
+    for (const auto& [deadline, sleeper] : sleepers_)
+        count += sleeper->isPending() ? 1 : 0;
     return count;
 }
 

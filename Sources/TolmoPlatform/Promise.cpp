@@ -14,7 +14,8 @@ boost::asio::awaitable<void> PromiseCore::waitSettled() {
         waiters_.push_back(std::move(waiter));
     });
     std::lock_guard lock(mutex_);
-    if (error_) std::rethrow_exception(error_);
+    if (error_)
+        std::rethrow_exception(error_);
 }
 
 bool PromiseCore::isSettled() const {

@@ -27,13 +27,15 @@ public:
         std::vector<std::shared_ptr<Resumption>> waiting;
         {
             std::lock_guard lock(mutex_);
-            if (settled_) return false;
+            if (settled_)
+                return false;
             store();
             settled_ = true;
             error_ = error;
             waiting.swap(waiters_);
         }
-        for (auto& waiter : waiting) waiter->resume();
+        for (auto& waiter : waiting)
+            waiter->resume();
         return true;
     }
 
@@ -84,8 +86,12 @@ template <> class Promise<void> {
 public:
     Promise() : state_(std::make_shared<detail::PromiseCore>()) {}
 
-    bool resolve() const { return state_->settle([] {}, nullptr); }
-    bool fail(std::exception_ptr error) const { return state_->settle([] {}, error); }
+    bool resolve() const {
+        return state_->settle([] {}, nullptr);
+    }
+    bool fail(std::exception_ptr error) const {
+        return state_->settle([] {}, error);
+    }
     bool isSettled() const { return state_->isSettled(); }
     boost::asio::awaitable<void> value() const {
         auto state = state_;

@@ -2,6 +2,11 @@
 
 // The bridge from plain code to coroutines, for main() and tests: run one coroutine to its end and wait.
 // Never called from a coroutine or an event loop's thread (it would wait for itself).
+//
+// A loop must outlive every thread that may still resume work on it: a thread that posts a completion
+// is inside Asio's post for a moment after the loop could have run it and ended. So a pool whose threads
+// complete waits of a loop (offload, a stream fed from the pool) is destroyed, hence joined, before that
+// loop: declare the io_context first and hand it to runBlocking.
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -14,6 +19,9 @@ namespace tolmo {
 namespace detail {
 
 void runLoopUntilDone(boost::asio::io_context& loop, std::function<boost::asio::awaitable<void>()> body);
+// Lets work that other threads still hand back to `loop` (a finished transfer, a blocking call) arrive
+// before the loop is destroyed, waiting at most a moment for work that never ends.
+void settleBeforeDestruction(boost::asio::io_context& loop) noexcept;
 void waitUntilDone(const boost::asio::any_io_executor& executor,
                    std::function<boost::asio::awaitable<void>()> body);
 
@@ -30,6 +38,11 @@ template <class Body, class Run> auto collectResult(Body& body, Run run) {
 
 } // namespace detail
 
+// Lets completions that other threads still hand back to `loop` (a finished transfer, a blocking call)
+// arrive before the loop is destroyed, waiting at most a moment for work that never ends. For a loop that
+// a test or main() owns and stops early through runBlocking.
+void settleBeforeDestruction(boost::asio::io_context& loop) noexcept;
+
 // Runs `loop` on the calling thread until `body` (a callable returning awaitable<T>) ends, then returns its
 // value or rethrows its error (CancellationError for a cancellation). Work left on the loop stays queued
 // for its next run.
@@ -40,12 +53,17 @@ template <class Body> auto runBlocking(boost::asio::io_context& loop, Body body)
 // The same on a loop of its own, which ends with the call.
 template <class Body> auto runBlocking(Body body) {
     boost::asio::io_context loop;
+    struct Settle {
+        boost::asio::io_context& loop;
+        ~Settle() { settleBeforeDestruction(loop); }
+    } settle{loop};
     return runBlocking(loop, std::move(body));
 }
 
 // Runs `body` on `executor` (a pool's, whose threads run it) and blocks the calling thread until it ends.
 template <class Body> auto runBlocking(const boost::asio::any_io_executor& executor, Body body) {
-    return detail::collectResult(body, [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
+    return detail::collectResult(body,
+                                 [&executor](auto wrapped) { detail::waitUntilDone(executor, wrapped); });
 }
 
 } // namespace tolmo

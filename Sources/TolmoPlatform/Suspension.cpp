@@ -1,13 +1,12 @@
 #include "TolmoPlatform/Suspension.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 
-#include <boost/asio/append.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <mutex>
@@ -21,7 +20,8 @@ namespace asio = boost::asio;
 template <class Handler> class HandlerResumption final : public Resumption {
 public:
     explicit HandlerResumption(Handler handler)
-        : executor_(asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked)),
+        : executor_(asio::prefer(asio::get_associated_executor(handler),
+                                 asio::execution::outstanding_work.tracked)),
           handler_(std::move(handler)) {}
 
     bool resume(std::exception_ptr error) override {
@@ -29,13 +29,14 @@ public:
         std::optional<Executor> executor;
         {
             std::lock_guard lock(mutex_);
-            if (!handler_) return false;
+            if (!handler_)
+                return false;
             handler.emplace(std::move(*handler_));
             handler_.reset();
             executor.emplace(std::move(*executor_));
             executor_.reset();
         }
-        asio::post(*executor, asio::append(std::move(*handler), error));
+        detail::handOver(std::move(*executor), std::move(*handler), error);
         return true;
     }
 
@@ -64,7 +65,8 @@ asio::awaitable<void> suspend(std::function<void(std::shared_ptr<Resumption>)> p
             auto resumption = std::make_shared<HandlerResumption<Handler>>(std::move(handler));
             if (slot.is_connected()) {
                 slot.assign([weak = std::weak_ptr<Resumption>(resumption)](asio::cancellation_type) {
-                    if (auto waiting = weak.lock()) waiting->resume(std::make_exception_ptr(CancellationError{}));
+                    if (auto waiting = weak.lock())
+                        waiting->resume(std::make_exception_ptr(CancellationError{}));
                 });
             }
             park(std::move(resumption));

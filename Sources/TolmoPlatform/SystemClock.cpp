@@ -19,8 +19,10 @@ asio::awaitable<void> SystemClock::sleep(Duration duration) {
     co_await checkCancellation();
     asio::steady_timer timer(co_await asio::this_coro::executor, duration);
     auto [error] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-    if (isCancellation(error)) throw CancellationError{};
-    if (error) throw boost::system::system_error(error, "sleep");
+    if (isCancellation(error))
+        throw CancellationError{};
+    if (error)
+        throw boost::system::system_error(error, "sleep");
 }
 
 } // namespace tolmo

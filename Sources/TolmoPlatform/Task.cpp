@@ -36,10 +36,12 @@ std::function<void()> launchTask(const asio::any_io_executor& executor,
         asio::co_spawn(
             control->strand,
             [control, body = std::move(body)]() -> asio::awaitable<void> {
-                // Cancellation is cooperative: an await after it does not throw by itself, so clean-up can run.
+                // Cancellation is cooperative: an await after it does not throw by itself, so clean-up can
+                // run.
                 co_await asio::this_coro::throw_if_cancelled(false);
                 // A cancel that came before the start found no coroutine to signal.
-                if (control->cancelRequested) throw CancellationError{};
+                if (control->cancelRequested)
+                    throw CancellationError{};
                 co_await body();
             },
             asio::bind_cancellation_slot(control->signal.slot(),
@@ -48,7 +50,8 @@ std::function<void()> launchTask(const asio::any_io_executor& executor,
                                          }));
     });
     return [control] {
-        if (control->cancelRequested.exchange(true)) return;
+        if (control->cancelRequested.exchange(true))
+            return;
         asio::post(control->strand, [control] { control->signal.emit(asio::cancellation_type::terminal); });
     };
 }

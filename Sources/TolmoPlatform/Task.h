@@ -44,7 +44,8 @@ public:
                 }
             },
             [result](std::exception_ptr error) {
-                if (error) result.fail(error);
+                if (error)
+                    result.fail(error);
             }));
         return task;
     }

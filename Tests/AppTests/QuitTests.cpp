@@ -3,14 +3,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
-#include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,11 +31,13 @@ public:
     explicit Application(const fs::path& errors) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         char* arguments[] = {const_cast<char*>(TOLMO_APP_PATH), nullptr};
         int result = posix_spawn(&pid_, TOLMO_APP_PATH, &actions, nullptr, arguments, environ);
         posix_spawn_file_actions_destroy(&actions);
-        if (result != 0) pid_ = -1;
+        if (result != 0)
+            pid_ = -1;
     }
     ~Application() {
         if (pid_ > 0 && !exited_) {
@@ -69,7 +71,8 @@ private:
 bool waitFor(const fs::path& path, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(5ms);
     }
     return true;

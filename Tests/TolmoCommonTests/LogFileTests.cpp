@@ -327,7 +327,7 @@ TEST(LogFileSlot, HoldsTheLastThousandLinesUntilInstalledAndCountsTheRest) {
         if (c.droppedWarning) expected.push_back(c.droppedWarning);
         std::size_t first = c.logged > 1000 ? c.logged - 1000 : 0;
         for (std::size_t i = first; i < c.logged; ++i) {
-            char stamp[32];
+            char stamp[64];
             std::snprintf(stamp, sizeof stamp, "2026-12-24 07:%02zu:%02zu.%03zu", i / 60000, i / 1000 % 60, i % 1000);
             expected.push_back(std::string(stamp) + " [INF] Early line " + std::to_string(i));
         }
@@ -354,27 +354,28 @@ TEST(LogFileSlot, LinesFromManyThreadsAllArriveInEachThreadsOrder) {
     LogFile::Slot slot([] { return utc(christmasEve); }); // early and late lines in one day's file
     testing::TemporaryDirectory folder;
     testing::ManualLogFile log(folder.path());
+    constexpr int threadCount = 4, linesEach = 240; // fewer than the buffer holds, so none is dropped
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&slot, &log, t] {
-            for (int i = 0; i < 400; ++i) {
+            for (int i = 0; i < linesEach; ++i) {
                 slot.append(LogLevel::info, "T" + std::to_string(t), std::to_string(i));
-                if (t == 0 && i == 200) slot.install(log.file);
+                if (t == 0 && i == linesEach / 2) slot.install(log.file);
             }
         });
     }
     for (auto& thread : threads) thread.join();
     slot.drain();
 
-    std::vector<int> next(4, 0);
-    std::size_t count = 0;
+    std::vector<int> next(threadCount, 0);
     for (const std::string& line : fileLines(folder.path() / "tolmo-20261224.log")) {
+        ASSERT_TRUE(line.starts_with("2026-12-24 00:00:00.000 [INF] T")) << line;
         int t = line[31] - '0';
+        ASSERT_TRUE(t >= 0 && t < threadCount) << line;
         EXPECT_EQ(line.substr(33), std::to_string(next[t])) << line;
-        next[t] = std::stoi(line.substr(33)) + 1;
-        ++count;
+        ++next[t];
     }
-    EXPECT_EQ(count, 1600u);
+    EXPECT_EQ(next, std::vector<int>(threadCount, linesEach));
 }
 
 } // namespace

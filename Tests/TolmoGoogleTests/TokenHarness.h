@@ -28,6 +28,8 @@ protected:
     };
     boost::asio::io_context loop;
 
+    ~TokenHarness() override { settleBeforeDestruction(loop); }
+
     template <class Body> auto run(Body body) { return runBlocking(loop, std::move(body)); }
 
     // Runs `count` calls of `call` at once and collects what each gave, or the type name of its error.

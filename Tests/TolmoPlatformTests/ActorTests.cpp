@@ -38,8 +38,10 @@ public:
 
 private:
     void enter() {
-        if (inside_.fetch_add(1) != 0) ++overlaps_;
-        for (int spin = 0; spin < 200; ++spin) std::this_thread::yield();
+        if (inside_.fetch_add(1) != 0)
+            ++overlaps_;
+        for (int spin = 0; spin < 200; ++spin)
+            std::this_thread::yield();
         ++steps_;
         inside_.fetch_sub(1);
     }
@@ -56,11 +58,13 @@ TEST(Actor, OperationsFromManyThreadsNeverRunAtOnce) {
     std::vector<Task<void>> callers;
     for (int caller = 0; caller < 8; ++caller) {
         callers.push_back(Task<void>::start(pool.executor(), [&probe]() -> awaitable<void> {
-            for (int i = 0; i < 50; ++i) co_await probe.step();
+            for (int i = 0; i < 50; ++i)
+                co_await probe.step();
         }));
     }
     runBlocking(pool.executor(), [&]() -> awaitable<void> {
-        for (auto& caller : callers) co_await caller.value();
+        for (auto& caller : callers)
+            co_await caller.value();
     });
     EXPECT_EQ(probe.overlaps(), 0);
     EXPECT_EQ(probe.steps(), 8 * 50 * 2);

@@ -23,7 +23,8 @@ using testing::yieldTimes;
 awaitable<std::vector<std::string>> readAll(AsyncStream<int>& stream) {
     std::vector<std::string> seen;
     try {
-        while (auto value = co_await stream.next()) seen.push_back(std::to_string(*value));
+        while (auto value = co_await stream.next())
+            seen.push_back(std::to_string(*value));
         seen.push_back("end");
     } catch (const std::exception& failure) {
         seen.push_back(std::string("error: ") + failure.what());
@@ -63,15 +64,18 @@ TEST(AsyncStream, AWaitingReaderWakesForEachValue) {
 }
 
 TEST(AsyncStream, ProducersOnOtherThreadsKeepTheirOrder) {
+    boost::asio::io_context loop; // outlives the pool, whose threads resume the reader on it
     ExecutorPool pool(4);
     auto [stream, continuation] = AsyncStream<int>::make();
     boost::asio::post(pool.executor(), [continuation = continuation] {
-        for (int value = 0; value < 5000; ++value) continuation.yield(value);
+        for (int value = 0; value < 5000; ++value)
+            continuation.yield(value);
         continuation.finish();
     });
-    runBlocking([&stream]() -> awaitable<void> {
+    runBlocking(loop, [&stream]() -> awaitable<void> {
         int expected = 0;
-        while (auto value = co_await stream.next()) EXPECT_EQ(*value, expected++);
+        while (auto value = co_await stream.next())
+            EXPECT_EQ(*value, expected++);
         EXPECT_EQ(expected, 5000);
     });
 }
@@ -130,16 +134,29 @@ TEST(AsyncStream, BoundedBuffersGiveUpValuesByTheirPolicy) {
     };
     using enum YieldResult;
     const std::vector<Case> cases = {
-        {"unbounded", StreamBuffering::unbounded(), {enqueued, enqueued, enqueued, enqueued}, {"1", "2", "3", "4", "end"}},
-        {"keeping oldest 2", StreamBuffering::keepingOldest(2), {enqueued, enqueued, dropped, dropped}, {"1", "2", "end"}},
-        {"keeping newest 2", StreamBuffering::keepingNewest(2), {enqueued, enqueued, dropped, dropped}, {"3", "4", "end"}},
-        {"keeping newest 0", StreamBuffering::keepingNewest(0), {dropped, dropped, dropped, dropped}, {"end"}},
+        {"unbounded",
+         StreamBuffering::unbounded(),
+         {enqueued, enqueued, enqueued, enqueued},
+         {"1", "2", "3", "4", "end"}},
+        {"keeping oldest 2",
+         StreamBuffering::keepingOldest(2),
+         {enqueued, enqueued, dropped, dropped},
+         {"1", "2", "end"}},
+        {"keeping newest 2",
+         StreamBuffering::keepingNewest(2),
+         {enqueued, enqueued, dropped, dropped},
+         {"3", "4", "end"}},
+        {"keeping newest 0",
+         StreamBuffering::keepingNewest(0),
+         {dropped, dropped, dropped, dropped},
+         {"end"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         auto [stream, continuation] = AsyncStream<int>::make(test.buffering);
         std::vector<YieldResult> results;
-        for (int value = 1; value <= 4; ++value) results.push_back(continuation.yield(value));
+        for (int value = 1; value <= 4; ++value)
+            results.push_back(continuation.yield(value));
         continuation.finish();
         EXPECT_EQ(results, test.results);
         EXPECT_EQ(runBlocking([&stream = stream]() { return readAll(stream); }), test.read);

@@ -22,13 +22,15 @@ TEST(Cancellation, IsNoFailureButEveryLayerRecognisesIt) {
     static_assert(!std::is_base_of_v<std::exception, CancellationError>,
                   "a catch of std::exception that reports failures must let cancellation pass");
     EXPECT_TRUE(isCancellation(std::make_exception_ptr(CancellationError{})));
-    auto aborted = std::make_exception_ptr(boost::system::system_error(boost::asio::error::operation_aborted));
+    auto aborted =
+        std::make_exception_ptr(boost::system::system_error(boost::asio::error::operation_aborted));
     EXPECT_TRUE(isCancellation(aborted));
     EXPECT_FALSE(isCancellation(std::make_exception_ptr(std::runtime_error("refused"))));
     EXPECT_FALSE(isCancellation(std::exception_ptr()));
     EXPECT_THROW(std::rethrow_exception(translateCancellation(aborted)), CancellationError);
-    EXPECT_THROW(std::rethrow_exception(translateCancellation(std::make_exception_ptr(std::runtime_error("x")))),
-                 std::runtime_error);
+    EXPECT_THROW(
+        std::rethrow_exception(translateCancellation(std::make_exception_ptr(std::runtime_error("x")))),
+        std::runtime_error);
 }
 
 TEST(RunBlocking, GivesTheValueOrRethrows) {
@@ -40,9 +42,8 @@ TEST(RunBlocking, GivesTheValueOrRethrows) {
                  testing::TestFailure);
     ExecutorPool pool(2);
     auto caller = std::this_thread::get_id();
-    auto runner = runBlocking(pool.executor(), []() -> awaitable<std::thread::id> {
-        co_return std::this_thread::get_id();
-    });
+    auto runner = runBlocking(pool.executor(),
+                              []() -> awaitable<std::thread::id> { co_return std::this_thread::get_id(); });
     EXPECT_NE(runner, caller);
 }
 
@@ -56,8 +57,8 @@ TEST(RunBlocking, ReportsABodyThatWaitsForNothing) {
 }
 
 TEST(Offload, RunsOnThePoolAndResumesOnTheCallersLoop) {
+    boost::asio::io_context loop; // outlives the pool, whose threads resume work on it
     ExecutorPool blocking(2);
-    boost::asio::io_context loop;
     LoopMainQueue main(loop);
     runBlocking(loop, [&]() -> awaitable<void> {
         auto loopThread = std::this_thread::get_id();
@@ -76,13 +77,15 @@ TEST(Offload, RunsOnThePoolAndResumesOnTheCallersLoop) {
 }
 
 TEST(Offload, ACancelledCallerStillWaitsForTheWork) {
+    boost::asio::io_context loop;
     ExecutorPool blocking(1);
-    runBlocking([&]() -> awaitable<void> {
+    runBlocking(loop, [&]() -> awaitable<void> {
         std::atomic<bool> release = false;
         bool finished = false;
         auto caller = Task<void>::start(co_await boost::asio::this_coro::executor, [&]() -> awaitable<void> {
             co_await offload(blocking.executor(), [&] {
-                while (!release) std::this_thread::yield();
+                while (!release)
+                    std::this_thread::yield();
                 finished = true;
             });
             co_await checkCancellation();
@@ -111,7 +114,7 @@ TEST(MainQueue, RunsOperationsOnTheBoundLoop) {
         bool offMainBefore = !queue->isCurrent();
         auto check = [queue]() -> awaitable<bool> { co_return queue->isCurrent(); };
         bool onMain = co_await queue->run(std::move(check));
-        co_return offMainBefore && onMain && !queue->isCurrent();
+        co_return offMainBefore&& onMain && !queue->isCurrent();
     });
     bool hopped = runBlocking(loop, [&]() -> awaitable<bool> {
         EXPECT_EQ(std::this_thread::get_id(), mainThread);

@@ -15,7 +15,8 @@ inline boost::asio::awaitable<void> yieldNow() {
 }
 
 inline boost::asio::awaitable<void> yieldTimes(int count) {
-    for (int i = 0; i < count; ++i) co_await yieldNow();
+    for (int i = 0; i < count; ++i)
+        co_await yieldNow();
 }
 
 struct TestFailure : std::runtime_error {

@@ -1,0 +1,47 @@
+#include "TolmoCommon/SerialQueue.h"
+
+#include "TolmoPlatform/Cancellation.h"
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace tolmo::detail {
+namespace asio = boost::asio;
+
+asio::awaitable<void> awaitTurn(Promise<void> predecessor) {
+    auto executor = co_await asio::this_coro::executor;
+    // A wait of its own without a cancellation slot: a cancellation of the caller does not reach it.
+    auto waiting =
+        asio::co_spawn(executor, predecessor.value(),
+                       asio::bind_cancellation_slot(asio::cancellation_slot(), asio::use_awaitable));
+    co_await std::move(waiting);
+}
+
+asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
+                                std::function<asio::awaitable<void>()> operation) {
+    // Cancelled while it waited for its turn: it ends here without starting.
+    co_await checkCancellation();
+    auto executor = co_await asio::this_coro::executor;
+    // The group cancels the other child once one has ended and completes when both have.
+    // Everything is named before it is awaited (g++ 12 destroys temporaries of a co_await expression twice).
+    auto group =
+        asio::experimental::make_parallel_group(asio::co_spawn(executor, operation(), asio::deferred),
+                                                asio::co_spawn(executor, clock.sleep(bound), asio::deferred));
+    auto both = std::move(group).async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+    auto [order, operationError, sleepError] = co_await std::move(both);
+    if (order[0] == 0) {
+        if (operationError)
+            std::rethrow_exception(translateCancellation(operationError));
+        co_return;
+    }
+    if (sleepError)
+        std::rethrow_exception(translateCancellation(sleepError));
+    throw SerialQueue::NotAnsweredError();
+}
+
+} // namespace tolmo::detail

@@ -1,0 +1,19 @@
+#pragma once
+
+// Reads a BODYSTRUCTURE value, already parsed as a generic value, into its tree. Used only by the
+// response parser.
+
+#include "TolmoIMAP/BodyStructure.h"
+#include "TolmoIMAP/WireReader.h"
+
+#include <optional>
+
+namespace tolmo::imap::wire {
+
+// Multiparts nest at most this deep; a deeper structure is not well formed for this client.
+constexpr std::size_t bodyStructureMaxDepth = 64;
+
+// None when the value is not a well-formed body structure.
+std::optional<BodyStructure> bodyStructure(const Node& value);
+
+} // namespace tolmo::imap::wire

@@ -1,0 +1,643 @@
+#include "TolmoIMAP/ResponseParser.h"
+
+#include "TolmoIMAP/BodyStructureReader.h"
+#include "TolmoIMAP/WireReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace tolmo::imap {
+
+using wire::Malformed;
+using wire::NeedMore;
+using wire::Reader;
+
+namespace {
+
+// Enough of a line's end to recognise a literal header "{n}\r\n" that a read split.
+constexpr std::size_t literalHeaderTail = 32;
+
+// The longest head of a response that is not parsed whole ("* 4294967295 UIDFETCH (").
+constexpr std::size_t headBytes = 64;
+
+std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
+    if (value > std::uint64_t(INT64_MAX))
+        return std::nullopt;
+    return std::int64_t(value);
+}
+
+ResponseText responseText(Reader& r) {
+    ResponseText result;
+    if (r.atLineEnd()) {
+        r.lineEnd();
+        return result;
+    }
+    r.space();
+    if (r.skipIf('[')) {
+        std::string name = r.upperWord();
+        std::size_t afterName = r.position();
+        try {
+            if (name == "CAPABILITY") {
+                CapabilityCode code;
+                while (r.skipIf(' '))
+                    if (!r.peekIs(']'))
+                        code.names.push_back(r.word());
+                result.code = code;
+            } else if (name == "UIDVALIDITY") {
+                r.space();
+                result.code = UIDValidityCode{r.number32()};
+            } else if (name == "UIDNEXT") {
+                r.space();
+                result.code = UIDNextCode{r.number32()};
+            } else if (name == "HIGHESTMODSEQ") {
+                r.space();
+                result.code = HighestModSeqCode{signedModSeq(r.number64())};
+            } else if (name == "COPYUID") {
+                CopyUIDCode code;
+                r.space();
+                code.uidValidity = r.number32();
+                r.space();
+                code.source = r.sequenceSet();
+                r.space();
+                code.destination = r.sequenceSet();
+                result.code = code;
+            } else if (name == "APPENDUID") {
+                AppendUIDCode code;
+                r.space();
+                code.uidValidity = r.number32();
+                r.space();
+                code.uids = r.sequenceSet();
+                result.code = code;
+            }
+            if (result.code)
+                r.expect(']');
+        } catch (const Malformed&) {
+            // A known code with arguments this client cannot read is passed over like an unknown one.
+            result.code.reset();
+            r.seek(afterName);
+        }
+        if (!result.code) {
+            while (!r.peekIs(']')) {
+                if (r.atLineEnd())
+                    throw Malformed{"response code without \"]\""};
+                r.next();
+            }
+            r.expect(']');
+            result.code = OtherCode{name};
+        }
+        r.skipIf(' ');
+    }
+    result.text = r.restOfLine();
+    return result;
+}
+
+std::vector<std::string> flagList(Reader& r) {
+    std::vector<std::string> flags;
+    r.expect('(');
+    for (;;) {
+        while (r.skipIf(' ')) {
+        }
+        if (r.skipIf(')'))
+            return flags;
+        flags.push_back(r.word());
+    }
+}
+
+// Blanks and line end at the end of a response; some servers leave a blank before the line end.
+void endOfResponse(Reader& r) {
+    while (r.skipIf(' ')) {
+    }
+    r.lineEnd();
+}
+
+ListResponse listResponse(Reader& r) {
+    ListResponse list;
+    r.space();
+    list.attributes = flagList(r);
+    r.space();
+    if (r.peekIs('"')) {
+        std::string delimiter = r.quoted();
+        if (delimiter.size() != 1)
+            throw Malformed{"a hierarchy delimiter of more than one character"};
+        list.delimiter = delimiter[0];
+    } else if (r.upperWord() != "NIL") {
+        throw Malformed{"expected a hierarchy delimiter"};
+    }
+    r.space();
+    list.mailbox = bytesOf(r.astring());
+    // Extended data (CHILDINFO, OLDNAME) is read and passed over.
+    while (r.skipIf(' ')) {
+        if (r.atLineEnd())
+            break;
+        bool truncated = false;
+        r.value(wire::bodyStructureMaxDepth, truncated);
+    }
+    r.lineEnd();
+    return list;
+}
+
+StatusResponse statusResponse(Reader& r) {
+    StatusResponse status;
+    r.space();
+    status.mailbox = bytesOf(r.astring());
+    r.space();
+    r.expect('(');
+    for (;;) {
+        while (r.skipIf(' ')) {
+        }
+        if (r.skipIf(')'))
+            break;
+        std::string item = r.upperWord();
+        r.space();
+        if (item == "MESSAGES")
+            status.messages = r.number32();
+        else if (item == "RECENT")
+            status.recent = r.number32();
+        else if (item == "UIDNEXT")
+            status.uidNext = r.number32();
+        else if (item == "UIDVALIDITY")
+            status.uidValidity = r.number32();
+        else if (item == "UNSEEN")
+            status.unseen = r.number32();
+        else if (item == "HIGHESTMODSEQ")
+            status.highestModSeq = signedModSeq(r.number64());
+        else {
+            bool truncated = false;
+            r.value(wire::bodyStructureMaxDepth, truncated);
+        }
+    }
+    endOfResponse(r);
+    return status;
+}
+
+std::optional<Status> statusWord(const std::string& word) {
+    if (word == "OK")
+        return Status::ok;
+    if (word == "NO")
+        return Status::no;
+    if (word == "BAD")
+        return Status::bad;
+    if (word == "BYE")
+        return Status::bye;
+    if (word == "PREAUTH")
+        return Status::preauth;
+    return std::nullopt;
+}
+
+// "17-Jul-1996 02:44:25 -0700", the day possibly led by a blank.
+std::optional<InternalDate> internalDate(const std::string& text) {
+    int day, year, hour, minute, second, zone;
+    char month[4] = {};
+    char sign;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute,
+                    &second, &sign, &zone, &consumed) != 8 ||
+        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-') || zone < 0 || zone % 100 >= 60)
+        return std::nullopt;
+    int monthNumber = 0;
+    for (int m = 1; m <= 12; ++m)
+        if (strncasecmp(month, monthAbbreviation(m), 3) == 0)
+            monthNumber = m;
+    int zoneMinutes = (zone / 100) * 60 + zone % 100;
+    return InternalDate::make(year, monthNumber, day, hour, minute, second,
+                              sign == '-' ? -zoneMinutes : zoneMinutes);
+}
+
+Section section(Reader& r) {
+    Section result;
+    r.expect('[');
+    while (std::isdigit(r.peek())) {
+        result.part.push_back(r.number32());
+        if (!r.skipIf('.'))
+            break;
+    }
+    if (!r.peekIs(']')) {
+        std::string name = r.upperWord();
+        if (name == "HEADER")
+            result.kind = Section::Kind::header;
+        else if (name == "TEXT")
+            result.kind = Section::Kind::text;
+        else if (name == "MIME")
+            result.kind = Section::Kind::mime;
+        else if (name == "HEADER.FIELDS" || name == "HEADER.FIELDS.NOT") {
+            result.kind =
+                name == "HEADER.FIELDS" ? Section::Kind::headerFields : Section::Kind::headerFieldsNot;
+            r.space();
+            r.expect('(');
+            for (;;) {
+                while (r.skipIf(' ')) {
+                }
+                if (r.skipIf(')'))
+                    break;
+                result.fields.push_back(r.astring());
+            }
+        } else {
+            throw Malformed{"unknown section " + name};
+        }
+    }
+    r.expect(']');
+    return result;
+}
+
+// The name of a FETCH attribute, up to its section, partial range or value.
+std::string attributeName(Reader& r) {
+    std::string name;
+    while (std::isalnum(r.peek()) || r.peekIs('.') || r.peekIs('-') || r.peekIs('_'))
+        name += char(r.next());
+    if (name.empty())
+        throw Malformed{"expected a FETCH attribute"};
+    return wire::upper(name);
+}
+
+} // namespace
+
+std::vector<Response> ResponseParser::feed(std::span<const std::uint8_t> bytes) {
+    std::vector<Response> out;
+    feed(bytes, out);
+    return out;
+}
+
+void ResponseParser::feed(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    while (step(out)) {
+    }
+    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+    position_ = 0;
+}
+
+bool ResponseParser::step(std::vector<Response>& out) {
+    switch (state_) {
+    case State::streaming:
+        return stream(out);
+    case State::skipLine:
+        return skipLine();
+    case State::skipLiteral:
+        return skipLiteral();
+    default:
+        break;
+    }
+    std::size_t available = buffer_.size() - position_;
+    if (available == 0 || !worthTrying(available))
+        return false;
+    std::size_t visible = std::min(available, limits_.elementBytes);
+    Reader reader(std::span<const std::uint8_t>(buffer_).subspan(position_, visible), limits_.literalBytes);
+    std::vector<Response> produced;
+    try {
+        parseElement(reader, produced);
+    } catch (const NeedMore& needMore) {
+        if (available <= limits_.elementBytes) {
+            needed_ = needMore.atLeast;
+            scanned_ = available;
+            return false;
+        }
+        needed_ = scanned_ = 0;
+        out.push_back(
+            ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
+        state_ = State::skipLine;
+        return true;
+    } catch (const Malformed& malformed) {
+        needed_ = scanned_ = 0;
+        out.push_back(ParseError{malformed.reason});
+        position_ += reader.position();
+        state_ = State::skipLine;
+        return true;
+    }
+    needed_ = scanned_ = 0;
+    position_ += reader.position();
+    std::move(produced.begin(), produced.end(), std::back_inserter(out));
+    return true;
+}
+
+bool ResponseParser::worthTrying(std::size_t available) {
+    if (available > limits_.elementBytes)
+        return true; // to report the element as too large
+    if (scanned_ == 0)
+        return true; // nothing tried yet
+    if (available < needed_)
+        return false;
+    // A response ends with a line end (its short head aside); a FETCH attribute before a blank, a ")", a
+    // quote or a line end.
+    auto begin = buffer_.begin() + std::ptrdiff_t(position_);
+    auto from = begin + std::ptrdiff_t(scanned_);
+    bool found =
+        state_ == State::fetch
+            ? std::any_of(from, buffer_.end(),
+                          [](std::uint8_t c) { return c == ' ' || c == ')' || c == '"' || c == '\n'; })
+            : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
+    scanned_ = available;
+    return found;
+}
+
+bool ResponseParser::stream(std::vector<Response>& out) {
+    if (remaining_ == 0) {
+        out.push_back(StreamingEnd{});
+        state_ = State::fetch;
+        return true;
+    }
+    std::size_t available = buffer_.size() - position_;
+    if (available == 0)
+        return false;
+    std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
+    auto from = buffer_.begin() + std::ptrdiff_t(position_);
+    out.push_back(StreamingBytes{Bytes(from, from + std::ptrdiff_t(take))});
+    position_ += take;
+    remaining_ -= take;
+    return true;
+}
+
+bool ResponseParser::skipLine() {
+    auto from = buffer_.begin() + std::ptrdiff_t(position_);
+    auto lineFeed = std::find(from, buffer_.end(), '\n');
+    if (lineFeed == buffer_.end()) {
+        // Nothing of a skipped line is kept but the tail that may begin a literal header.
+        std::size_t available = buffer_.size() - position_;
+        if (available > literalHeaderTail)
+            position_ = buffer_.size() - literalHeaderTail;
+        return false;
+    }
+    position_ = std::size_t(lineFeed - buffer_.begin()) + 1;
+    // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it.
+    auto end = lineFeed;
+    if (end != from && end[-1] == '\r')
+        --end;
+    if (end != from && end[-1] == '}') {
+        auto digitsEnd = end - 1;
+        if (digitsEnd != from && digitsEnd[-1] == '+')
+            --digitsEnd;
+        auto digitsBegin = digitsEnd;
+        while (digitsBegin != from && std::isdigit(digitsBegin[-1]) && digitsEnd - digitsBegin < 19)
+            --digitsBegin;
+        if (digitsBegin != digitsEnd && digitsBegin != from && digitsBegin[-1] == '{') {
+            remaining_ = std::strtoull(std::string(digitsBegin, digitsEnd).c_str(), nullptr, 10);
+            state_ = State::skipLiteral;
+            return true;
+        }
+    }
+    state_ = State::response;
+    return true;
+}
+
+bool ResponseParser::skipLiteral() {
+    std::size_t available = buffer_.size() - position_;
+    std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
+    position_ += take;
+    remaining_ -= take;
+    if (remaining_ > 0)
+        return false;
+    state_ = State::skipLine;
+    return true;
+}
+
+void ResponseParser::parseElement(Reader& r, std::vector<Response>& out) {
+    switch (state_) {
+    case State::response:
+        responseStart(r, out);
+        break;
+    case State::fetch:
+        fetchAttribute(r, out);
+        break;
+    case State::search:
+        searchNumber(r, out);
+        break;
+    case State::vanished:
+        vanishedRange(r, out);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
+    if (r.atLineEnd()) {
+        r.lineEnd(); // a stray empty line
+        return;
+    }
+    if (r.skipIf('+')) {
+        r.skipIf(' ');
+        out.push_back(ContinuationRequest{bytesOf(r.restOfLine())});
+        return;
+    }
+    if (!r.skipIf('*')) {
+        TaggedResponse tagged;
+        tagged.tag = r.tag();
+        r.space();
+        auto status = statusWord(r.upperWord());
+        if (!status || *status == Status::bye || *status == Status::preauth)
+            throw Malformed{"a tagged response without OK, NO or BAD"};
+        tagged.status = *status;
+        tagged.text = responseText(r);
+        out.push_back(std::move(tagged));
+        return;
+    }
+    r.space();
+    if (std::isdigit(r.peek())) {
+        std::uint32_t number = r.number32();
+        r.space();
+        std::string kind = r.upperWord();
+        if (kind == "FETCH" || kind == "UIDFETCH") {
+            r.space();
+            r.expect('(');
+            out.push_back(FetchStart{number, kind == "UIDFETCH"});
+            state_ = State::fetch;
+            firstItem_ = true;
+            return;
+        }
+        if (kind == "EXISTS" || kind == "RECENT" || kind == "EXPUNGE") {
+            endOfResponse(r);
+            if (kind == "EXISTS")
+                out.push_back(ExistsResponse{number});
+            else if (kind == "RECENT")
+                out.push_back(RecentResponse{number});
+            else
+                out.push_back(ExpungeResponse{number});
+            return;
+        }
+        out.push_back(OtherResponse{kind});
+        state_ = State::skipLine;
+        return;
+    }
+    std::string kind = r.upperWord();
+    if (auto status = statusWord(kind)) {
+        out.push_back(UntaggedStatus{*status, responseText(r)});
+    } else if (kind == "CAPABILITY") {
+        CapabilityResponse capability;
+        while (r.skipIf(' '))
+            if (!r.atLineEnd())
+                capability.names.push_back(r.word());
+        r.lineEnd();
+        out.push_back(std::move(capability));
+    } else if (kind == "LIST" || kind == "LSUB") {
+        out.push_back(listResponse(r));
+    } else if (kind == "STATUS") {
+        out.push_back(statusResponse(r));
+    } else if (kind == "FLAGS") {
+        r.space();
+        FlagsResponse flags{flagList(r)};
+        endOfResponse(r);
+        out.push_back(std::move(flags));
+    } else if (kind == "SEARCH") {
+        search_ = {};
+        searchGiven_ = false;
+        state_ = State::search;
+    } else if (kind == "VANISHED") {
+        r.space();
+        bool earlier = false;
+        if (r.skipIf('(')) {
+            if (r.upperWord() != "EARLIER")
+                throw Malformed{"unknown VANISHED modifier"};
+            r.expect(')');
+            r.space();
+            earlier = true;
+        }
+        vanished_ = VanishedResponse{earlier, {}};
+        firstItem_ = true;
+        state_ = State::vanished;
+    } else {
+        out.push_back(OtherResponse{kind});
+        state_ = State::skipLine;
+    }
+}
+
+void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
+    if (!r.skipIf(' ')) {
+        r.lineEnd();
+        if (!search_.numbers.empty() || !searchGiven_)
+            out.push_back(std::move(search_));
+        search_ = {};
+        state_ = State::response;
+        return;
+    }
+    if (r.atLineEnd())
+        return; // a blank before the line end
+    if (r.peekIs('(')) {
+        // "(MODSEQ n)" after the numbers of a CONDSTORE search.
+        bool truncated = false;
+        r.value(4, truncated);
+        return;
+    }
+    std::uint32_t number = r.number32();
+    search_.numbers.push_back(number);
+    if (search_.numbers.size() >= limits_.numbersPerResponse) {
+        out.push_back(std::move(search_));
+        search_ = {};
+        searchGiven_ = true;
+    }
+}
+
+void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
+    if (!firstItem_ && !r.skipIf(',')) {
+        endOfResponse(r);
+        out.push_back(std::move(vanished_));
+        vanished_ = {};
+        state_ = State::response;
+        return;
+    }
+    SequenceRange range;
+    range.first = r.number32();
+    range.last = range.first;
+    if (r.skipIf(':'))
+        range.last = r.number32();
+    firstItem_ = false;
+    vanished_.uids.ranges.push_back(range);
+    if (vanished_.uids.ranges.size() >= limits_.numbersPerResponse) {
+        out.push_back(vanished_);
+        vanished_.uids.ranges.clear();
+    }
+}
+
+void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
+    if (!firstItem_ && !r.peekIs(')'))
+        r.space();
+    while (r.skipIf(' ')) {
+    }
+    if (r.skipIf(')')) {
+        endOfResponse(r);
+        out.push_back(FetchEnd{});
+        state_ = State::response;
+        return;
+    }
+    std::string name = attributeName(r);
+
+    std::optional<StreamedSection> streamed;
+    if ((name == "BODY" || name == "BODY.PEEK" || name == "BINARY" || name == "BINARY.PEEK") &&
+        r.peekIs('[')) {
+        StreamedSection kind;
+        kind.family =
+            name.starts_with("BODY") ? StreamedSection::Family::body : StreamedSection::Family::binary;
+        kind.section = section(r);
+        if (r.skipIf('<')) {
+            kind.origin = r.number64();
+            r.expect('>');
+        }
+        streamed = kind;
+    } else if (name == "RFC822") {
+        streamed = StreamedSection{StreamedSection::Family::rfc822, {}, {}};
+    } else if (name == "RFC822.HEADER") {
+        streamed = StreamedSection{StreamedSection::Family::rfc822Header, {}, {}};
+    } else if (name == "RFC822.TEXT") {
+        streamed = StreamedSection{StreamedSection::Family::rfc822Text, {}, {}};
+    } else if (name == "BINARY.SIZE" && r.peekIs('[')) {
+        section(r);
+    }
+    r.space();
+
+    if (streamed) {
+        if (r.peekIs('{') || r.peekIs('~')) {
+            // A section's literal header; its bytes are streamed, not read here.
+            r.skipIf('~');
+            r.expect('{');
+            std::uint64_t length = r.number64();
+            r.skipIf('+');
+            r.expect('}');
+            r.lineEnd();
+            out.push_back(StreamingBegin{*streamed, length});
+            remaining_ = length;
+            state_ = State::streaming;
+        } else {
+            std::optional<std::string> value = r.nstring();
+            out.push_back(StreamingBegin{*streamed, value ? value->size() : 0});
+            if (value && !value->empty())
+                out.push_back(StreamingBytes{bytesOf(*value)});
+            out.push_back(StreamingEnd{});
+        }
+        firstItem_ = false;
+        return;
+    }
+
+    FetchAttribute attribute = OtherAttribute{name};
+    if (name == "UID") {
+        attribute = UIDAttribute{r.number32()};
+    } else if (name == "FLAGS") {
+        attribute = FlagsAttribute{flagList(r)};
+    } else if (name == "INTERNALDATE") {
+        std::string text = r.string();
+        if (auto date = internalDate(text))
+            attribute = InternalDateAttribute{*date};
+    } else if (name == "RFC822.SIZE") {
+        attribute = SizeAttribute{r.number64()};
+    } else if (name == "X-GM-MSGID") {
+        attribute = GmailMessageIDAttribute{r.number64()};
+    } else if (name == "X-GM-THRID") {
+        attribute = GmailThreadIDAttribute{r.number64()};
+    } else if (name == "BODYSTRUCTURE" || name == "BODY") {
+        bool truncated = false;
+        wire::Node value = r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated);
+        BodyStructureAttribute structure;
+        if (!truncated) {
+            if (auto tree = wire::bodyStructure(value)) {
+                structure.isValid = true;
+                structure.structure = std::move(*tree);
+            }
+        }
+        attribute = std::move(structure);
+    } else {
+        bool truncated = false;
+        r.value(wire::bodyStructureMaxDepth, truncated);
+    }
+    out.push_back(FetchAttributeEvent{std::move(attribute)});
+    firstItem_ = false;
+}
+
+} // namespace tolmo::imap

@@ -1,0 +1,136 @@
+#include "TolmoMIME/AddressList.h"
+
+#include "TolmoMIME/HeaderWords.h"
+#include "TolmoMIME/UnicodeText.h"
+
+#include <optional>
+
+namespace tolmo::AddressList {
+
+namespace {
+
+// Walks an item character by character, telling where quotes, angle brackets and comments stand.
+class Scanner {
+public:
+    // Whether `c`, just read, stands outside quotes, angle brackets and comments (before updating for it).
+    bool readOutside(char c) {
+        bool outside = !inQuotes && !inAngles && commentDepth == 0;
+        if (c == '"' && commentDepth == 0) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == '<' && commentDepth == 0) {
+            inAngles = true;
+        } else if (!inQuotes && c == '>' && commentDepth == 0) {
+            inAngles = false;
+        } else if (!inQuotes && !inAngles && c == '(') {
+            ++commentDepth;
+        } else if (!inQuotes && !inAngles && c == ')' && commentDepth > 0) {
+            --commentDepth;
+        }
+        return outside;
+    }
+
+private:
+    bool inQuotes = false;
+    bool inAngles = false;
+    int commentDepth = 0;
+};
+
+std::vector<std::string_view> items(std::string_view field) {
+    std::vector<std::string_view> out;
+    Scanner scanner;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (scanner.readOutside(c) && (c == ',' || c == ';')) {
+            out.push_back(field.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.push_back(field.substr(start));
+    return out;
+}
+
+// "Team: a@example.com" loses "Team:"; a ":" inside quotes, or after an "@", is not a group label.
+std::string_view withoutGroupLabel(std::string_view item) {
+    Scanner scanner;
+    for (std::size_t i = 0; i < item.size(); ++i) {
+        char c = item[i];
+        bool outside = scanner.readOutside(c);
+        if (outside && (c == '@' || c == '<'))
+            return item;
+        if (outside && c == ':')
+            return item.substr(i + 1);
+    }
+    return item;
+}
+
+// A bare address without its comments, and the text of its first comment.
+std::pair<std::string, std::string> splitComments(std::string_view item) {
+    std::string address;
+    std::string firstComment;
+    bool sawComment = false;
+    int depth = 0;
+    std::string comment;
+    for (char c : item) {
+        if (c == '(') {
+            if (depth++ > 0)
+                comment.push_back(c);
+        } else if (c == ')' && depth > 0) {
+            if (--depth > 0) {
+                comment.push_back(c);
+            } else if (!sawComment) {
+                firstComment = comment;
+                sawComment = true;
+            }
+            if (depth == 0)
+                comment.clear();
+        } else if (depth > 0) {
+            comment.push_back(c);
+        } else {
+            address.push_back(c);
+        }
+    }
+    return {address, firstComment};
+}
+
+std::string_view trimQuotes(std::string_view text) {
+    while (!text.empty() && text.front() == '"')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '"')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<MailAddress> readItem(std::string_view raw) {
+    std::string_view item = UnicodeText::trimWhitespace(withoutGroupLabel(UnicodeText::trimWhitespace(raw)));
+    std::size_t open = item.rfind('<');
+    std::size_t close = item.rfind('>');
+    if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
+        std::string_view address = UnicodeText::trimBlanks(item.substr(open + 1, close - open - 1));
+        if (address.find('@') == std::string_view::npos)
+            return std::nullopt;
+        std::string_view name = trimQuotes(UnicodeText::trimBlanks(item.substr(0, open)));
+        return MailAddress(HeaderWords::decode(name), std::string(address));
+    }
+    if (item.find('@') == std::string_view::npos)
+        return std::nullopt;
+    auto [address, comment] = splitComments(item);
+    std::string_view bare = UnicodeText::trimWhitespace(address);
+    if (bare.find('@') == std::string_view::npos)
+        return std::nullopt;
+    std::string name = HeaderWords::decode(UnicodeText::trimWhitespace(comment));
+    return MailAddress(std::move(name), std::string(bare));
+}
+
+} // namespace
+
+std::vector<MailAddress> parse(std::string_view field) {
+    std::vector<MailAddress> out;
+    for (std::string_view item : items(field)) {
+        if (auto address = readItem(item))
+            out.push_back(std::move(*address));
+    }
+    return out;
+}
+
+} // namespace tolmo::AddressList

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TolmoMIME/Bytes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolmo::Charset {
+
+// The converter a charset name selects: "utf-8" for UTF-8 and US-ASCII (ASCII text is UTF-8, and mail
+// labelled ASCII often is not), otherwise the converter's canonical name; none for an unknown name.
+std::optional<std::string> encoding(std::string_view name);
+
+// The bytes as text in the named charset when they are valid there; else as UTF-8 when valid; else as
+// Windows-1252. That step reads every byte, so the result always holds text.
+std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset);
+
+// The bytes as text in one named charset, none when the name is unknown or the bytes are invalid in it.
+std::optional<std::string> decodeStrictly(ByteView bytes, std::string_view charset);
+
+// Every byte a character: the five bytes Windows-1252 leaves unassigned read as C1 controls.
+std::string windows1252ToUTF8(ByteView bytes);
+
+} // namespace tolmo::Charset

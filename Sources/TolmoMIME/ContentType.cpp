@@ -1,0 +1,187 @@
+#include "TolmoMIME/ContentType.h"
+
+#include "TolmoMIME/Bytes.h"
+#include "TolmoMIME/Charset.h"
+#include "TolmoMIME/UnicodeText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+#include <vector>
+
+namespace tolmo {
+
+namespace {
+
+std::vector<std::string_view> piecesOutsideQuotes(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    bool inQuotes = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            inQuotes = !inQuotes;
+        } else if (text[i] == ';' && !inQuotes) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string unquoted(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::string(value);
+    std::string out;
+    std::string_view inner = value.substr(1, value.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\' && i + 1 < inner.size() && inner[i + 1] == '"') {
+            out.push_back('"');
+            ++i;
+        } else {
+            out.push_back(inner[i]);
+        }
+    }
+    return out;
+}
+
+// The digits after the first "*" of an extended parameter name, as its segment index (0 when none or too
+// big).
+int segmentIndex(std::string_view afterStar) {
+    std::string digits;
+    for (char c : afterStar) {
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+    }
+    int index = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return 0;
+    return index;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The octets of "%XX" escapes; the text's own bytes when any "%" is not followed by two hex digits.
+Bytes percentDecoded(std::string_view text) {
+    auto escapeAt = [&](std::size_t i) {
+        return i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && !escapeAt(i))
+            return toBytes(text);
+    }
+    Bytes out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            out.push_back(static_cast<std::uint8_t>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(text[i]));
+        }
+    }
+    return out;
+}
+
+std::string joinExtended(const std::vector<std::pair<int, std::string>>& segments) {
+    std::optional<std::string> charset;
+    std::string valueText;
+    const std::string& first = segments.front().second;
+    std::size_t apostrophe = first.find('\'');
+    std::size_t second =
+        apostrophe == std::string::npos ? std::string::npos : first.find('\'', apostrophe + 1);
+    if (second != std::string::npos) {
+        charset = first.substr(0, apostrophe);
+        valueText = first.substr(second + 1);
+    } else {
+        valueText = first;
+    }
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        valueText += segments[i].second;
+    Bytes octets = percentDecoded(valueText);
+    std::optional<std::string_view> name;
+    if (charset)
+        name = *charset;
+    return Charset::decode(octets, name).value_or(valueText);
+}
+
+} // namespace
+
+ContentType::ContentType(std::optional<std::string_view> field) {
+    std::vector<std::string_view> pieces = piecesOutsideQuotes(field.value_or(std::string_view()));
+    value = UnicodeText::lowercased(UnicodeText::trimBlanks(pieces.front()));
+    if (value.empty())
+        value = "text/plain";
+
+    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> extended;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        std::string_view piece = pieces[i];
+        std::size_t equals = piece.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        std::string name = UnicodeText::lowercased(UnicodeText::trimBlanks(piece.substr(0, equals)));
+        std::string parameterValue = unquoted(UnicodeText::trimBlanks(piece.substr(equals + 1)));
+        std::size_t star = name.find('*');
+        if (star == std::string::npos) {
+            parameters[name] = std::move(parameterValue);
+            continue;
+        }
+        std::string base = name.substr(0, star);
+        auto entry =
+            std::find_if(extended.begin(), extended.end(), [&](const auto& e) { return e.first == base; });
+        if (entry == extended.end())
+            entry = extended.insert(extended.end(), {base, {}});
+        entry->second.emplace_back(segmentIndex(std::string_view(name).substr(star + 1)),
+                                   std::move(parameterValue));
+    }
+    for (auto& [base, segments] : extended) {
+        std::stable_sort(segments.begin(), segments.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        parameters[base] = joinExtended(segments);
+    }
+}
+
+namespace {
+
+std::string pieceOfValue(const std::string& value, int wanted) {
+    int seen = 0;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t slash = value.find('/', start);
+        std::size_t end = slash == std::string::npos ? value.size() : slash;
+        if (end > start) {
+            if (seen == wanted)
+                return value.substr(start, end - start);
+            ++seen;
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ContentType::type() const {
+    return pieceOfValue(value, 0);
+}
+std::string ContentType::subtype() const {
+    return pieceOfValue(value, 1);
+}
+
+const std::string* ContentType::parameter(std::string_view name) const {
+    auto found = parameters.find(std::string(name));
+    return found == parameters.end() ? nullptr : &found->second;
+}
+
+} // namespace tolmo

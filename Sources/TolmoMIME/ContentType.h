@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolmo {
+
+// The value and parameters of a Content-Type or Content-Disposition field: the value lower-cased
+// ("text/plain" when absent or empty), parameter names lower-cased, values unquoted, RFC 2231 segments
+// joined and decoded.
+struct ContentType {
+    std::string value = "text/plain";
+    std::map<std::string, std::string> parameters;
+
+    ContentType() = default;
+    explicit ContentType(std::optional<std::string_view> field);
+
+    // The first and second non-empty pieces of the value cut at "/", or the empty text.
+    std::string type() const;
+    std::string subtype() const;
+
+    const std::string* parameter(std::string_view name) const;
+
+    friend bool operator==(const ContentType&, const ContentType&) = default;
+};
+
+} // namespace tolmo

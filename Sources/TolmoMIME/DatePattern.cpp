@@ -1,0 +1,40 @@
+#include "TolmoMIME/DatePattern.h"
+
+#include <cmath>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace tolmo {
+
+DatePattern::DatePattern(std::u16string_view pattern, const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text(false, pattern.data(), static_cast<int32_t>(pattern.size()));
+    format = std::make_unique<icu::SimpleDateFormat>(text, icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) {
+        format.reset();
+        return;
+    }
+    format->setLenient(false);
+    format->setTimeZone(zone);
+}
+
+DatePattern::~DatePattern() = default;
+DatePattern::DatePattern(DatePattern&&) noexcept = default;
+
+std::optional<std::chrono::system_clock::time_point> DatePattern::read(std::string_view text) const {
+    if (!format || text.empty())
+        return std::nullopt;
+    icu::UnicodeString input =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::ParsePosition position(0);
+    UDate date = format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    if (!std::isfinite(date))
+        return std::nullopt;
+    auto milliseconds = std::chrono::milliseconds(static_cast<long long>(std::llround(date)));
+    return std::chrono::system_clock::time_point(milliseconds);
+}
+
+} // namespace tolmo

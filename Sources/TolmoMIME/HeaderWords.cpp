@@ -1,0 +1,122 @@
+#include "TolmoMIME/HeaderWords.h"
+
+#include "TolmoMIME/Base64.h"
+#include "TolmoMIME/Charset.h"
+#include "TolmoMIME/QuotedPrintable.h"
+#include "TolmoMIME/UnicodeText.h"
+
+#include <optional>
+
+namespace tolmo::HeaderWords {
+
+namespace {
+
+struct EncodedWord {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view charset;
+    char encoding = 'B';
+    std::string_view encodedText;
+};
+
+// The end of the run of characters that are neither "?" nor whitespace, starting at `from`.
+std::size_t endOfToken(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size() && text[i] != '?') {
+        std::size_t length = 0;
+        if (UnicodeText::isWhitespace(UnicodeText::codePointAt(text, i, length)))
+            break;
+        i += length;
+    }
+    return i;
+}
+
+// The encoded word that starts exactly at `at`: "=?" charset "?" B|Q "?" text "?=".
+std::optional<EncodedWord> wordAt(std::string_view text, std::size_t at) {
+    std::size_t charsetEnd = endOfToken(text, at + 2);
+    if (charsetEnd == at + 2 || charsetEnd + 3 > text.size() || text[charsetEnd] != '?')
+        return std::nullopt;
+    char encoding = text[charsetEnd + 1];
+    if (encoding != 'B' && encoding != 'b' && encoding != 'Q' && encoding != 'q')
+        return std::nullopt;
+    if (text[charsetEnd + 2] != '?')
+        return std::nullopt;
+    std::size_t textBegin = charsetEnd + 3;
+    std::size_t textEnd = endOfToken(text, textBegin);
+    if (textEnd + 2 > text.size() || text[textEnd] != '?' || text[textEnd + 1] != '=')
+        return std::nullopt;
+    return EncodedWord{at, textEnd + 2, text.substr(at + 2, charsetEnd - at - 2),
+                       static_cast<char>(encoding & ~0x20), text.substr(textBegin, textEnd - textBegin)};
+}
+
+std::optional<EncodedWord> nextWord(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find("=?", from); at != std::string_view::npos; at = text.find("=?", at + 1)) {
+        if (auto word = wordAt(text, at))
+            return word;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> decodeWord(const EncodedWord& word) {
+    std::optional<Bytes> octets;
+    if (word.encoding == 'B') {
+        octets = Base64::decode(bytesOf(word.encodedText));
+    } else {
+        std::string spaced(word.encodedText);
+        for (char& c : spaced) {
+            if (c == '_')
+                c = ' ';
+        }
+        octets = QuotedPrintable::decode(bytesOf(spaced));
+    }
+    if (!octets)
+        return std::nullopt;
+
+    // RFC 2231 lets a language follow the charset after "*".
+    std::optional<std::string_view> charset;
+    std::string_view pieces = word.charset;
+    while (!pieces.empty()) {
+        std::size_t star = pieces.find('*');
+        std::string_view piece = pieces.substr(0, star);
+        if (!piece.empty()) {
+            charset = piece;
+            break;
+        }
+        if (star == std::string_view::npos)
+            break;
+        pieces.remove_prefix(star + 1);
+    }
+    return Charset::decode(*octets, charset);
+}
+
+bool isAllWhitespace(std::string_view text) {
+    return UnicodeText::trimWhitespace(text).empty();
+}
+
+} // namespace
+
+std::string decode(std::string_view text) {
+    if (text.find("=?") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    bool previousDecoded = false;
+    std::size_t position = 0;
+    while (auto word = nextWord(text, position)) {
+        std::string_view between = text.substr(position, word->begin - position);
+        if (!(previousDecoded && isAllWhitespace(between)))
+            out.append(between);
+        if (auto decoded = decodeWord(*word)) {
+            out.append(*decoded);
+            previousDecoded = true;
+        } else {
+            out.append(text.substr(word->begin, word->end - word->begin));
+            previousDecoded = false;
+        }
+        position = word->end;
+    }
+    out.append(text.substr(position));
+    return out;
+}
+
+} // namespace tolmo::HeaderWords

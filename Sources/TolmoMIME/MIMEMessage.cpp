@@ -1,0 +1,154 @@
+#include "TolmoMIME/MIMEMessage.h"
+
+#include "TolmoMIME/AttachmentRule.h"
+#include "TolmoMIME/HTMLText.h"
+#include "TolmoMIME/UnicodeText.h"
+
+#include <utility>
+
+namespace tolmo {
+
+namespace {
+
+bool isRelated(const MIMEPart& part) {
+    return UnicodeText::lowercased(part.contentType.subtype()) == "related";
+}
+
+std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view wanted) {
+    std::vector<std::pair<const MIMEPart*, bool>> pending{{&root, false}};
+    while (!pending.empty()) {
+        auto [part, insideRelated] = pending.back();
+        pending.pop_back();
+        if (!part->children.empty()) {
+            bool related = insideRelated || isRelated(*part);
+            // Pushed in reverse of the order they are tried; alternatives are tried last first.
+            if (part->contentType.value == "multipart/alternative") {
+                for (const MIMEPart& child : part->children)
+                    pending.emplace_back(&child, related);
+            } else {
+                for (auto child = part->children.rbegin(); child != part->children.rend(); ++child) {
+                    pending.emplace_back(&*child, related);
+                }
+            }
+            continue;
+        }
+        if (part->contentType.value != wanted)
+            continue;
+        if (AttachmentRule::counts(part->leafShape(), insideRelated))
+            continue;
+        if (auto text = part->text())
+            return text;
+    }
+    return std::nullopt;
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text, start);
+    text = std::move(out);
+}
+
+// The text with whitespace runs made one space and its ends trimmed, cut to `count` characters. Stops
+// reading as soon as the cut is certain.
+std::string collapsedPrefix(std::string_view text, std::size_t count) {
+    std::string out;
+    bool pendingSpace = false;
+    std::size_t codePoints = 0;
+    std::size_t nextCheck = count + 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 0;
+        char32_t c = UnicodeText::codePointAt(text, i, length);
+        if (UnicodeText::isWhitespace(c)) {
+            pendingSpace = !out.empty();
+        } else {
+            if (pendingSpace) {
+                out.push_back(' ');
+                ++codePoints;
+                pendingSpace = false;
+            }
+            out.append(text.substr(i, length));
+            ++codePoints;
+        }
+        i += length;
+        if (codePoints >= nextCheck) {
+            // Once something stands after the first `count` characters, their boundaries are final.
+            std::string_view prefix = UnicodeText::prefixOfCharacters(out, count);
+            if (prefix.size() < out.size())
+                return std::string(prefix);
+            nextCheck = codePoints + 64;
+        }
+    }
+    return std::string(UnicodeText::prefixOfCharacters(out, count));
+}
+
+} // namespace
+
+std::optional<std::string> MIMEMessage::htmlBody() const {
+    return firstReadable(root, "text/html");
+}
+std::optional<std::string> MIMEMessage::textBody() const {
+    return firstReadable(root, "text/plain");
+}
+
+std::string MIMEMessage::readableHTML() const {
+    if (auto html = htmlBody())
+        return *html;
+    std::optional<std::string> text = textBody();
+    if (!text)
+        return {};
+    replaceAll(*text, "&", "&amp;");
+    replaceAll(*text, "<", "&lt;");
+    replaceAll(*text, ">", "&gt;");
+    return "<pre style=\"white-space: pre-wrap; font: inherit;\">" + *text + "</pre>";
+}
+
+std::string MIMEMessage::preview() const {
+    std::string source;
+    if (auto text = textBody()) {
+        source = std::move(*text);
+    } else if (auto html = htmlBody()) {
+        source = HTMLText::plainText(*html);
+    }
+    return collapsedPrefix(source, previewLength);
+}
+
+std::vector<const MIMEPart*> MIMEMessage::attachments() const {
+    std::vector<const MIMEPart*> out;
+    std::vector<std::pair<const MIMEPart*, bool>> pending{{&root, false}};
+    while (!pending.empty()) {
+        auto [part, insideRelated] = pending.back();
+        pending.pop_back();
+        if (!part->children.empty()) {
+            bool related = insideRelated || isRelated(*part);
+            for (auto child = part->children.rbegin(); child != part->children.rend(); ++child) {
+                pending.emplace_back(&*child, related);
+            }
+            continue;
+        }
+        if (AttachmentRule::counts(part->leafShape(), insideRelated))
+            out.push_back(part);
+    }
+    return out;
+}
+
+bool MIMEMessage::hasAttachments() const {
+    return AttachmentRule::hasAttachments(root.shape());
+}
+
+const MIMEPart* MIMEMessage::part(std::string_view contentID) const {
+    for (const MIMEPart* candidate : root.allParts()) {
+        if (candidate->contentID() == contentID)
+            return candidate;
+    }
+    return nullptr;
+}
+
+} // namespace tolmo

@@ -1,0 +1,173 @@
+#include "TolmoSMTP/SMTPClient.h"
+
+#include "TolmoMIME/Building/Base64Encoding.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace tolmo {
+namespace {
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return text;
+}
+
+// Written between "<" and ">" of MAIL FROM or RCPT TO, or after EHLO: anything that could end the argument,
+// end the line or need SMTPUTF8 would change the command.
+bool isSafeCommandArgument(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c > ' ' && c < 0x7F && c != '<' && c != '>';
+    });
+}
+
+void checkArgument(std::string_view role, std::string_view text) {
+    if (isSafeCommandArgument(text))
+        return;
+    if (text.empty())
+        throw SMTPClient::EnvelopeError("The " + std::string(role) + " is empty.");
+    std::string shown(text);
+    std::replace_if(
+        shown.begin(), shown.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
+    throw SMTPClient::EnvelopeError(
+        "The " + std::string(role) + " \"" + shown +
+        "\" cannot be sent: it contains a space, a line break, a control character, "
+        "\"<\", \">\" or a non-ASCII character.");
+}
+
+void replaceAll(std::string& text, std::string_view secret, std::string_view replacement) {
+    if (secret.empty())
+        return;
+    for (auto at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + replacement.size()))
+        text.replace(at, secret.size(), replacement);
+}
+
+class Dialogue {
+public:
+    Dialogue(SMTPTransport& transport, const std::string& token, std::string initialResponse)
+        : transport_(transport), token_(token), initialResponse_(std::move(initialResponse)) {}
+
+    boost::asio::awaitable<SMTPReply> command(std::string line) {
+        co_await transport_.sendLine(std::move(line));
+        co_return co_await transport_.readReply();
+    }
+
+    boost::asio::awaitable<void> run(std::span<const std::uint8_t> message, const std::string& from,
+                                     const std::vector<std::string>& to, const std::string& helloName) {
+        expect(co_await transport_.readReply(), 220, "Connect");
+        expect(co_await command("EHLO " + helloName), 250, "Hello");
+
+        auto signIn = co_await command("AUTH XOAUTH2 " + initialResponse_);
+        if (signIn.code == 334)
+            signIn = co_await command(""); // the server's error details; the answer is empty
+        expect(signIn, 235, "Sign-in");
+
+        expect(co_await command("MAIL FROM:<" + from + ">"), 250, "Sender");
+        for (const auto& recipient : to) {
+            auto reply = co_await command("RCPT TO:<" + recipient + ">");
+            // 251: the server forwards to another address, which is still a delivery.
+            if (reply.code != 251)
+                expect(reply, 250, "Recipient " + recipient, false);
+        }
+        expect(co_await command("DATA"), 354, "Data");
+        auto data = SMTPClient::dotStuffed(message);
+        co_await transport_.sendBytes(data);
+        expect(co_await transport_.readReply(), 250, "Send");
+
+        // The message is accepted: no failure of QUIT can change that. A cancellation is no Error and still
+        // ends the call.
+        try {
+            co_await transport_.sendLine("QUIT");
+        } catch (const Error&) {
+        }
+        try {
+            co_await transport_.readReply();
+        } catch (const Error&) {
+        }
+    }
+
+private:
+    void expect(const SMTPReply& reply, int accepted, const std::string& step, bool withCode = true) const {
+        if (reply.code == accepted)
+            return;
+        std::string text = withCode ? std::to_string(reply.code) : std::string();
+        for (const auto& line : reply.lines) {
+            if (!text.empty())
+                text += ' ';
+            text += line;
+        }
+        // A server that echoes the command it refuses must not put the token into an error text.
+        replaceAll(text, initialResponse_, "[redacted]");
+        replaceAll(text, token_, "[redacted]");
+        throw SMTPClient::SMTPError::refused(step, text);
+    }
+
+    SMTPTransport& transport_;
+    const std::string& token_;
+    std::string initialResponse_;
+};
+
+} // namespace
+
+SMTPClient::SMTPError::SMTPError(std::string step, std::string reply)
+    : Error("Sending stopped at " + lowercased(step) + ": " + reply), step_(std::move(step)),
+      reply_(std::move(reply)) {}
+
+SMTPClient::SMTPError SMTPClient::SMTPError::refused(std::string step, std::string reply) {
+    return SMTPError(std::move(step), std::move(reply));
+}
+
+boost::asio::awaitable<void> SMTPClient::send(std::span<const std::uint8_t> message, std::string from,
+                                              std::vector<std::string> to, std::string token,
+                                              SMTPTransport& transport, std::string helloName) {
+    std::exception_ptr failure;
+    try {
+        checkArgument("sender address", from);
+        for (const auto& recipient : to)
+            checkArgument("recipient address", recipient);
+        checkArgument("hello name", helloName);
+        Dialogue dialogue(transport, token, xoauth2InitialResponse(from, token));
+        co_await dialogue.run(message, from, to, helloName);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    transport.close();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::vector<std::uint8_t> SMTPClient::dotStuffed(std::span<const std::uint8_t> message) {
+    std::vector<std::uint8_t> data;
+    data.reserve(message.size() + message.size() / 32 + 5);
+    bool atLineStart = true;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        auto byte = message[i];
+        if (byte == '\r' || byte == '\n') {
+            // A lone CR or LF becomes CR LF too: a server that took either for a line end could otherwise
+            // read
+            // "." on such a line as the end of the data, and what follows as commands.
+            if (byte == '\r' && i + 1 < message.size() && message[i + 1] == '\n')
+                ++i;
+            data.push_back('\r');
+            data.push_back('\n');
+            atLineStart = true;
+            continue;
+        }
+        if (atLineStart && byte == '.')
+            data.push_back('.');
+        data.push_back(byte);
+        atLineStart = false;
+    }
+    if (message.empty() || !atLineStart)
+        data.insert(data.end(), {'\r', '\n'});
+    data.insert(data.end(), {'.', '\r', '\n'});
+    return data;
+}
+
+std::string SMTPClient::xoauth2InitialResponse(const std::string& user, const std::string& token) {
+    return Base64Encoding::encode(bytesOf("user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01"));
+}
+
+} // namespace tolmo

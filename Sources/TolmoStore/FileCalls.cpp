@@ -1,0 +1,173 @@
+#include "TolmoStore/FileCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tolmo {
+
+void throwFileError(int number, const char* what, const fs::path& path) {
+    throw fs::filesystem_error(what, path, std::error_code(number, std::generic_category()));
+}
+
+void throwFileError(int number, const char* what, const fs::path& from, const fs::path& to) {
+    throw fs::filesystem_error(what, from, to, std::error_code(number, std::generic_category()));
+}
+
+const FileCalls& FileCalls::system() {
+    static const FileCalls calls;
+    return calls;
+}
+
+namespace {
+
+// Follows symbolic links, as creating a path does: a data folder moved elsewhere and linked back stays usable.
+bool leadsToDirectory(const fs::path& path) {
+    struct stat found;
+    return ::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode);
+}
+
+} // namespace
+
+void FileCalls::makeDirectories(const fs::path& path) const {
+    if (leadsToDirectory(path)) return;
+    if (path.has_parent_path() && path.parent_path() != path) makeDirectories(path.parent_path());
+    if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && leadsToDirectory(path)))
+        throwFileError(errno, "cannot create a directory", path);
+}
+
+void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0)
+        throwFileError(errno, "cannot create a file", path);
+    const auto fail = [&](int number) {
+        ::close(file);
+        ::unlink(path.c_str());
+        throwFileError(number, "cannot write a file", path);
+    };
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fdatasync(file) != 0)
+        fail(errno);
+    if (::close(file) != 0) {
+        const int number = errno;
+        ::unlink(path.c_str());
+        throwFileError(number, "cannot write a file", path);
+    }
+}
+
+void FileCalls::hardLink(const fs::path& existing, const fs::path& link) const {
+    if (::link(existing.c_str(), link.c_str()) != 0)
+        throwFileError(errno, "cannot link a file", existing, link);
+}
+
+void FileCalls::rename(const fs::path& from, const fs::path& to) const {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throwFileError(errno, "cannot rename a file", from, to);
+}
+
+void FileCalls::renameWithoutReplacing(const fs::path& from, const fs::path& to) const {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    int number = errno;
+    if (number == EINVAL || number == ENOSYS) {
+        // The file system can't refuse by itself; the store serialises its writes, so looking first holds.
+        if (attributes(to))
+            throwFileError(EEXIST, "cannot move onto an existing entry", from, to);
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return;
+        number = errno;
+    }
+    throwFileError(number, "cannot move", from, to);
+}
+
+void FileCalls::unlinkIfPresent(const fs::path& path) const {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwFileError(errno, "cannot delete a file", path);
+}
+
+bool FileCalls::removeEmptyDirectory(const fs::path& path) const {
+    if (::rmdir(path.c_str()) == 0)
+        return true;
+    if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT)
+        return false;
+    throwFileError(errno, "cannot delete a directory", path);
+}
+
+void FileCalls::removeAll(const fs::path& path) const {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw fs::filesystem_error("cannot delete a directory", path, error);
+}
+
+std::optional<struct stat> FileCalls::attributes(const fs::path& path) const {
+    struct stat found;
+    if (::lstat(path.c_str(), &found) != 0)
+        return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> FileCalls::readSmallFile(const fs::path& path, std::size_t limit) const {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0)
+        return std::nullopt;
+    struct stat found;
+    std::optional<std::string> text;
+    if (::fstat(file, &found) == 0 && S_ISREG(found.st_mode) &&
+        static_cast<std::size_t>(found.st_size) <= limit) {
+        text.emplace();
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::read(file, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 || text->size() + static_cast<std::size_t>(count) > limit) {
+                text.reset();
+                break;
+            }
+            if (count == 0)
+                break;
+            text->append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(file);
+    return text;
+}
+
+std::vector<std::string> FileCalls::entryNames(const fs::path& directory) const {
+    std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
+    if (!stream) {
+        if (errno == ENOENT)
+            return {};
+        throwFileError(errno, "cannot read a directory", directory);
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (!entry) {
+            if (errno != 0)
+                throwFileError(errno, "cannot read a directory", directory);
+            return names;
+        }
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+}
+
+} // namespace tolmo

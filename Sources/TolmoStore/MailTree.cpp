@@ -1,0 +1,311 @@
+// What the mail tree does on disk: staging, linking, listing, removing and renaming.
+#include "TolmoStore/MailTree.h"
+
+#include "TolmoStore/RandomUUID.h"
+#include "TolmoStore/RecordSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace tolmo {
+namespace {
+
+constexpr std::size_t longestMarker = 1 << 20; // far above any folder path
+
+std::string fileName(std::int64_t uid, bool headersOnly) {
+    return std::to_string(uid) + (headersOnly ? ".partial.eml" : ".eml");
+}
+
+std::string stagedName() {
+    return randomUUID() + ".tmp";
+}
+
+int errorNumber(const fs::filesystem_error& error) {
+    return error.code().category() == std::generic_category() ||
+                   error.code().category() == std::system_category()
+               ? error.code().value()
+               : EIO;
+}
+
+// A stored directory only ever holds names the naming rules made; anything else would reach outside the
+// folder.
+bool isSafeDirectory(std::string_view directory) {
+    if (directory.empty())
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(directory.find('/', start), directory.size());
+        const std::string_view component = directory.substr(start, end - start);
+        if (component.empty() || component.front() == '.' || component.size() > 255 ||
+            component.find('\0') != std::string_view::npos)
+            return false;
+        if (end == directory.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+std::optional<MailTree::Marker> decodeMarker(const std::string& text) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto path = json.find("path");
+    if (path == json.end() || !path->is_string())
+        return std::nullopt;
+    MailTree::Marker marker{path->get<std::string>(), std::nullopt};
+    if (const auto uidValidity = json.find("uidValidity");
+        uidValidity != json.end() && !uidValidity->is_null()) {
+        if (!uidValidity->is_number_integer())
+            return std::nullopt;
+        marker.uidValidity = uidValidity->get<std::int64_t>();
+    }
+    return marker;
+}
+
+std::string encodeMarker(const MailTree::Marker& marker) {
+    nlohmann::json json = nlohmann::json::object(); // keys kept in sorted order
+    json["path"] = marker.path;
+    if (marker.uidValidity)
+        json["uidValidity"] = *marker.uidValidity;
+    return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
+fs::path MailTree::accountURL(std::string_view account) const {
+    return root_ / accountDirectoryName(account);
+}
+
+fs::path MailTree::stagingURL(std::string_view account) const {
+    return accountURL(account) / stagingName;
+}
+
+fs::path MailTree::url(const Folder& folder) const {
+    if (!isSafeDirectory(folder.directory))
+        throwFileError(EINVAL, "not a folder directory of the mail tree", folder.directory);
+    return accountURL(folder.account) / folder.directory;
+}
+
+fs::path MailTree::fileURL(const Placement& placement, bool headersOnly) const {
+    return url(placement.folder) / fileName(placement.uid, headersOnly);
+}
+
+void MailTree::makeFolder(const Folder& folder, const Marker& marker) const {
+    calls_->makeDirectories(url(folder));
+    writeMarker(marker, folder);
+}
+
+void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
+    const fs::path target = url(folder) / markerName;
+    const fs::path staging = stagingURL(folder.account);
+    calls_->makeDirectories(staging);
+    const fs::path staged = staging / stagedName();
+    calls_->writeNewFile(staged, bytesOf(encodeMarker(marker)));
+    try {
+        calls_->rename(staged, target);
+    } catch (...) {
+        try {
+            calls_->unlinkIfPresent(staged);
+        } catch (const fs::filesystem_error&) {
+        }
+        throw;
+    }
+}
+
+void MailTree::write(std::span<const std::uint8_t> bytes, bool headersOnly,
+                     const std::vector<Placement>& placements) const {
+    if (placements.empty())
+        return;
+    const fs::path staging = stagingURL(placements.front().folder.account);
+    calls_->makeDirectories(staging);
+    const fs::path staged = staging / stagedName();
+    calls_->writeNewFile(staged, bytes);
+    const auto deleteStaged = [&] {
+        try {
+            calls_->unlinkIfPresent(staged);
+        } catch (const fs::filesystem_error&) {
+            // Left for the sweep at the next start.
+        }
+    };
+    try {
+        for (const Placement& placement : placements)
+            place(staged, placement, headersOnly);
+    } catch (...) {
+        deleteStaged();
+        throw;
+    }
+    deleteStaged();
+}
+
+void MailTree::place(const fs::path& staged, const Placement& at, bool headersOnly) const {
+    const fs::path target = fileURL(at, headersOnly);
+    calls_->makeDirectories(target.parent_path());
+    const fs::path staging = stagingURL(at.folder.account);
+    calls_->makeDirectories(staging);
+    const fs::path link = staging / stagedName();
+    calls_->hardLink(staged, link);
+    try {
+        calls_->rename(link, target);
+    } catch (const fs::filesystem_error& error) {
+        try {
+            calls_->unlinkIfPresent(link);
+        } catch (const fs::filesystem_error&) {
+        }
+        throwFileError(errorNumber(error), "cannot put a message file in place", link, target);
+    }
+    // A rename onto another link of the same file succeeds and leaves the link where it was.
+    try {
+        calls_->unlinkIfPresent(link);
+    } catch (const fs::filesystem_error&) {
+    }
+    calls_->unlinkIfPresent(fileURL(at, !headersOnly));
+}
+
+ByteState MailTree::link(const Placement& from, const Placement& to) const {
+    const ByteState linked = state(from);
+    if (linked == ByteState::none)
+        throwFileError(ENOENT, "no message file to link", url(from.folder));
+    const bool headersOnly = linked == ByteState::headers;
+    place(fileURL(from, headersOnly), to, headersOnly);
+    return linked;
+}
+
+ByteState MailTree::state(const Placement& placement) const {
+    if (calls_->isRegularFile(fileURL(placement, false)))
+        return ByteState::full;
+    if (calls_->isRegularFile(fileURL(placement, true)))
+        return ByteState::headers;
+    return ByteState::none;
+}
+
+std::optional<MailTree::Listing> MailTree::listing(const Folder& folder) const {
+    const fs::path directory = url(folder);
+    const auto text = calls_->readSmallFile(directory / markerName, longestMarker);
+    if (!text)
+        return std::nullopt;
+    auto marker = decodeMarker(*text);
+    if (!marker)
+        return std::nullopt;
+    std::vector<std::string> entries = calls_->entryNames(directory);
+    std::sort(entries.begin(), entries.end());
+    Listing result{folder.directory, std::move(*marker), {}};
+    for (const std::string& name : entries) {
+        const auto uidAndFileState = uidAndState(name);
+        if (!uidAndFileState)
+            continue;
+        const auto found = calls_->attributes(directory / name);
+        if (!found || !S_ISREG(found->st_mode))
+            continue;
+        result.files.push_back(
+            File{uidAndFileState->first, uidAndFileState->second, static_cast<std::uint64_t>(found->st_ino)});
+    }
+    return result;
+}
+
+std::vector<std::string> MailTree::subdirectories(const std::string& directory,
+                                                  std::string_view account) const {
+    const fs::path parent =
+        directory.empty() ? accountURL(account) : url(Folder{std::string(account), directory});
+    std::vector<std::string> entries = calls_->entryNames(parent);
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> result;
+    for (const std::string& name : entries) {
+        // Symbolic links are not followed, so a link back up the tree can't make the walk endless.
+        if (name.front() == '.' || !calls_->isDirectory(parent / name))
+            continue;
+        result.push_back(directory.empty() ? name : directory + "/" + name);
+    }
+    return result;
+}
+
+std::vector<MailTree::Listing> MailTree::enumerate(std::string_view account) const {
+    std::vector<Listing> result;
+    std::deque<std::string> queue;
+    for (std::string& top : subdirectories("", account))
+        queue.push_back(std::move(top));
+    while (!queue.empty()) {
+        const std::string directory = std::move(queue.front());
+        queue.pop_front();
+        if (auto found = listing(Folder{std::string(account), directory}))
+            result.push_back(std::move(*found));
+        for (std::string& child : subdirectories(directory, account))
+            queue.push_back(std::move(child));
+    }
+    return result;
+}
+
+void MailTree::drop(const Folder& folder) const {
+    const fs::path directory = url(folder);
+    for (const std::string& name : calls_->entryNames(directory)) {
+        if (!uidAndState(name) || calls_->isDirectory(directory / name))
+            continue;
+        calls_->unlinkIfPresent(directory / name);
+    }
+}
+
+void MailTree::remove(const Folder& folder) const {
+    drop(folder);
+    const fs::path directory = url(folder);
+    calls_->unlinkIfPresent(directory / markerName);
+    calls_->removeEmptyDirectory(directory);
+}
+
+void MailTree::rename(const Folder& from, const Folder& to) const {
+    const fs::path destination = url(to);
+    calls_->makeDirectories(destination.parent_path());
+    calls_->renameWithoutReplacing(url(from), destination);
+}
+
+void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAccount) const {
+    const fs::path from = accountURL(oldAccount);
+    const fs::path to = accountURL(newAccount);
+    if (from == to || !calls_->isDirectory(from))
+        return;
+    calls_->renameWithoutReplacing(from, to);
+}
+
+void MailTree::sweepAtStart(std::string_view account) const {
+    calls_->removeAll(stagingURL(account));
+    for (const Listing& found : enumerate(account)) {
+        const Folder folder{std::string(account), found.directory};
+        for (const File& file : found.files)
+            if (file.state == ByteState::full)
+                calls_->unlinkIfPresent(fileURL(Placement{folder, file.uid}, true));
+    }
+}
+
+std::optional<std::uint64_t> MailTree::fileNumber(const fs::path& path) {
+    const auto found = FileCalls::system().attributes(path);
+    if (!found || !S_ISREG(found->st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(found->st_ino);
+}
+
+std::vector<std::string> MailTree::names(const fs::path& directory) {
+    return FileCalls::system().entryNames(directory);
+}
+
+void MailTree::removeIfPresent(const fs::path& path) {
+    FileCalls::system().removeAll(path);
+}
+
+} // namespace tolmo
+
+std::size_t std::hash<tolmo::MailTree::Folder>::operator()(const tolmo::MailTree::Folder& f) const noexcept {
+    return tolmo::hashFields(f.account, f.directory);
+}
+std::size_t
+std::hash<tolmo::MailTree::Placement>::operator()(const tolmo::MailTree::Placement& p) const noexcept {
+    return tolmo::hashFields(p.folder, p.uid);
+}
+std::size_t std::hash<tolmo::MailTree::File>::operator()(const tolmo::MailTree::File& f) const noexcept {
+    return tolmo::hashFields(f.uid, f.state, f.fileNumber);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "TolmoStore/ByteState.h"
+#include "TolmoStore/FileCalls.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tolmo {
+
+// The tree of message files, "Mail.noindex" in the data folder: a directory per account, one per folder
+// below it (children inside their parent), one file per copy named by its UID, "<uid>.eml" for a whole
+// message or "<uid>.partial.eml" for its header block. All copies of one message are hard links of one file.
+// Each folder directory holds a marker ".tolmo-folder"; each account a staging directory ".incoming".
+//
+// A file only ever gets a message's name by one rename of a complete, flushed file, so a reader sees the old
+// file or the new one, never part of one. Directories are made 0700 and files 0600. Every path is built from
+// names the tree's rules made safe: nothing it writes, moves or deletes lies outside the root.
+//
+// Holds no state but its root and the file calls it makes; failures are the file system's, as
+// std::filesystem::filesystem_error.
+class MailTree {
+public:
+    struct Folder {
+        std::string account;   // the account's address, as stored
+        std::string directory; // below the account directory, components joined by "/"
+        friend bool operator==(const Folder&, const Folder&) = default;
+    };
+    struct Placement {
+        Folder folder;
+        std::int64_t uid = 0;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    struct Marker {
+        std::string path; // the folder's IMAP path
+        std::optional<std::int64_t> uidValidity;
+        friend bool operator==(const Marker&, const Marker&) = default;
+    };
+    struct File {
+        std::int64_t uid = 0;
+        ByteState state = ByteState::none;
+        std::uint64_t fileNumber = 0; // equal for all hard links of one file
+        friend bool operator==(const File&, const File&) = default;
+    };
+    struct Listing {
+        std::string directory;
+        Marker marker;
+        std::vector<File> files;
+        friend bool operator==(const Listing&, const Listing&) = default;
+    };
+
+    static constexpr std::string_view rootName = "Mail.noindex"; // in the data folder
+    static constexpr std::string_view markerName = ".tolmo-folder";
+    static constexpr std::string_view stagingName = ".incoming";
+
+    explicit MailTree(std::filesystem::path root, const FileCalls& calls = FileCalls::system())
+        : root_(std::move(root)), calls_(&calls) {}
+    const std::filesystem::path& root() const { return root_; }
+
+    std::filesystem::path accountURL(std::string_view account) const;
+    // Throws when `folder.directory` is not a relative path of safe names (a stored value gone wrong).
+    std::filesystem::path url(const Folder& folder) const;
+    std::filesystem::path fileURL(const Placement& placement, bool headersOnly) const;
+
+    void makeFolder(const Folder& folder, const Marker& marker) const;
+    void writeMarker(const Marker& marker, const Folder& folder) const;
+
+    // Writes the bytes once and links them to every placement in order; the first failure stops and is
+    // thrown, the placements done before it keep their files.
+    void write(std::span<const std::uint8_t> bytes, bool headersOnly,
+               const std::vector<Placement>& placements) const;
+    // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
+    ByteState link(const Placement& from, const Placement& to) const;
+    ByteState state(const Placement& placement) const;
+
+    // None when the directory has no readable marker.
+    std::optional<Listing> listing(const Folder& folder) const;
+    // Every folder of the account, breadth first; directories without a marker are walked but not listed.
+    std::vector<Listing> enumerate(std::string_view account) const;
+
+    void drop(const Folder& folder) const;   // deletes its message files only
+    void remove(const Folder& folder) const; // and the marker, and the directory when nothing is left in it
+    // Both refuse a destination that exists, so no folder or account ever takes over another's files.
+    void rename(const Folder& from, const Folder& to) const;
+    void renameAccount(std::string_view oldAccount, std::string_view newAccount) const;
+    // Deletes what cut-short writes staged and every header block beside its whole message.
+    void sweepAtStart(std::string_view account) const;
+
+    // A folder's name as a directory name: no "/", ":" or control characters, no leading ".", no ".eml"
+    // ending, at most 200 bytes of whole characters, never empty.
+    static std::string directoryName(std::string_view name);
+    // `name`, or `name` followed by " 2", " 3", ... until no member of `names` has its NFC lower-case form.
+    static std::string uniqueName(std::string_view name, const std::vector<std::string>& names);
+    // An account's directory name: `directoryName` of the address, with a digest of the address added when
+    // the rules changed it, so two addresses never share a directory.
+    static std::string accountDirectoryName(std::string_view address);
+
+    static std::optional<std::uint64_t> fileNumber(const std::filesystem::path& path);
+    static std::optional<std::pair<std::int64_t, ByteState>> uidAndState(std::string_view name);
+    // The entry names of a directory; none when nothing is there.
+    static std::vector<std::string> names(const std::filesystem::path& directory);
+    // Deletes a file or a whole directory; nothing happens when none is there. Symbolic links are not
+    // followed.
+    static void removeIfPresent(const std::filesystem::path& path);
+
+private:
+    std::filesystem::path stagingURL(std::string_view account) const;
+    void place(const std::filesystem::path& staged, const Placement& at, bool headersOnly) const;
+    std::vector<std::string> subdirectories(const std::string& directory, std::string_view account) const;
+
+    std::filesystem::path root_;
+    const FileCalls* calls_;
+};
+
+} // namespace tolmo
+
+template <> struct std::hash<tolmo::MailTree::Folder> {
+    std::size_t operator()(const tolmo::MailTree::Folder& f) const noexcept;
+};
+template <> struct std::hash<tolmo::MailTree::Placement> {
+    std::size_t operator()(const tolmo::MailTree::Placement& p) const noexcept;
+};
+template <> struct std::hash<tolmo::MailTree::File> {
+    std::size_t operator()(const tolmo::MailTree::File& f) const noexcept;
+};

@@ -1,0 +1,112 @@
+#ifdef TOLMO_APP_PATH
+
+#include "ChildProcess.h"
+#include "TolmoCommon/SessionMarker.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using tolmo::testing::ChildProcess;
+using tolmo::testing::eventually;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> listing(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    tolmo::testing::TemporaryDirectory home;
+    fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+    fs::path marker = dataFolder / "session.running";
+    fs::path logFolder = home.path() / ".local/state/app.tolmo.client/logs";
+
+    ChildProcess start(const std::string& output = "/dev/null") {
+        tolmo::testing::ChildOptions options;
+        options.environment = {{"HOME", home.path().string()},
+                               {"XDG_DATA_HOME", ""},
+                               {"XDG_STATE_HOME", ""},
+                               {"XDG_CONFIG_HOME", ""}};
+        options.output = output;
+        return ChildProcess::spawn(TOLMO_APP_PATH, options);
+    }
+
+    // The log file of the running instance, once its environment report has reached it and the marker
+    // names it.
+    fs::path waitForStartedLog() {
+        fs::path found;
+        EXPECT_TRUE(eventually([&] {
+            if (!fs::exists(marker) || !fs::exists(logFolder))
+                return false;
+            for (const auto& entry : fs::directory_iterator(logFolder)) {
+                if (readFile(entry.path()).find("EnvironmentReport locale ") != std::string::npos &&
+                    readFile(marker) == entry.path().string()) {
+                    found = entry.path();
+                    return true;
+                }
+            }
+            return false;
+        }));
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, ASecondInstanceSaysSoAndLeavesTheFirstAlone) {
+    auto first = start();
+    fs::path log = waitForStartedLog();
+    ASSERT_FALSE(log.empty()) << "the marker names the session's log file";
+    std::string logBefore = readFile(log);
+    auto filesBefore = listing(home.path());
+
+    fs::path output = home.path().parent_path() / (home.path().filename().string() + ".second.out");
+    auto second = start(output);
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_EQ(readFile(output), "tolmo is already running.\n");
+    fs::remove(output);
+
+    EXPECT_EQ(readFile(marker), log.string());
+    EXPECT_EQ(readFile(log), logBefore);
+    EXPECT_EQ(listing(home.path()), filesBefore);
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0);
+}
+
+TEST_F(StartupTest, AQuitSignalIsACleanEndAndAKillIsNot) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        auto session = start();
+        waitForStartedLog();
+        session.signal(signal);
+        EXPECT_EQ(session.wait(), 0);
+        EXPECT_EQ(tolmo::SessionMarker(dataFolder).read(), std::nullopt)
+            << "the next start finds a clean end";
+    }
+    auto killed = start();
+    fs::path log = waitForStartedLog();
+    killed.signal(SIGKILL);
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    auto unclean = tolmo::SessionMarker(dataFolder).read();
+    ASSERT_TRUE(unclean) << "left for the next start to report";
+    EXPECT_EQ(unclean->logFile, log);
+}
+
+#endif

@@ -1,0 +1,342 @@
+#include "Transcript.h"
+
+#include <gtest/gtest.h>
+
+namespace tolmo::imap::test {
+namespace {
+
+using Described = std::vector<std::string>;
+
+// What a Dovecot server says from the greeting to a selected folder.
+const std::string dovecotSession = lines({
+    "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot (Debian) "
+    "ready.",
+    "A1 OK [CAPABILITY IMAP4rev1 IDLE CONDSTORE LIST-STATUS MOVE UIDPLUS] Logged in",
+    "* LIST (\\HasNoChildren \\Drafts) \"/\" Drafts",
+    "* STATUS Drafts (MESSAGES 0 UIDNEXT 1 UIDVALIDITY 1798682610 UNSEEN 0 HIGHESTMODSEQ 1)",
+    "* LIST (\\HasChildren) \"/\" \"Lists/Entw&APw-rfe\"",
+    "* STATUS \"Lists/Entw&APw-rfe\" (MESSAGES 12 UIDNEXT 40 UIDVALIDITY 7 UNSEEN 3)",
+    "* LIST (\\Noselect) NIL {10}",
+    "odd\"name\\x",
+    "A2 OK List completed (0.024 + 0.000 + 0.024 secs).",
+    "* FLAGS (\\Answered \\Flagged \\Deleted \\Seen \\Draft)",
+    "* OK [PERMANENTFLAGS (\\Answered \\Flagged \\Deleted \\Seen \\Draft \\*)] Flags permitted.",
+    "* 3 EXISTS",
+    "* 0 RECENT",
+    "* OK [UNSEEN 2] First unseen.",
+    "* OK [UIDVALIDITY 1798682612] UIDs valid",
+    "* OK [UIDNEXT 4] Predicted next UID",
+    "* OK [HIGHESTMODSEQ 18446744073709551615] Highest",
+    "A3 OK [READ-ONLY] Examine completed (0.001 + 0.000 secs).",
+});
+
+TEST(ResponseParser, readsADovecotSessionIntoTypedResponses) {
+    EXPECT_EQ(
+        parsedWhole(dovecotSession),
+        (Described{
+            "* OK [CAPABILITY IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE LITERAL+ AUTH=PLAIN] Dovecot "
+            "(Debian) ready.",
+            "A1 OK [CAPABILITY IMAP4rev1 IDLE CONDSTORE LIST-STATUS MOVE UIDPLUS] Logged in",
+            "LIST (\\HasNoChildren \\Drafts) / Drafts",
+            "STATUS Drafts MESSAGES=0 UIDNEXT=1 UIDVALIDITY=1798682610 UNSEEN=0 HIGHESTMODSEQ=1",
+            "LIST (\\HasChildren) / Lists/Entw&APw-rfe",
+            "STATUS Lists/Entw&APw-rfe MESSAGES=12 UIDNEXT=40 UIDVALIDITY=7 UNSEEN=3",
+            "LIST (\\Noselect) NIL odd\"name\\x",
+            "A2 OK List completed (0.024 + 0.000 + 0.024 secs).",
+            "FLAGS (\\Answered \\Flagged \\Deleted \\Seen \\Draft)",
+            "* OK [other PERMANENTFLAGS] Flags permitted.",
+            "EXISTS 3",
+            "RECENT 0",
+            "* OK [other UNSEEN] First unseen.",
+            "* OK [UIDVALIDITY 1798682612] UIDs valid",
+            "* OK [UIDNEXT 4] Predicted next UID",
+            "* OK [HIGHESTMODSEQ absent] Highest",
+            "A3 OK [other READ-ONLY] Examine completed (0.001 + 0.000 secs).",
+        }));
+    expectSameForEverySplit(dovecotSession);
+}
+
+// Gmail from its greeting to a listed account.
+const std::string gmailSession = lines({
+    "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+    "+ eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ==",
+    "A1 NO [AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+    "* CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS "
+    "COMPRESS=DEFLATE "
+    "ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- SPECIAL-USE "
+    "APPENDLIMIT=35651584",
+    "A2 OK user@example.org authenticated (Success)",
+    "* LIST (\\HasNoChildren) \"/\" \"INBOX\"",
+    "* STATUS \"INBOX\" (MESSAGES 3521 UNSEEN 12 UIDNEXT 40211 UIDVALIDITY 1 HIGHESTMODSEQ 6021113)",
+    "* LIST (\\HasChildren \\Noselect) \"/\" \"[Gmail]\"",
+    "* LIST (\\All \\HasNoChildren) \"/\" \"[Gmail]/All Mail\"",
+    "* STATUS \"[Gmail]/All Mail\" (MESSAGES 120334 UNSEEN 40 UIDNEXT 300112 UIDVALIDITY 11 HIGHESTMODSEQ "
+    "6021113)",
+    "* LIST (\\HasNoChildren \\Sent) \"/\" \"[Gmail]/Gesendet &- Entw&APw-rfe\"",
+    "A3 OK Success",
+});
+
+TEST(ResponseParser, readsAGmailSession) {
+    EXPECT_EQ(
+        parsedWhole(gmailSession),
+        (Described{
+            "* OK Gimap ready for requests from 192.0.2.7 h12mb401352wrs",
+            "+ "
+            "eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ="
+            "=",
+            "A1 NO [other AUTHENTICATIONFAILED] Invalid credentials (Failure)",
+            "CAPABILITY IMAP4rev1 UNSELECT IDLE NAMESPACE QUOTA ID XLIST CHILDREN X-GM-EXT-1 UIDPLUS "
+            "COMPRESS=DEFLATE ENABLE MOVE CONDSTORE ESEARCH UTF8=ACCEPT LIST-EXTENDED LIST-STATUS LITERAL- "
+            "SPECIAL-USE APPENDLIMIT=35651584",
+            "A2 OK user@example.org authenticated (Success)",
+            "LIST (\\HasNoChildren) / INBOX",
+            "STATUS INBOX MESSAGES=3521 UIDNEXT=40211 UIDVALIDITY=1 UNSEEN=12 HIGHESTMODSEQ=6021113",
+            "LIST (\\HasChildren \\Noselect) / [Gmail]",
+            "LIST (\\All \\HasNoChildren) / [Gmail]/All Mail",
+            "STATUS [Gmail]/All Mail MESSAGES=120334 UIDNEXT=300112 UIDVALIDITY=11 UNSEEN=40 "
+            "HIGHESTMODSEQ=6021113",
+            "LIST (\\HasNoChildren \\Sent) / [Gmail]/Gesendet &- Entw&APw-rfe",
+            "A3 OK Success",
+        }));
+    expectSameForEverySplit(gmailSession);
+}
+
+// Gmail's shapes: X-GM-EXT-1 attributes with 64-bit ids, labels, bodies as literals, flag updates.
+const std::string gmailFetch = lines({
+    "* 1 FETCH (X-GM-THRID 1278455344230334865 X-GM-MSGID 18446744073709551615 X-GM-LABELS (\\Inbox "
+    "\\Important "
+    "\"[Gmail]/Sent Mail\" {3}",
+    "a b) UID 4 MODSEQ (12345) FLAGS (\\Seen $Phishing) INTERNALDATE \" 7-Mar-2025 09:15:02 +0100\" "
+    "RFC822.SIZE "
+    "2301 BODY[HEADER] {37}",
+    "Subject: Hello\r\nFrom: a@example.org",
+    " BODYSTRUCTURE (\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"7BIT\" 1210 25 NIL NIL NIL NIL))",
+    "* 2 FETCH (FLAGS (\\Flagged))",
+    "* 3 FETCH (UID 9 BODY[] {0}",
+    " BODY[1.2.HEADER.FIELDS (From \"To\")]<0> \"partial\" BODY[TEXT] NIL BINARY[1] ~{2}",
+    "xy ENVELOPE (\"Fri, 7 Mar 2025\" \"S\" ((NIL NIL \"a\" \"b.org\")) NIL NIL NIL NIL NIL NIL \"<id@b>\"))",
+    "A7 OK Success",
+});
+
+TEST(ResponseParser, streamsFetchAttributesAndSectionsAsEvents) {
+    EXPECT_EQ(parsedWhole(gmailFetch), (Described{
+                                           "FETCH 1",
+                                           "  X-GM-THRID 1278455344230334865",
+                                           "  X-GM-MSGID 18446744073709551615",
+                                           "  other X-GM-LABELS",
+                                           "  UID 4",
+                                           "  other MODSEQ",
+                                           "  FLAGS (\\Seen $Phishing)",
+                                           "  INTERNALDATE 07-Mar-2025 09:15:02 +0100",
+                                           "  RFC822.SIZE 2301",
+                                           "  BEGIN BODY[HEADER] 37",
+                                           "  BYTES Subject: Hello\r\nFrom: a@example.org\r\n",
+                                           "  END",
+                                           "  BODYSTRUCTURE TEXT/PLAIN",
+                                           "FETCH END",
+                                           "FETCH 2",
+                                           "  FLAGS (\\Flagged)",
+                                           "FETCH END",
+                                           "FETCH 3",
+                                           "  UID 9",
+                                           "  BEGIN BODY[] 0",
+                                           "  END",
+                                           "  BEGIN BODY[1.2.HEADER.FIELDS (From To)]<0> 7",
+                                           "  BYTES partial",
+                                           "  END",
+                                           "  BEGIN BODY[TEXT] 0",
+                                           "  END",
+                                           "  BEGIN BINARY[1] 2",
+                                           "  BYTES xy",
+                                           "  END",
+                                           "  other ENVELOPE",
+                                           "FETCH END",
+                                           "A7 OK Success",
+                                       }));
+    expectSameForEverySplit(gmailFetch);
+}
+
+const std::string writerAndIdleAnswers = lines({
+    "* OK [COPYUID 7 10:12,20 100:103] Moved UIDs.",
+    "* 2 EXPUNGE",
+    "A4 OK [COPYUID 7 30 104] Move completed",
+    "A5 OK [APPENDUID 41 77] Append completed.",
+    "A6 OK [APPENDUID 41 77:78] Append completed.",
+    "* VANISHED (EARLIER) 41,43:116,118",
+    "* VANISHED 5",
+    "+ idling",
+    "* OK Still here",
+    "* 4 EXISTS",
+    "A8 OK Idle completed (0.001 + 9.2 secs).",
+    "* SEARCH 2 84 882",
+    "* SEARCH",
+    "* SEARCH 5 (MODSEQ 917162500)",
+    "* CAPABILITY IMAP4rev1 literal+ X-GM-EXT-1",
+    "* ENABLED CONDSTORE",
+    "* BYE Logging out",
+    "A9 NO [ALERT] Mailbox is full",
+    "A10 BAD Error in IMAP command",
+});
+
+TEST(ResponseParser, readsCodesVanishedSearchAndStatusResponses) {
+    EXPECT_EQ(parsedWhole(writerAndIdleAnswers), (Described{
+                                                     "* OK [COPYUID 7 10:12,20 100:103] Moved UIDs.",
+                                                     "EXPUNGE 2",
+                                                     "A4 OK [COPYUID 7 30 104] Move completed",
+                                                     "A5 OK [APPENDUID 41 77] Append completed.",
+                                                     "A6 OK [APPENDUID 41 77:78] Append completed.",
+                                                     "VANISHED (EARLIER) 41,43:116,118",
+                                                     "VANISHED 5",
+                                                     "+ idling",
+                                                     "* OK Still here",
+                                                     "EXISTS 4",
+                                                     "A8 OK Idle completed (0.001 + 9.2 secs).",
+                                                     "SEARCH 2 84 882",
+                                                     "SEARCH",
+                                                     "SEARCH 5",
+                                                     "CAPABILITY IMAP4rev1 literal+ X-GM-EXT-1",
+                                                     "other ENABLED",
+                                                     "* BYE Logging out",
+                                                     "A9 NO [other ALERT] Mailbox is full",
+                                                     "A10 BAD Error in IMAP command",
+                                                 }));
+    expectSameForEverySplit(writerAndIdleAnswers);
+}
+
+TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
+    struct Case {
+        std::string line;
+        std::string described;
+    };
+    const Case cases[] = {
+        {"* OK [HIGHESTMODSEQ 9223372036854775807] x", "* OK [HIGHESTMODSEQ 9223372036854775807] x"},
+        {"* OK [HIGHESTMODSEQ 9223372036854775808] x", "* OK [HIGHESTMODSEQ absent] x"},
+        {"* STATUS INBOX (HIGHESTMODSEQ 9223372036854775808 MESSAGES 1)", "STATUS INBOX MESSAGES=1"},
+        {"* STATUS INBOX (MESSAGES 5 SIZE 1234 MAILBOXID (F1234) UIDVALIDITY 3) ",
+         "STATUS INBOX MESSAGES=5 UIDVALIDITY=3"},
+        {"* OK [UIDVALIDITY 4294967295] max", "* OK [UIDVALIDITY 4294967295] max"},
+        {"* OK [UIDVALIDITY 4294967296] too big", "* OK [other UIDVALIDITY] too big"},
+        {"* OK [UIDNEXT x] odd", "* OK [other UIDNEXT] odd"},
+        {"A1 OK", "A1 OK"},
+        {"A1 ok [CAPABILITY] done", "A1 OK [CAPABILITY] done"},
+        {"* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x",
+         "* PREAUTH [CAPABILITY IMAP4rev1] Logged in as x"},
+        {"* 4294967295 EXISTS", "EXISTS 4294967295"},
+        {"* 5 UIDFETCH (FLAGS ())", "UIDFETCH 5"},
+        {"+", "+ "},
+        {"+ dGVzdA==", "+ dGVzdA=="},
+        {"* LIST () \"\\\\\" [Gmail]/All", "LIST () \\ [Gmail]/All"},
+        {"* LIST (\\Subscribed) \".\" INBOX (\"CHILDINFO\" (\"SUBSCRIBED\"))", "LIST (\\Subscribed) . INBOX"},
+        {"* 1 FETCH (UID 3 FLAGS ())", "FETCH 1"},
+    };
+    for (const Case& c : cases) {
+        auto result = parsedWhole(lines({c.line}));
+        ASSERT_FALSE(result.empty()) << c.line;
+        EXPECT_EQ(result.front(), c.described) << c.line;
+    }
+    // A date the server wrote wrongly is passed over: the message then has no date, rather than a wrong one.
+    for (std::string date :
+         {"17-Jul-1996 02:44:25 +-100", "17-Jux-1996 02:44:25 +0000", "32-Jul-1996 02:44:25 +0000",
+          "17-Jul-1996 02:44:25 +0075", "17-Jul-1996 02:44 +0000"})
+        EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"})),
+                  (Described{"FETCH 1", "  other INTERNALDATE", "FETCH END"}))
+            << date;
+    EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \" 1-Jan-2000 00:00:00 -1130\")"}))[1],
+              "  INTERNALDATE 01-Jan-2000 00:00:00 -1130");
+}
+
+TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
+    struct Case {
+        std::string bytes;
+        Described described;
+    };
+    const Case cases[] = {
+        {lines({"hello world", "A1 OK fine"}),
+         {"PARSE ERROR a tagged response without OK, NO or BAD", "A1 OK fine"}},
+        {lines({"* 12 FETCH (UID x)", "* 1 EXISTS"}),
+         {"FETCH 12", "PARSE ERROR expected a number", "EXISTS 1"}},
+        {lines({"* 1 FETCH (UID 99999999999)", "A1 OK"}),
+         {"FETCH 1", "PARSE ERROR number too large", "A1 OK"}},
+        {lines({"* LIST () \"ab\" INBOX", "A1 OK"}),
+         {"PARSE ERROR a hierarchy delimiter of more than one character", "A1 OK"}},
+        {lines({"* STATUS \"unterminated", "A1 OK"}), {"PARSE ERROR line end in a quoted string", "A1 OK"}},
+        // The literal of a line passed over is passed over with it, CR LF inside included.
+        {lines({"* 1 FETCH (BOGUS[ {4}", "\r\nx) {3}", "abc", "A1 OK"}),
+         {"FETCH 1", "PARSE ERROR expected \" \"", "A1 OK"}},
+        {lines({"* 1 FETCH (BODY[NOPE] {2}", "xy)", "A2 OK"}),
+         {"FETCH 1", "PARSE ERROR unknown section NOPE", "A2 OK"}},
+        {lines({"* 1 FETCH (X-GM-LABELS ((((", "A2 OK"}),
+         {"FETCH 1", "PARSE ERROR line end inside a list", "A2 OK"}},
+        {std::string("* OK \0 nul\r\nA3 OK\r\n", 19), {std::string("* OK \0 nul", 10), "A3 OK"}},
+        {lines({"* OK [ALERT unclosed", "A3 OK"}), {"PARSE ERROR response code without \"]\"", "A3 OK"}},
+        {lines({"", "* 2 EXISTS"}), {"EXISTS 2"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parsedWhole(c.bytes), c.described) << c.bytes;
+        expectSameForEverySplit(c.bytes);
+    }
+}
+
+TEST(ResponseParser, boundsBufferedElementsAndLiteralsButNotSections) {
+    ParserLimits limits;
+    std::string longLine = "* OK " + std::string(9000, 'x');
+    std::string bigLiteral = "* LIST () \"/\" {5000}\r\n" + std::string(5000, 'm');
+    std::string bigBody = "* 1 FETCH (BODY[] {100000}\r\n" + std::string(100000, 'b') + ")\r\n";
+
+    EXPECT_EQ(parsedWhole(lines({longLine, "A1 OK"})),
+              (Described{"PARSE ERROR a response element larger than 8192 bytes", "A1 OK"}));
+    EXPECT_EQ(parsedByteByByte(lines({longLine, "A1 OK"})), parsedWhole(lines({longLine, "A1 OK"})));
+    EXPECT_EQ(parsedWhole(lines({bigLiteral, "A1 OK"})),
+              (Described{"PARSE ERROR literal larger than 4096 bytes", "A1 OK"}));
+
+    ResponseParser parser(limits);
+    std::vector<Response> out;
+    std::size_t streamed = 0, mostBuffered = 0;
+    for (std::size_t at = 0; at < bigBody.size(); at += 1000) {
+        parser.feed(spanOf(std::string_view(bigBody).substr(at, 1000)), out);
+        mostBuffered = std::max(mostBuffered, parser.bufferedBytes());
+    }
+    for (const Response& r : out)
+        if (auto* chunk = std::get_if<StreamingBytes>(&r))
+            streamed += chunk->bytes.size();
+    EXPECT_EQ(streamed, 100000u);
+    EXPECT_TRUE(std::holds_alternative<FetchEnd>(out.back()));
+    EXPECT_EQ(mostBuffered, 0u) << "section bytes are handed on as they come";
+}
+
+TEST(ResponseParser, neverTrustsADeclaredSizeAndSkipsEndlessGarbageWithoutBuffering) {
+    ResponseParser parser;
+    std::vector<Response> out;
+    parser.feed(spanOf("* 1 FETCH (BODY[] {18446744073709551615}\r\nabc"), out);
+    EXPECT_EQ(described(out), (Described{"FETCH 1", "  BEGIN BODY[] 18446744073709551615", "  BYTES abc"}));
+
+    ResponseParser garbage;
+    std::vector<Response> none;
+    std::string noise(100000, 'z');
+    for (int i = 0; i < 20; ++i)
+        garbage.feed(spanOf(noise), none);
+    EXPECT_LE(garbage.bufferedBytes(), 8192u + 32u);
+    EXPECT_EQ(described(none), (Described{"PARSE ERROR a response element larger than 8192 bytes"}));
+}
+
+TEST(ResponseParser, givesAVeryLongSearchInBoundedPieces) {
+    std::string line = "* SEARCH";
+    for (int n = 1; n <= 10000; ++n)
+        line += " " + std::to_string(n);
+    ResponseParser parser;
+    auto out = parser.feed(spanOf(lines({line, "A1 OK"})));
+    std::vector<std::uint32_t> numbers;
+    std::size_t pieces = 0;
+    for (const Response& r : out)
+        if (auto* search = std::get_if<SearchResponse>(&r)) {
+            ++pieces;
+            EXPECT_LE(search->numbers.size(), 4096u);
+            numbers.insert(numbers.end(), search->numbers.begin(), search->numbers.end());
+        }
+    EXPECT_EQ(pieces, 3u);
+    ASSERT_EQ(numbers.size(), 10000u);
+    EXPECT_EQ(numbers.back(), 10000u);
+}
+
+} // namespace
+} // namespace tolmo::imap::test

@@ -1,0 +1,96 @@
+#include "TolmoMIME/Charset.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tolmo;
+
+namespace {
+
+struct CharsetCase {
+    const char* charset;
+    std::string bytes;
+    std::string text;
+};
+
+class CharsetDecoding : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetDecoding, readsTheBytesInTheNamedCharset) {
+    const CharsetCase& c = GetParam();
+    EXPECT_EQ(Charset::decode(bytesOf(c.bytes), std::string_view(c.charset)), c.text) << c.charset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommonMailCharsets, CharsetDecoding,
+    testing::Values(CharsetCase{"utf-8", "caf\xC3\xA9", "café"}, CharsetCase{"UTF8", "\xE2\x82\xAC", "€"},
+                    CharsetCase{"iso-8859-1", "caf\xE9", "café"}, CharsetCase{"ISO_8859-2", "\xA9", "Š"},
+                    CharsetCase{"iso-8859-5", "\xBF\xE0\xD8\xD2\xD5\xE2", "Привет"},
+                    CharsetCase{"iso-8859-7", "\xE1", "α"}, CharsetCase{"iso-8859-15", "\xA4", "€"},
+                    CharsetCase{"windows-1250", "\x8A", "Š"},
+                    CharsetCase{"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+                    CharsetCase{"windows-1252", "\x93hi\x94", "“hi”"}, CharsetCase{"cp1255", "\xF9", "ש"},
+                    CharsetCase{"koi8-r", "\xF0\xD2\xC9\xD7\xC5\xD4", "Привет"},
+                    CharsetCase{"KOI8-U", "\xA4", "є"}, CharsetCase{"gb2312", "\xC4\xE3\xBA\xC3", "你好"},
+                    CharsetCase{"gb2312", "\x81\x40", "丂"}, // a GBK character under the older label
+                    CharsetCase{"GBK", "\xC4\xE3\xBA\xC3", "你好"},
+                    CharsetCase{"gb18030", "\x81\x30\x81\x30", "\xC2\x80"},
+                    CharsetCase{"big5", "\xA7\x41\xA6\x6E", "你好"},
+                    CharsetCase{"Shift_JIS", "\x82\xA0", "あ"}, CharsetCase{"euc-jp", "\xA4\xA2", "あ"},
+                    CharsetCase{"ISO-2022-JP", "\x1B$B$\"\x1B(B", "あ"},
+                    CharsetCase{"euc-kr", "\xBE\xC8\xB3\xE7", "안녕"},
+                    CharsetCase{"ks_c_5601-1987", "\xBE\xC8\xB3\xE7", "안녕"},
+                    CharsetCase{"utf-16", std::string("\xFE\xFF\x00\x41", 4), "A"},
+                    CharsetCase{"UTF-16LE", std::string("\x41\x00\xAC\x20", 4), "A€"},
+                    CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}));
+
+TEST(Charset, fallsBackToUTF8AndThenToWindows1252) {
+    struct Case {
+        std::optional<std::string_view> charset;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"x-unknown", "caf\xC3\xA9", "café"},    // unknown name, valid UTF-8
+        {std::nullopt, "caf\xC3\xA9", "café"},   // no name
+        {"us-ascii", "caf\xC3\xA9", "café"},     // ASCII label over UTF-8 bytes
+        {"us-ascii", "caf\xE9", "café"},         // ASCII label over Latin-1 bytes
+        {"utf-8", "\x93quoted\x94", "“quoted”"}, // invalid UTF-8 under its own label
+        {"shift_jis", "\x82", "‚"},              // truncated double-byte character
+        {std::nullopt, "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"", "plain", "plain"},
+        {"utf-8,swaplfnl", "a\xE9", "a\xC3\xA9"}, // converter options are not a charset
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.charset.value_or("(none)");
+    }
+}
+
+TEST(Charset, knowsNamesOnlyOfRealCharsets) {
+    EXPECT_EQ(Charset::encoding("US-ASCII"), "utf-8");
+    EXPECT_EQ(Charset::encoding("ascii"), "utf-8");
+    EXPECT_TRUE(Charset::encoding("iso-8859-1").has_value());
+    EXPECT_FALSE(Charset::encoding("").has_value());
+    EXPECT_FALSE(Charset::encoding("x-no-such-charset").has_value());
+    EXPECT_FALSE(Charset::encoding("utf-8,version=1").has_value());
+}
+
+TEST(Charset, knowsTheFamiliesMailUses) {
+    std::vector<std::string> names{"koi8-r", "koi8-u",    "gb2312",  "gbk",         "gb18030",
+                                   "big5",   "shift_jis", "euc-jp",  "iso-2022-jp", "euc-kr",
+                                   "utf-16", "utf-16be",  "utf-16le"};
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15})
+        names.push_back("iso-8859-" + std::to_string(n));
+    for (int n = 1250; n <= 1258; ++n)
+        names.push_back("windows-" + std::to_string(n));
+    for (const std::string& name : names)
+        EXPECT_TRUE(Charset::encoding(name).has_value()) << name;
+}
+
+TEST(Charset, rejectsALoneSurrogateFromUTF16) {
+    EXPECT_FALSE(
+        Charset::decodeStrictly(bytesOf(std::string("\xD8\x00\x00\x41", 4)), "utf-16be").has_value());
+}
+
+} // namespace

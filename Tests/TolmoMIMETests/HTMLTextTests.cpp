@@ -1,0 +1,73 @@
+#include "TolmoMIME/HTMLText.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolmo;
+
+namespace {
+
+TEST(HTMLTextPlainText, hidesElementsTurnsTagsIntoSpacesAndDecodesReferences) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"<p>Hi</p>", " Hi "},
+        {"<head><title>T</title></head>body", " body"},
+        {"<HEAD>x</head>y", " y"},
+        {"<header>top</header>rest</head>z", " z"}, // "<header" opens a head element
+        {"<style>p{}</style>a<script>x()</script>b", " a b"},
+        {"<style>p { color: red }", " p { color: red }"}, // unclosed: only the tag goes
+        {"<script>x</script >y", " x y"},                 // no blank in the end tag
+        {"a<!-- note -->b", "a b"},
+        {"&lt;b&gt;", "<b>"},
+        {"&amp;lt;", "&lt;"},
+        {"&AMP;", "&"},
+        {"&#60;", "<"},
+        {"&#0;", std::string(1, '\0')},
+        {"&#39;&apos;&quot;", "''\""},
+        {"&copy;", "&copy;"},
+        {"&#x41;", "&#x41;"},
+        {"&#99999999999;", "&#99999999999;"},
+        {"&#55296;", "&#55296;"},
+        {"&#1114111;", "\xF4\x8F\xBF\xBF"},
+        {"a&nbsp;b", "a b"},
+        {"  keep\n\twhitespace ", "  keep\n\twhitespace "},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLText::plainText(in), out) << in;
+}
+
+TEST(HTMLTextPlainPart, givesReadableLines) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"<strong>x</strong>y", "xy"},
+        {"<a href=\"x\">link</a>ed", "linked"},
+        {"one<br>two<BR/>three<br />four", "one\ntwo\nthree\nfour"},
+        {"<ul><li>a</li><li>b</li></ul>after", "- a\n- b\nafter"},
+        {"<p>one</p><p>two</p>", "one\ntwo"},
+        {"<h1>T</h1><div>d</div>", "T\nd"},
+        {"a<br><br><br><br>b", "a\n\nb"},
+        {"text<br><br>", "text"},
+        {"<img src=x>x<ul>y", "x y"},
+        {"<link rel=x>", "-"},
+        {"<head><link rel=x></head>body", "body"},
+        {"a \r\n b", "a \r\n b"},
+        {"  lots    of   spaces  ", "lots of spaces"},
+        {"tab\tstays", "tab\tstays"},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
+        {"<blockquote>q</blockquote>r", "q\nr"},
+        {"x &amp; y", "x & y"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLText::plainPart(in), out) << in;
+}
+
+TEST(HTMLText, aRuleThatHitsItsLimitLeavesTheRestOfTheTextAsItWas) {
+    // Every "<li" start scans to the end looking for ">": quadratic, so the search hits its time limit.
+    std::string hostile = "<p>x</p>";
+    for (int i = 0; i < 60000; ++i)
+        hostile += "<li";
+    std::string out = HTMLText::plainPart(hostile);
+    EXPECT_EQ(out.rfind("x", 0), 0u);
+    EXPECT_NE(out.find("<li<li"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "TolmoMIME/ContentType.h"
+#include "TolmoMIME/MIMEHeaders.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolmo;
+
+namespace {
+
+using Fields = std::vector<MIMEHeaders::Field>;
+
+TEST(MIMEHeaders, unfoldsTrimsAndKeepsOrder) {
+    const std::pair<std::string, Fields> cases[] = {
+        {"Subject: Hello\r\nFrom: a@x", {{"Subject", "Hello"}, {"From", "a@x"}}},
+        {"Subject: one\r\n\ttwo", {{"Subject", "one two"}}},
+        {"Subject: one\n   two  \n three", {{"Subject", "one two three"}}},
+        {"Subject: one\r\n \r\nX: y", {{"Subject", "one "}, {"X", "y"}}},
+        {" Leading: blank", {{"Leading", "blank"}}},
+        {"No colon here\nA: b", {{"A", "b"}}},
+        {": empty name", {{"", "empty name"}}},
+        {"Time: 10:30:00", {{"Time", "10:30:00"}}},
+        {"A: 1\rB: 2\x0B"
+         "C: 3\x0C"
+         "D: 4\xC2\x85"
+         "E: 5\xE2\x80\xA8"
+         "F: 6\xE2\x80\xA9"
+         "G: 7",
+         {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}, {"F", "6"}, {"G", "7"}}},
+        {"Subject:\xC2\xA0 nbsp trimmed \xE3\x80\x80", {{"Subject", "nbsp trimmed"}}},
+        {"Dup: first\ndup: second", {{"Dup", "first"}, {"dup", "second"}}},
+        {"", {}},
+    };
+    for (const auto& [block, fields] : cases)
+        EXPECT_EQ(MIMEHeaders(block).fields, fields) << block;
+}
+
+TEST(MIMEHeaders, looksUpTheFirstFieldWithoutRegardToCase) {
+    MIMEHeaders headers(
+        "Content-Type: text/html\nSubject: =?utf-8?Q?Gr=C3=BC=C3=9Fe?=\ncontent-type: text/plain");
+    EXPECT_EQ(headers["content-type"], "text/html");
+    EXPECT_EQ(headers["CONTENT-TYPE"], "text/html");
+    EXPECT_EQ(headers["Subject"], "=?utf-8?Q?Gr=C3=BC=C3=9Fe?=");
+    EXPECT_EQ(headers.decoded("subject"), "Grüße");
+    EXPECT_FALSE(headers["Missing"].has_value());
+    EXPECT_FALSE(headers.decoded("Missing").has_value());
+}
+
+struct ContentTypeCase {
+    std::optional<std::string> field;
+    std::string value;
+    std::map<std::string, std::string> parameters;
+};
+
+TEST(ContentType, readsValueAndParameters) {
+    const ContentTypeCase cases[] = {
+        {std::nullopt, "text/plain", {}},
+        {"", "text/plain", {}},
+        {"; charset=utf-8", "text/plain", {{"charset", "utf-8"}}},
+        {" Text/HTML ; Charset=\"UTF-8\"", "text/html", {{"charset", "UTF-8"}}},
+        {"multipart/mixed; boundary=\"a;b\"", "multipart/mixed", {{"boundary", "a;b"}}},
+        {"text/plain; name=\"two  blanks\"", "text/plain", {{"name", "two  blanks"}}},
+        {"text/plain; name=\"say \\\"hi\\\" \\\\ ok\"", "text/plain", {{"name", "say \"hi\" \\\\ ok"}}},
+        {"multipart/mixed; boundary=abc==def", "multipart/mixed", {{"boundary", "abc==def"}}},
+        {"text/plain; flowed; a=1; a=2", "text/plain", {{"a", "2"}}},
+        {"text/plain; name=\"", "text/plain", {{"name", "\""}}},
+        {"attachment; filename=x.txt", "attachment", {{"filename", "x.txt"}}},
+    };
+    for (const ContentTypeCase& c : cases) {
+        ContentType parsed(c.field ? std::optional<std::string_view>(*c.field) : std::nullopt);
+        EXPECT_EQ(parsed.value, c.value) << c.field.value_or("(none)");
+        EXPECT_EQ(parsed.parameters, c.parameters) << c.field.value_or("(none)");
+    }
+}
+
+TEST(ContentType, joinsAndDecodesExtendedParameters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"attachment; filename*=utf-8''%E6%97%A5%E6%9C%AC.pdf", "日本.pdf"},
+        {"attachment; filename*=iso-8859-1'de'Stra%DFe.txt", "Straße.txt"},
+        {"attachment; filename*1=\"part.txt\"; filename*0=\"a long \"", "a long part.txt"},
+        {"attachment; filename*0*=utf-8''%C3%A9t; filename*1*=%C3%A9.txt", "été.txt"},
+        {"attachment; filename=plain.txt; filename*=utf-8''ext%C3%A9.txt", "exté.txt"},
+        {"attachment; filename*=utf-8''100%.txt", "100%.txt"}, // a bare "%" decodes nothing
+        {"attachment; filename*=''%41", "A"},                  // empty charset name
+        {"attachment; filename*=koi8-r''%F0%D2%C9%D7%C5%D4", "Привет"},
+        {"attachment; filename*0=a; filename*0=b", "ab"}, // equal indexes keep their order
+        {"attachment; filename*99999999999999=x", "x"},   // index too big reads as 0
+    };
+    for (const auto& [field, filename] : cases) {
+        ContentType parsed{std::string_view(field)};
+        EXPECT_EQ(parsed.parameters["filename"], filename) << field;
+    }
+}
+
+TEST(ContentType, cutsTypeAndSubtypeAtSlashes) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"text/html", "text", "html"},
+        {"multipart//mixed", "multipart", "mixed"},
+        {"a/b/c", "a", "b"},
+        {"text", "text", ""},
+        {"/x", "x", ""},
+        {"//", "", ""},
+    };
+    for (const auto& [field, type, subtype] : cases) {
+        ContentType parsed{std::string_view(field)};
+        EXPECT_EQ(parsed.type(), type) << field;
+        EXPECT_EQ(parsed.subtype(), subtype) << field;
+    }
+}
+
+} // namespace

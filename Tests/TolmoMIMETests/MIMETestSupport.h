@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TolmoMIME/Bytes.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tolmo::testing {
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string fixture(const std::string& name) {
+    return readFile(std::filesystem::path(TOLMO_TEST_DATA_DIR) / name);
+}
+
+inline std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The same message with its LF line ends made CR LF.
+inline std::string withCRLF(const std::string& lf) {
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace tolmo::testing

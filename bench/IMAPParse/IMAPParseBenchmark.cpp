@@ -1,0 +1,94 @@
+// Parsing the answer to a header fetch of 20,000 messages (about 50 MB, read in 64 KiB pieces as from a
+// socket), beside a plain scan of the same bytes for line ends: the ratio is what the parser costs over
+// merely looking at every byte.
+
+#include "TolmoIMAP/ResponseParser.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
+
+using namespace tolmo::imap;
+
+namespace {
+
+constexpr int messageCount = 20000;
+constexpr std::size_t readSize = 64 * 1024;
+
+std::string header(int n) {
+    std::string text = "Return-Path: <sender" + std::to_string(n) + "@example.org>\r\n";
+    for (int hop = 0; hop < 8; ++hop)
+        text += "Received: from mail" + std::to_string(hop) +
+                ".example.net (mail.example.net [192.0.2.1]) by mx.example.org with ESMTPS id abc" +
+                std::to_string(n) + "\r\n        for <user@example.org>; Fri, 7 Mar 2025 09:15:02 +0100\r\n";
+    text += "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.net; s=s1; "
+            "h=from:to:subject:date;\r\n"
+            "        bh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=; b=" +
+            std::string(300, 'Q') + "\r\n";
+    text += "From: \"Sender " + std::to_string(n) + "\" <sender@example.org>\r\nTo: user@example.org\r\n";
+    text += "Subject: Message number " + std::to_string(n) + "\r\nDate: Fri, 7 Mar 2025 09:15:02 +0100\r\n";
+    text += "Message-ID: <" + std::to_string(n) + "@example.org>\r\nMIME-Version: 1.0\r\n";
+    text += "Content-Type: multipart/alternative; boundary=\"b" + std::to_string(n) + "\"\r\n\r\n";
+    return text;
+}
+
+const std::string& fetchStream() {
+    static const std::string stream = [] {
+        std::string all;
+        for (int n = 1; n <= messageCount; ++n) {
+            std::string h = header(n);
+            all += "* " + std::to_string(n) + " FETCH (UID " + std::to_string(n + 1000) +
+                   " FLAGS (\\Seen $Work) INTERNALDATE \"07-Mar-2025 09:15:02 +0100\" RFC822.SIZE 48213 "
+                   "X-GM-MSGID 1827364554433221100 X-GM-THRID 1827364554433221100 BODYSTRUCTURE "
+                   "((\"TEXT\" \"PLAIN\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 1234 40 NIL "
+                   "NIL NIL "
+                   "NIL)(\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"QUOTED-PRINTABLE\" 5678 90 NIL "
+                   "NIL NIL "
+                   "NIL) \"ALTERNATIVE\" (\"BOUNDARY\" \"b\") NIL NIL NIL) BODY[HEADER] {" +
+                   std::to_string(h.size()) + "}\r\n" + h + ")\r\n";
+        }
+        all += "A7 OK Fetch completed.\r\n";
+        return all;
+    }();
+    return stream;
+}
+
+void parseFetchStream(benchmark::State& state) {
+    const std::string& stream = fetchStream();
+    std::size_t responses = 0;
+    for (auto _ : state) {
+        ResponseParser parser;
+        std::vector<Response> out;
+        for (std::size_t at = 0; at < stream.size(); at += readSize) {
+            out.clear();
+            parser.feed(spanOf(std::string_view(stream).substr(at, readSize)), out);
+            responses += out.size();
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations()) * messageCount, benchmark::Counter::kIsRate);
+    state.counters["events/s"] = benchmark::Counter(double(responses), benchmark::Counter::kIsRate);
+}
+
+void scanForLineEnds(benchmark::State& state) {
+    const std::string& stream = fetchStream();
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        const char* at = stream.data();
+        const char* end = at + stream.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at))))) {
+            if (at > stream.data() && at[-1] == '\r')
+                ++lines;
+            ++at;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+}
+
+} // namespace
+
+BENCHMARK(parseFetchStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(scanForLineEnds)->Unit(benchmark::kMillisecond);

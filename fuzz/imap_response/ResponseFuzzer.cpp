@@ -1,0 +1,64 @@
+// The response parser over any bytes, split at points the input chooses: it must not crash, hang or
+// overflow, and every split must give the same responses as one read. The stream is ended with a line
+// end: the parser may notice a malformed response only once a byte arrives that could end it.
+//
+// Input: one byte n (the number of splits, at most 15), n bytes of chunk lengths, then the server's bytes.
+
+#include "TolmoIMAP/ClientCodec.h"
+#include "TolmoIMAP/ResponseParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using namespace tolmo::imap;
+
+namespace {
+
+// Consecutive section chunks joined, since their boundaries follow the reads.
+std::vector<Response> normalised(std::vector<Response> responses) {
+    std::vector<Response> result;
+    for (Response& response : responses) {
+        auto* chunk = std::get_if<StreamingBytes>(&response);
+        auto* previous = result.empty() ? nullptr : std::get_if<StreamingBytes>(&result.back());
+        if (chunk && previous)
+            previous->bytes.insert(previous->bytes.end(), chunk->bytes.begin(), chunk->bytes.end());
+        else
+            result.push_back(std::move(response));
+    }
+    return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    std::size_t splits = data[0] % 16;
+    if (size < 1 + splits)
+        return 0;
+    std::span<const std::uint8_t> lengths(data + 1, splits);
+    Bytes stream(data + 1 + splits, data + size);
+    stream.push_back('\r');
+    stream.push_back('\n');
+    std::span<const std::uint8_t> bytes(stream);
+
+    ResponseParser whole;
+    std::vector<Response> expected = normalised(whole.feed(bytes));
+
+    ResponseParser pieces;
+    ClientCodec codec;
+    std::vector<Response> got, routed;
+    std::size_t at = 0;
+    for (std::uint8_t length : lengths) {
+        std::size_t take = std::min<std::size_t>(length, bytes.size() - at);
+        pieces.feed(bytes.subspan(at, take), got);
+        codec.read(bytes.subspan(at, take), routed);
+        at += take;
+    }
+    pieces.feed(bytes.subspan(at), got);
+    codec.read(bytes.subspan(at), routed);
+    if (normalised(std::move(got)) != expected)
+        __builtin_trap();
+    return 0;
+}

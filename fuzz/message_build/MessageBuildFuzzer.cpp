@@ -1,0 +1,59 @@
+// Whatever the user types into a subject, a display name or the body, the built header keeps its shape:
+// every line ends with CR LF, no line exceeds 998 characters, no encoded word exceeds 75, and the only
+// failure is a refused header value.
+#include "TolmoMIME/Building/MessageBuilder.h"
+#include "TolmoMIME/Building/OutgoingMessageError.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Fields separated by NUL: subject, display name, address, body, file name, type, message identifier.
+    std::string fields[7] = {"", "", "a@example.com", "", "f", "text/plain", "<1@example.com>"};
+    for (std::size_t i = 0, start = 0; i < 7 && start <= input.size(); ++i) {
+        auto end = std::min(input.find('\0', start), input.size());
+        if (i < 2 || i == 3 || end > start)
+            fields[i] = std::string(input.substr(start, end - start));
+        start = end + 1;
+    }
+    tolmo::OutgoingMessage message;
+    message.subject = fields[0];
+    message.from = tolmo::MailAddress(fields[1], fields[2]);
+    message.to = {tolmo::MailAddress(fields[1], "b@example.org")};
+    message.html = fields[3];
+    message.attachments = {{fields[4], fields[5], tolmo::Bytes(fields[3].begin(), fields[3].end())}};
+    message.messageID = fields[6];
+    std::string text;
+    try {
+        auto bytes = tolmo::MessageBuilder::build(message, "0D9F5D2E-3C1B-4F6A-9E2D-7A1B2C3D4E5F");
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const tolmo::OutgoingMessageError&) {
+        return 0;
+    }
+    auto header = std::string_view(text).substr(0, text.find("\r\n\r\n") + 2);
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == '\r' && (i + 1 >= header.size() || header[i + 1] != '\n'))
+            std::abort();
+        if (header[i] == '\n' && (i == 0 || header[i - 1] != '\r'))
+            std::abort();
+        if (header[i] == '\n') {
+            if (i - 1 - lineStart > 998)
+                std::abort();
+            lineStart = i + 1;
+        }
+    }
+    // The subject's words are all the builder's own: a typed text that looks like one is encoded too.
+    auto subjectStart = header.find("\r\nSubject: ") + 11;
+    auto subject = header.substr(subjectStart, header.find("\r\nMessage-ID: ") - subjectStart);
+    for (auto at = subject.find("=?UTF-8?B?"); at != std::string_view::npos;
+         at = subject.find("=?UTF-8?B?", at + 1)) {
+        auto end = subject.find("?=", at + 10);
+        if (end == std::string_view::npos || end + 2 - at > 75 || end == at + 10)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Header text as a server hands it over: fields, parameters, encoded words, dates, invitations.
+#include "TolmoMIME/CalendarInvitation.h"
+#include "TolmoMIME/ContentType.h"
+#include "TolmoMIME/HeaderWords.h"
+#include "TolmoMIME/MIMEHeaders.h"
+#include "TolmoMIME/MessageDate.h"
+#include "TolmoMIME/UnicodeText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tolmo::ByteView bytes(data, size);
+    std::string text = tolmo::UnicodeText::isValidUTF8(bytes) ? std::string(tolmo::textOf(bytes))
+                                                              : tolmo::UnicodeText::latin1ToUTF8(bytes);
+    tolmo::MIMEHeaders headers(text);
+    for (const auto& field : headers.fields) {
+        (void)tolmo::HeaderWords::decode(field.value);
+        (void)tolmo::ContentType(std::string_view(field.value));
+        (void)tolmo::MessageDate::parse(field.value);
+    }
+    (void)tolmo::HeaderWords::decode(text);
+    (void)tolmo::ContentType(std::string_view(text));
+    (void)tolmo::CalendarInvitation::read(text);
+    return 0;
+}
