@@ -1,6 +1,7 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 
@@ -8,7 +9,8 @@
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -159,48 +161,38 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
     return asio::async_initiate<Token, void(std::exception_ptr)>(
         [exchange](auto handler) mutable {
             using Handler = decltype(handler);
-            using WorkGuard = asio::executor_work_guard<asio::associated_executor_t<Handler>>;
+            using Tracked = std::decay_t<decltype(asio::prefer(std::declval<asio::associated_executor_t<Handler>>(),
+                                                               asio::execution::outstanding_work.tracked))>;
             struct Completion {
                 std::mutex mutex;
                 std::optional<Handler> handler;
-                // Keeps the caller's loop running until it is resumed. Handed to the loop with the handler,
-                // so the worker thread never outlives a loop while still holding on to it.
-                std::optional<WorkGuard> work;
+                std::optional<Tracked> work; // keeps the caller's loop from running dry until it is resumed
 
                 explicit Completion(Handler h) : handler(std::move(h)) {
-                    work.emplace(asio::make_work_guard(asio::get_associated_executor(*handler)));
+                    work.emplace(asio::prefer(asio::get_associated_executor(*handler),
+                                              asio::execution::outstanding_work.tracked));
                 }
 
                 // The first caller resumes the waiter; later ones find nothing to resume.
                 void finish(std::exception_ptr error) {
                     std::optional<Handler> taken;
-                    std::optional<WorkGuard> guard;
+                    std::optional<Tracked> home;
                     {
                         std::lock_guard lock(mutex);
                         if (!handler)
                             return;
                         taken.emplace(std::move(*handler));
                         handler.reset();
-                        guard.emplace(std::move(*work));
+                        home.emplace(std::move(*work));
                         work.reset();
                     }
-                    // The loop may end and go as soon as the handler has run, so every copy of its executor
-                    // on this thread must be gone by then: the posted function waits for that.
-                    auto released = std::make_shared<std::atomic<bool>>(false);
-                    {
-                        auto executor = asio::get_associated_executor(*taken);
-                        asio::post(executor, [handler = std::move(*taken), guard = std::move(*guard), error,
-                                              released]() mutable {
-                            while (!released->load(std::memory_order_acquire)) std::this_thread::yield();
-                            auto slot = asio::get_associated_cancellation_slot(handler);
-                            if (slot.is_connected()) slot.clear();
-                            std::move(handler)(error);
-                            guard.reset();
-                        });
-                    }
-                    taken.reset();
-                    guard.reset();
-                    released->store(true, std::memory_order_release);
+                    auto resume = [handler = std::move(*taken)](std::exception_ptr error) mutable {
+                        auto slot = asio::get_associated_cancellation_slot(handler);
+                        if (slot.is_connected())
+                            slot.clear();
+                        std::move(handler)(error);
+                    };
+                    detail::handOver(std::move(*home), std::move(resume), error);
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);
