@@ -33,9 +33,13 @@ Row row(int i) {
             "Subject of message " + std::to_string(i)};
 }
 
+fs::path benchDirectory() {
+    return fs::temp_directory_path() / ("tolmo-bench-" + std::to_string(::getpid()));
+}
+
 // A fresh database file at the current schema with one account.
 fs::path freshDatabase() {
-    fs::path directory = fs::temp_directory_path() / ("tolmo-bench-" + std::to_string(::getpid()));
+    fs::path directory = benchDirectory();
     fs::remove_all(directory);
     fs::create_directories(directory);
     fs::path path = directory / "mail.sqlite";
@@ -73,6 +77,7 @@ void DatabaseInsertThroughLayer(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
+    fs::remove_all(benchDirectory());
 }
 
 void check(int result, sqlite3* db) {
@@ -121,6 +126,7 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
+    fs::remove_all(benchDirectory());
 }
 
 } // namespace
