@@ -57,10 +57,19 @@ fs::path freshDatabase() {
     return path;
 }
 
+// Argument 1: commits wait for the disk (the client's setting). Argument 0: they don't, which leaves the
+// cost of the code alone, free of the disk's noise.
+bool durable(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
+
 void DatabaseInsertThroughLayer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto pool = DatabasePool::open(freshDatabase());
+        if (!durable(state))
+            pool->writeOutsideTransactionNow(
+                [](Connection& connection) { connection.execute("PRAGMA synchronous = OFF"); });
         state.ResumeTiming();
         for (int start = 0; start < rowCount; start += rowsPerTransaction)
             pool->writeNow([start](Connection& connection) {
@@ -97,6 +106,8 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
                            nullptr),
               db);
         sqlite3_busy_timeout(db, 5000);
+        if (!durable(state))
+            check(sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr), db);
         state.ResumeTiming();
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v3(db, insertMessage, -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr), db);
@@ -132,5 +143,15 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
 } // namespace
 
 // Real time: the layer's work runs on its writer thread, not the benchmark's.
-BENCHMARK(DatabaseInsertThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(DatabaseInsertRawSQLite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(DatabaseInsertThroughLayer)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(DatabaseInsertRawSQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseRealTime();
