@@ -1,6 +1,7 @@
 #include "TolmoPlatform/RunBlocking.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <chrono>
@@ -25,6 +26,7 @@ void runLoopUntilDone(asio::io_context& loop, std::function<asio::awaitable<void
     });
     loop.restart();
     loop.run();
+    waitForHandOvers(); // so the caller may destroy the loop as soon as this returns
     // The loop also stops when it runs out of work, which leaves a body that waits for nothing unfinished.
     if (!outcome->done)
         throw std::logic_error("runBlocking: the coroutine waits for something that never comes");
@@ -39,6 +41,7 @@ void settleBeforeDestruction(asio::io_context& loop) noexcept {
     } catch (...) {
         // A handler that fails now has no one to report to.
     }
+    waitForHandOvers();
 }
 
 void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::awaitable<void>()> body) {
