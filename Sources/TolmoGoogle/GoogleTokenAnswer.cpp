@@ -1,5 +1,6 @@
 #include "TolmoGoogle/GoogleTokens.h"
 #include "TolmoGoogle/PercentEncoding.h"
+#include "TolmoShared/Base64.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -9,55 +10,6 @@
 namespace tolmo {
 
 namespace {
-
-// Standard Base64 (RFC 4648 section 4) with padding; nothing for anything else.
-std::optional<std::string> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        int padding = 0;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            char c = text[i + j];
-            if (c == '=') {
-                // Padding only at the end, and only in the last two places.
-                if (!last || j < 2)
-                    return std::nullopt;
-                ++padding;
-                group <<= 6;
-                continue;
-            }
-            if (padding)
-                return std::nullopt;
-            int v = value(c);
-            if (v < 0)
-                return std::nullopt;
-            group = (group << 6) | static_cast<std::uint32_t>(v);
-        }
-        out += static_cast<char>((group >> 16) & 0xFF);
-        if (padding < 2)
-            out += static_cast<char>((group >> 8) & 0xFF);
-        if (padding < 1)
-            out += static_cast<char>(group & 0xFF);
-    }
-    return out;
-}
 
 const std::string* stringMember(const nlohmann::json& object, const char* key) {
     auto member = object.find(key);
@@ -134,10 +86,10 @@ std::optional<std::string> GoogleTokens::addressFromIDToken(std::string_view idT
     }
     while (payload.size() % 4 != 0)
         payload += '=';
-    auto bytes = decodeBase64(payload);
+    auto bytes = Base64::decode(payload);
     if (!bytes)
         return std::nullopt;
-    nlohmann::json claims = nlohmann::json::parse(*bytes, nullptr, false);
+    nlohmann::json claims = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (claims.is_discarded() || !claims.is_object())
         return std::nullopt;
     if (const std::string* email = stringMember(claims, "email"))

@@ -1,5 +1,7 @@
 #include "TolmoGoogle/PKCE.h"
 
+#include "TolmoShared/Base64.h"
+
 #include <array>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -14,7 +16,7 @@ std::string PKCE::challenge() const {
     unsigned int length = 0;
     if (EVP_Digest(verifier.data(), verifier.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 is not available");
-    return base64URL(std::span<const std::uint8_t>(digest.data(), length));
+    return Base64::encode(std::span<const std::uint8_t>(digest.data(), length), Base64::Alphabet::url);
 }
 
 std::string PKCE::randomToken(std::size_t length) {
@@ -36,29 +38,6 @@ std::string PKCE::randomToken(std::size_t length) {
         }
     }
     return token;
-}
-
-std::string PKCE::base64URL(std::span<const std::uint8_t> bytes) {
-    static constexpr char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += table[(group >> shift) & 0x3F];
-    }
-    std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        std::uint32_t group = bytes[i] << 16;
-        out += table[(group >> 18) & 0x3F];
-        out += table[(group >> 12) & 0x3F];
-    } else if (rest == 2) {
-        std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += table[(group >> 18) & 0x3F];
-        out += table[(group >> 12) & 0x3F];
-        out += table[(group >> 6) & 0x3F];
-    }
-    return out;
 }
 
 } // namespace tolmo

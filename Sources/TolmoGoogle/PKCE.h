@@ -23,7 +23,6 @@ struct PKCE {
 
     // `length` characters of the alphabet, each drawn uniformly from the system's secure random source.
     static std::string randomToken(std::size_t length);
-    static std::string base64URL(std::span<const std::uint8_t> bytes);
 };
 
 // The scopes of every sign-in: mail over IMAP and SMTP, the identity token with the address, calendars and

@@ -1,6 +1,6 @@
 #include "TolmoIMAP/ClientCodec.h"
 
-#include "TolmoIMAP/Base64.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoIMAP/WireReader.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ void ClientCodec::route(Response response, std::vector<Response>& out) {
             return;
         }
         if (context_ == Context::authenticating) {
-            out.push_back(AuthenticationChallenge{base64::decodeLenient(textOf(continuation->text))});
+            out.push_back(AuthenticationChallenge{Base64::decodeUpToPadding(textOf(continuation->text))});
             return;
         }
         if (context_ == Context::idleRequested) {

@@ -1,6 +1,6 @@
 #include "TolmoIMAP/CommandEncoder.h"
 
-#include "TolmoIMAP/Base64.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoIMAP/IMAPError.h"
 
 #include <algorithm>
@@ -276,7 +276,7 @@ struct CommandWriter {
         out.atom(c.mechanism, "sign-in mechanism");
         if (c.initialResponse) {
             out.text(" ");
-            out.text(c.initialResponse->empty() ? "=" : base64::encode(*c.initialResponse));
+            out.text(c.initialResponse->empty() ? "=" : Base64::encode(*c.initialResponse));
         }
     }
 
@@ -401,7 +401,7 @@ struct MessageWriter {
     void operator()(const AppendFinish&) { out.text("\r\n"); }
 
     void operator()(const ContinuationAnswer& m) {
-        out.text(base64::encode(m.bytes));
+        out.text(Base64::encode(m.bytes));
         out.text("\r\n");
     }
 

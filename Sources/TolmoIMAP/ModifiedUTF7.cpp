@@ -1,6 +1,6 @@
 #include "TolmoIMAP/ModifiedUTF7.h"
 
-#include "TolmoIMAP/Base64.h"
+#include "TolmoShared/Base64.h"
 
 namespace tolmo::imap::modifiedUTF7 {
 namespace {
@@ -84,7 +84,7 @@ void encodeRun(const std::u32string& run, std::string& out) {
         }
     }
     out += '&';
-    out += base64::encode(units, base64::Alphabet::mailboxName);
+    Base64::appendEncoded(out, units, Base64::Alphabet::mailboxName);
     out += '-';
 }
 
@@ -108,7 +108,7 @@ std::optional<std::string> decode(std::string_view name) {
         if (end == at + 1) {
             out += '&';
         } else {
-            auto units = base64::decode(name.substr(at + 1, end - at - 1), base64::Alphabet::mailboxName);
+            auto units = Base64::decode(name.substr(at + 1, end - at - 1), Base64::Alphabet::mailboxName);
             if (!units || !decodeRun(*units, out))
                 return std::nullopt;
         }

@@ -1,6 +1,6 @@
 #include "TolmoMIME/HeaderWords.h"
 
-#include "TolmoMIME/Base64.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Charset.h"
 #include "TolmoMIME/QuotedPrintable.h"
 #include "TolmoMIME/UnicodeText.h"
@@ -60,7 +60,7 @@ std::optional<EncodedWord> nextWord(std::string_view text, std::size_t from) {
 std::optional<std::string> decodeWord(const EncodedWord& word) {
     std::optional<Bytes> octets;
     if (word.encoding == 'B') {
-        octets = Base64::decode(bytesOf(word.encodedText));
+        octets = Base64::decodeSkippingOthers(bytesOf(word.encodedText));
     } else {
         std::string spaced(word.encodedText);
         for (char& c : spaced) {

@@ -1,6 +1,6 @@
 #include "TolmoMIME/MIMEPart.h"
 
-#include "TolmoMIME/Base64.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Charset.h"
 #include "TolmoMIME/HeaderWords.h"
 #include "TolmoMIME/QuotedPrintable.h"
@@ -206,7 +206,7 @@ MIMEPart::MIMEPart(ByteView raw) {
         std::string encoding =
             encodingField ? UnicodeText::lowercased(UnicodeText::trimBlanks(*encodingField)) : "";
         if (encoding == "base64") {
-            if (auto decoded = Base64::decode(body)) {
+            if (auto decoded = Base64::decodeSkippingOthers(body)) {
                 part.body = std::move(*decoded);
             } else {
                 part.body.assign(body.begin(), body.end());

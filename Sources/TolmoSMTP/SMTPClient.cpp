@@ -1,6 +1,7 @@
 #include "TolmoSMTP/SMTPClient.h"
 
-#include "TolmoMIME/Building/Base64Encoding.h"
+#include "TolmoMIME/Bytes.h"
+#include "TolmoShared/Base64.h"
 
 #include <algorithm>
 #include <exception>
@@ -167,7 +168,7 @@ std::vector<std::uint8_t> SMTPClient::dotStuffed(std::span<const std::uint8_t> m
 }
 
 std::string SMTPClient::xoauth2InitialResponse(const std::string& user, const std::string& token) {
-    return Base64Encoding::encode(bytesOf("user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01"));
+    return Base64::encode(bytesOf("user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01"));
 }
 
 } // namespace tolmo

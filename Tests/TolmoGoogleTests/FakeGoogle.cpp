@@ -3,6 +3,7 @@
 #include "TolmoGoogle/LoopbackRedirect.h"
 #include "TolmoGoogle/PKCE.h"
 #include "TolmoGoogle/PercentEncoding.h"
+#include "TolmoShared/Base64.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,8 @@ std::map<std::string, std::string> FakeGoogle::form(const std::string& body) {
 std::string FakeGoogle::idToken(const std::string& email) {
     std::string payload = nlohmann::json{{"iss", "https://accounts.example"}, {"email", email}}.dump();
     auto encode = [](const std::string& text) {
-        return PKCE::base64URL(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return Base64::encode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                              Base64::Alphabet::url);
     };
     return encode("{\"alg\":\"RS256\"}") + "." + encode(payload) + ".c2lnbmF0dXJl";
 }

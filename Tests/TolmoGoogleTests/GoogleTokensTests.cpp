@@ -1,8 +1,8 @@
 #include "FakeGoogle.h"
 #include "TolmoGoogle/GoogleTokens.h"
-#include "TolmoGoogle/PKCE.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoShared/Base64.h"
 
 #include <gtest/gtest.h>
 #include <variant>
@@ -18,7 +18,8 @@ using testing::FakeResponse;
 const auto referenceDate = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
 
 std::string encode(const std::string& text) {
-    return PKCE::base64URL(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return Base64::encode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                              Base64::Alphabet::url);
 }
 
 using Outcome = std::variant<GoogleTokens, ExchangeError>;

@@ -18,20 +18,6 @@ TEST(PKCE, ChallengeOfTheStandardsExample) {
     }
 }
 
-TEST(PKCE, Base64URL) {
-    struct Case {
-        std::string bytes;
-        std::string encoded;
-    };
-    const Case cases[] = {{"", ""},           {"f", "Zg"},        {"fo", "Zm8"},
-                          {"foo", "Zm9v"},    {"foob", "Zm9vYg"}, {"\xfb\xff\xbf", "-_-_"},
-                          {"\xff\xfe", "__4"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(
-            PKCE::base64URL(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())),
-            c.encoded);
-}
-
 TEST(PKCE, RandomTokensUseTheWholeAlphabetEvenly) {
     EXPECT_EQ(PKCE::randomToken(0), "");
     EXPECT_EQ(PKCE().verifier.size(), 64u);

@@ -1,4 +1,3 @@
-#include "TolmoIMAP/Base64.h"
 #include "TolmoIMAP/ModifiedUTF7.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +31,6 @@ TEST(ModifiedUTF7, refusesWhatIsNotValid) {
         EXPECT_FALSE(modifiedUTF7::decode(wire)) << wire;
     for (std::string_view text : {"\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"})
         EXPECT_FALSE(modifiedUTF7::encode(text)) << text;
-}
-
-TEST(Base64, encodesDecodesAndSkipsJunkWhenLenient) {
-    EXPECT_EQ(base64::encode(bytesOf("")), "");
-    EXPECT_EQ(base64::encode(bytesOf("f")), "Zg==");
-    EXPECT_EQ(base64::encode(bytesOf("fo")), "Zm8=");
-    EXPECT_EQ(base64::encode(bytesOf("foo")), "Zm9v");
-    EXPECT_EQ(base64::decode("Zm9vYg=="), bytesOf("foob"));
-    EXPECT_FALSE(base64::decode("Zm9vYg="));
-    EXPECT_FALSE(base64::decode("Zm9vYh=="));
-    EXPECT_FALSE(base64::decode("Zm9v YmE="));
-    EXPECT_EQ(base64::decodeLenient("Zm9v\r\n Ym E="), bytesOf("fooba"));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "BuilderFixtures.h"
-#include "TolmoMIME/Base64.h"
-#include "TolmoMIME/Building/Base64Encoding.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoMIME/Building/OutgoingMessageError.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/Base64.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -168,7 +167,7 @@ TEST(MessageBuilderEncodedWords, neverSplitsACharacterNorWritesAnEmptyOrOverlong
             EXPECT_LE(encoded.size(), 75u);
             EXPECT_GT(encoded.size(), 12u) << "empty word in " << words;
             auto payload = encoded.substr(10, encoded.size() - 12);
-            auto piece = testing::textOf(*Base64::decode(bytesOf(payload)));
+            auto piece = testing::textOf(*Base64::decodeSkippingOthers(bytesOf(payload)));
             EXPECT_TRUE(UnicodeText::isValidUTF8(piece)) << words;
             decoded += piece;
         }
@@ -177,7 +176,7 @@ TEST(MessageBuilderEncodedWords, neverSplitsACharacterNorWritesAnEmptyOrOverlong
     // A character that fits a word goes whole into the next one.
     auto split = linesOf(MessageBuilder::encodedWords(std::string(43, 'x') + family));
     ASSERT_EQ(split.size(), 2u);
-    EXPECT_EQ(split[1], " =?UTF-8?B?" + Base64Encoding::encode(bytesOf(family)) + "?=");
+    EXPECT_EQ(split[1], " =?UTF-8?B?" + Base64::encode(bytesOf(family)) + "?=");
 }
 
 TEST(MessageBuilderAddressHeader, quotesPlainNamesAndEncodesOthers) {

@@ -1,6 +1,6 @@
 #include "BuilderFixtures.h"
 #include "TolmoMIME/AddressList.h"
-#include "TolmoMIME/Building/Base64Encoding.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoMIME/HTMLText.h"
 #include "TolmoMIME/MIMEMessage.h"
@@ -64,7 +64,7 @@ std::vector<RoundTrip> roundTrips() {
         auto message = simpleMessage();
         message.html = "<html><body><h1>Report</h1><p>See the chart:</p>"
                        "<img src=\"data:image/png;base64," +
-                       Base64Encoding::encode(everyByte(300)) +
+                       Base64::encode(everyByte(300)) +
                        "\" alt=\"chart\"><img src=\"cid:logo@example.com\">"
                        "<ul><li>caf\xC3\xA9 = 3\xE2\x82\xAC</li><li>" +
                        std::string(120, 'x') + "</li></ul>\n<p>.dot line</p></body></html>";
@@ -211,7 +211,7 @@ TEST_P(MessageRoundTrip, pythonsEmailPackageGetsTheFieldsBack) {
         const auto& attachment = read["attachments"][i];
         EXPECT_EQ(attachment["filename"], sent.attachments[i].filename);
         EXPECT_EQ(attachment["type"], sent.attachments[i].mimeType);
-        EXPECT_EQ(attachment["data"], Base64Encoding::encode(sent.attachments[i].data));
+        EXPECT_EQ(attachment["data"], Base64::encode(sent.attachments[i].data));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TolmoMIME/Building/MessageBuilder.h"
 
-#include "TolmoMIME/Building/Base64Encoding.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Building/HeaderFolding.h"
 #include "TolmoMIME/Building/HeaderSyntax.h"
 #include "TolmoMIME/Building/OutgoingMessageError.h"
@@ -185,7 +185,7 @@ std::string MessageBuilder::encodedWords(std::string_view text) {
     auto closeChunk = [&words](std::string_view chunk) {
         if (!words.empty())
             words += "\r\n ";
-        words += "=?UTF-8?B?" + Base64Encoding::encode(bytesOf(chunk)) + "?=";
+        words += "=?UTF-8?B?" + Base64::encode(bytesOf(chunk)) + "?=";
     };
     std::size_t chunkStart = 0, chunkLength = 0;
     for (auto piece : pieces) {
@@ -259,7 +259,7 @@ std::string MessageBuilder::multipart(std::string_view boundary, const std::vect
 std::string MessageBuilder::attachmentPart(const OutgoingAttachment& attachment) {
     return "Content-Type: " + attachment.mimeType + "\r\nContent-Disposition: attachment; filename*=utf-8''" +
            percentEncoded(attachment.filename) + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-           Base64Encoding::encodeLines(attachment.data, 76);
+           Base64::encodeLines(attachment.data, 76);
 }
 
 Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view boundary) {
