@@ -1,6 +1,7 @@
 #include "TolmoCommon/LogMessage.h"
 
 #include "TolmoShared/Error.h"
+#include "TolmoShared/Hex.h"
 
 #include <array>
 #include <openssl/evp.h>
@@ -13,12 +14,9 @@ std::string hashPrefix(std::string_view text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
     std::string prefix;
-    for (std::size_t i = 0; i < 4; ++i) {
-        prefix += hex[digest[i] >> 4];
-        prefix += hex[digest[i] & 0xf];
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        Hex::appendByte(prefix, digest[i], Hex::Letters::lower);
     return prefix;
 }
 

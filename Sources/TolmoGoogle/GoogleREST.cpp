@@ -1,7 +1,7 @@
 #include "TolmoGoogle/GoogleREST.h"
 
-#include "TolmoGoogle/PercentEncoding.h"
 #include "TolmoPlatform/HTTPAddress.h"
+#include "TolmoShared/PercentEncoding.h"
 
 namespace tolmo::GoogleREST {
 
@@ -26,18 +26,7 @@ std::optional<std::string> address(const std::string& base, const std::string& p
 }
 
 std::string pathSegment(std::string_view identifier) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : identifier) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
+    return PercentEncoding::alphanumeric(identifier);
 }
 
 HTTPRequest authorised(std::string url, std::string method, const std::string& token) {

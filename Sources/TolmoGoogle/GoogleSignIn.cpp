@@ -2,8 +2,8 @@
 
 #include "TolmoCommon/Log.h"
 #include "TolmoGoogle/LoopbackRedirect.h"
-#include "TolmoGoogle/PercentEncoding.h"
 #include "TolmoPlatform/HTTPAddress.h"
+#include "TolmoShared/PercentEncoding.h"
 
 namespace tolmo {
 

@@ -1,6 +1,6 @@
 #include "TolmoGoogle/GoogleTokens.h"
-#include "TolmoGoogle/PercentEncoding.h"
 #include "TolmoShared/Base64.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

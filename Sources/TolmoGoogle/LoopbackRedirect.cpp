@@ -1,9 +1,9 @@
 #include "TolmoGoogle/LoopbackRedirect.h"
 
 #include "TolmoCommon/Log.h"
-#include "TolmoGoogle/PercentEncoding.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/Promise.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>

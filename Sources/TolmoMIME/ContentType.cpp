@@ -3,6 +3,7 @@
 #include "TolmoMIME/Bytes.h"
 #include "TolmoMIME/Charset.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,36 +61,9 @@ int segmentIndex(std::string_view afterStar) {
     return index;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The octets of "%XX" escapes; the text's own bytes when any "%" is not followed by two hex digits.
 Bytes percentDecoded(std::string_view text) {
-    auto escapeAt = [&](std::size_t i) {
-        return i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && !escapeAt(i))
-            return toBytes(text);
-    }
-    Bytes out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%') {
-            out.push_back(static_cast<std::uint8_t>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-        }
-    }
-    return out;
+    return toBytes(PercentEncoding::decode(text).value_or(std::string(text)));
 }
 
 std::string joinExtended(const std::vector<std::pair<int, std::string>>& segments) {

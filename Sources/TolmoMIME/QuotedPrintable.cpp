@@ -1,22 +1,10 @@
 #include "TolmoMIME/QuotedPrintable.h"
 
+#include "TolmoShared/Hex.h"
+
 #include <cstring>
 
 namespace tolmo::QuotedPrintable {
-
-namespace {
-
-int hexValue(std::uint8_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 Bytes decode(ByteView in) {
     Bytes out;
@@ -35,8 +23,8 @@ Bytes decode(ByteView in) {
             i += 2;
         } else if (i + 2 < n && in[i + 1] == '\r' && in[i + 2] == '\n') {
             i += 3;
-        } else if (i + 2 < n && hexValue(in[i + 1]) >= 0 && hexValue(in[i + 2]) >= 0) {
-            out.push_back(static_cast<std::uint8_t>(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2])));
+        } else if (i + 2 < n && Hex::isByte(in[i + 1], in[i + 2])) {
+            out.push_back(Hex::byteOf(in[i + 1], in[i + 2]));
             i += 3;
         } else {
             out.push_back('=');

@@ -1,4 +1,5 @@
 // The naming rules of the mail tree: what becomes a directory name, and which entries are message files.
+#include "TolmoShared/Hex.h"
 #include "TolmoStore/MailTree.h"
 
 #include <cctype>
@@ -86,12 +87,9 @@ std::string digestInHex(std::string_view text, std::size_t hexDigits) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned int i = 0; i < length && hex.size() < hexDigits; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0x0F];
-    }
+    for (unsigned int i = 0; i < length && hex.size() < hexDigits; ++i)
+        Hex::appendByte(hex, digest[i], Hex::Letters::lower);
     return hex;
 }
 

@@ -1,5 +1,7 @@
 #include "TolmoStore/RandomUUID.h"
 
+#include "TolmoShared/Hex.h"
+
 #include <array>
 #include <cstdint>
 #include <openssl/rand.h>
@@ -13,14 +15,12 @@ std::string randomUUID() {
         throw std::runtime_error("The system gave no random numbers for a new file name.");
     bytes[6] = (bytes[6] & 0x0F) | 0x40;
     bytes[8] = (bytes[8] & 0x3F) | 0x80;
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text += '-';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
+        Hex::appendByte(text, bytes[i]);
     }
     return text;
 }

@@ -2,8 +2,8 @@
 
 #include "TolmoGoogle/LoopbackRedirect.h"
 #include "TolmoGoogle/PKCE.h"
-#include "TolmoGoogle/PercentEncoding.h"
 #include "TolmoShared/Base64.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,12 @@
 #include "TolmoMIME/Building/MessageBuilder.h"
 
-#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Building/HeaderFolding.h"
 #include "TolmoMIME/Building/HeaderSyntax.h"
 #include "TolmoMIME/Building/OutgoingMessageError.h"
 #include "TolmoMIME/HTMLText.h"
+#include "TolmoShared/Base64.h"
+#include "TolmoShared/Hex.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +23,6 @@ constexpr std::size_t encodedChunkBytes = 45; // 60 base64 characters, a word of
 // A plain text with a longer run of non-blank characters could not be folded under 998 characters a line,
 // so it is written as encoded words, which fold.
 constexpr std::size_t longestPlainRun = 980;
-constexpr char hexDigits[] = "0123456789ABCDEF";
 
 bool isPlain(std::string_view text) {
     // Typed text that looks like an encoded word would be shown decoded, so it is encoded itself.
@@ -72,21 +73,6 @@ void appendCodePointPieces(std::vector<std::string_view>& pieces, std::string_vi
         character.remove_prefix(cut);
     }
     pieces.push_back(character);
-}
-
-std::string percentEncoded(std::string_view name) {
-    std::string encoded;
-    encoded.reserve(name.size() * 3);
-    for (unsigned char c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hexDigits[c >> 4];
-            encoded += hexDigits[c & 0xF];
-        }
-    }
-    return encoded;
 }
 
 // Shown in an error: control characters as "?", so the sentence itself stays one line.
@@ -230,8 +216,7 @@ std::string MessageBuilder::quotedPrintable(std::string_view text) {
                 out += static_cast<char>(byte);
             } else {
                 out += '=';
-                out += hexDigits[byte >> 4];
-                out += hexDigits[byte & 0xF];
+                Hex::appendByte(out, byte);
             }
             count += length;
         }
@@ -258,8 +243,8 @@ std::string MessageBuilder::multipart(std::string_view boundary, const std::vect
 
 std::string MessageBuilder::attachmentPart(const OutgoingAttachment& attachment) {
     return "Content-Type: " + attachment.mimeType + "\r\nContent-Disposition: attachment; filename*=utf-8''" +
-           percentEncoded(attachment.filename) + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-           Base64::encodeLines(attachment.data, 76);
+           PercentEncoding::alphanumeric(attachment.filename) +
+           "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64::encodeLines(attachment.data, 76);
 }
 
 Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view boundary) {

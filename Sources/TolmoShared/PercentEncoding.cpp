@@ -1,16 +1,20 @@
-#include "TolmoGoogle/PercentEncoding.h"
+#include "TolmoShared/PercentEncoding.h"
+
+#include "TolmoShared/Hex.h"
 
 namespace tolmo::PercentEncoding {
 
 namespace {
 
+bool isAlphanumeric(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+    return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 template <class Keep> std::string encode(std::string_view text, Keep keep) {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -18,24 +22,17 @@ template <class Keep> std::string encode(std::string_view text, Keep keep) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+            Hex::appendByte(out, c);
         }
     }
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
+
+std::string alphanumeric(std::string_view text) {
+    return encode(text, isAlphanumeric);
+}
 
 std::string unreserved(std::string_view text) {
     return encode(text, isUnreserved);
@@ -53,12 +50,9 @@ std::optional<std::string> decode(std::string_view text) {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size())
+        if (i + 2 >= text.size() || !Hex::isByte(text[i + 1], text[i + 2]))
             return std::nullopt;
-        int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
+        out += static_cast<char>(Hex::byteOf(text[i + 1], text[i + 2]));
         i += 2;
     }
     return out;

@@ -6,8 +6,12 @@
 
 namespace tolmo::PercentEncoding {
 
+// Letters and digits of ASCII stay; every other byte becomes "%" and two upper-case hex digits. For names
+// and identifiers whose every other character could mean something where they go.
+std::string alphanumeric(std::string_view text);
+
 // Letters and digits of ASCII and "-._~" stay; every other byte becomes "%" and two upper-case hex digits.
-// Used for form values and path segments, where a "/" must not split the segment.
+// Used for form and query values, where a "/" or "&" must not split the value.
 std::string unreserved(std::string_view text);
 
 // A query component of an address: as `unreserved`, and ":" and "/" stay as well.
