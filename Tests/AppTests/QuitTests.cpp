@@ -1,3 +1,4 @@
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <chrono>
@@ -113,8 +114,7 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    std::ifstream in(errors);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = testing::contents(errors);
     EXPECT_TRUE(text.starts_with("tolmo Cannot Open Its Data\n")) << text;
 }
 

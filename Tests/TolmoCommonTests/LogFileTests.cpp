@@ -20,7 +20,7 @@ namespace tolmo {
 namespace {
 
 using testing::fileLines;
-using testing::fileText;
+using testing::contents;
 using testing::utc;
 
 const year_month_day christmasEve = year(2026) / December / 24;
@@ -76,7 +76,7 @@ TEST(LogFile, WritesEachLineByteForByte) {
         expected += c.line;
     }
     log.file->drain();
-    EXPECT_EQ(fileText(folder.path() / "tolmo-20261224.log"), expected);
+    EXPECT_EQ(contents(folder.path() / "tolmo-20261224.log"), expected);
 }
 
 struct DateCase {
@@ -103,7 +103,7 @@ TEST(LogFile, ReadsDatesInItsTimeZone) {
         LogFile file(folder.path(), LogFile::systemNow, LogFile::fixedOffset(c.offset));
         file.write(entry(c.date, "x"));
         file.drain();
-        EXPECT_EQ(fileText(folder.path() / c.file), std::string(c.stamp) + " [INF] MailStore x\n");
+        EXPECT_EQ(contents(folder.path() / c.file), std::string(c.stamp) + " [INF] MailStore x\n");
     }
 }
 
@@ -140,8 +140,8 @@ TEST(LogFile, RollsOverAfterTheLineThatCrossesTheMaximumSize) {
     log.file->drain();
 
     EXPECT_EQ(fs::file_size(first), LogFile::maximumFileSize - 100 + 41 + crossing.size());
-    EXPECT_TRUE(fileText(first).ends_with("2026-12-24 09:00:00.000 [INF] MailStore " + crossing + "\n"));
-    EXPECT_EQ(fileText(second), "2026-12-24 09:00:00.000 [INF] MailStore next\n");
+    EXPECT_TRUE(contents(first).ends_with("2026-12-24 09:00:00.000 [INF] MailStore " + crossing + "\n"));
+    EXPECT_EQ(contents(second), "2026-12-24 09:00:00.000 [INF] MailStore next\n");
     EXPECT_EQ(log.file->currentFile(), second);
 }
 
@@ -155,7 +155,7 @@ TEST(LogFile, ALineThatEndsExactlyAtTheMaximumSizeFillsTheFile) {
     log.file->write(entry(utc(christmasEve, 9h), "next"));
     log.file->drain();
     EXPECT_EQ(fs::file_size(first), LogFile::maximumFileSize);
-    EXPECT_EQ(fileText(folder.path() / "tolmo-20261224_001.log"), "2026-12-24 09:00:00.000 [INF] MailStore next\n");
+    EXPECT_EQ(contents(folder.path() / "tolmo-20261224_001.log"), "2026-12-24 09:00:00.000 [INF] MailStore next\n");
 }
 
 struct RunCase {
@@ -189,7 +189,7 @@ TEST(LogFile, ALaterRunOfTheDayAppendsToItsHighestFileWhileThereIsRoom) {
         log.file->write(entry(utc(christmasEve, 8h), "again"));
         log.file->drain();
         EXPECT_EQ(fs::file_size(folder.path() / c.written), sizeBefore + 46);
-        EXPECT_TRUE(fileText(folder.path() / c.written).ends_with("2026-12-24 08:00:00.000 [INF] MailStore again\n"));
+        EXPECT_TRUE(contents(folder.path() / c.written).ends_with("2026-12-24 08:00:00.000 [INF] MailStore again\n"));
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TolmoCommon/LogFile.h"
+#include "TolmoTestSupport/FileContents.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,14 +18,9 @@ inline LogFile::Date utc(std::chrono::year_month_day day, std::chrono::milliseco
     return std::chrono::sys_days(day) + sinceMidnight;
 }
 
-inline std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline std::vector<std::string> fileLines(const std::filesystem::path& file) {
     std::vector<std::string> lines;
-    std::istringstream in(fileText(file));
+    std::istringstream in(contents(file));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }

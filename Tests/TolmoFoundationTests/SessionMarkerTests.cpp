@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "TolmoCommon/SessionMarker.h"
 #include "TolmoPlatform/InstanceLock.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <csignal>
@@ -21,19 +22,10 @@ using ::testing::ElementsAre;
 using ::testing::StartsWith;
 using tolmo::testing::ChildProcess;
 using tolmo::testing::ChildRole;
+using tolmo::testing::contents;
+using tolmo::testing::writeFile;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Sets the modification date the way a session that began then would have left it.
 std::chrono::system_clock::time_point backdate(const fs::path& path, std::time_t seconds) {
@@ -55,7 +47,7 @@ protected:
 TEST_F(SessionMarkerTest, FirstRunFindsNothingAndLeavesTheLogPath) {
     EXPECT_EQ(marker.url(), folder.path() / "session.running");
     EXPECT_EQ(marker.claim(logFile), std::nullopt);
-    EXPECT_EQ(readFile(marker.url()), logFile.string()) << "the path alone, no line feed";
+    EXPECT_EQ(contents(marker.url()), logFile.string()) << "the path alone, no line feed";
     EXPECT_EQ(fs::status(marker.url()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(captured.lines().empty());
 }
@@ -76,7 +68,7 @@ TEST_F(SessionMarkerTest, ALeftMarkerIsReportedAndReplaced) {
         auto startedAt = backdate(marker.url(), 1'800'000'000);
         fs::path next = folder.path() / "logs" / "tolmo-20261225.log";
         EXPECT_EQ(marker.claim(next), (UncleanSession{startedAt, row.reportedLog}));
-        EXPECT_EQ(readFile(marker.url()), next.string());
+        EXPECT_EQ(contents(marker.url()), next.string());
     }
     EXPECT_TRUE(captured.lines().empty());
 }
@@ -84,7 +76,7 @@ TEST_F(SessionMarkerTest, ALeftMarkerIsReportedAndReplaced) {
 TEST_F(SessionMarkerTest, ClaimWithoutLogFileLeavesAnEmptyMarker) {
     EXPECT_EQ(marker.claim(std::nullopt), std::nullopt);
     EXPECT_TRUE(fs::exists(marker.url()));
-    EXPECT_EQ(readFile(marker.url()), "");
+    EXPECT_EQ(contents(marker.url()), "");
     EXPECT_EQ(marker.claim(logFile), (UncleanSession{marker.read()->startedAt, std::nullopt}));
 }
 
@@ -101,7 +93,7 @@ TEST_F(SessionMarkerTest, MarkerThatIsNotUTF8CountsAsUncleanWithoutLog) {
     writeFile(marker.url(), "/logs/\xff\xfe.log");
     auto startedAt = backdate(marker.url(), 1'700'000'000);
     EXPECT_EQ(marker.claim(logFile), (UncleanSession{startedAt, std::nullopt}));
-    EXPECT_EQ(readFile(marker.url()), logFile.string());
+    EXPECT_EQ(contents(marker.url()), logFile.string());
     EXPECT_THAT(
         captured.lines(),
         ElementsAre("[WRN] SessionMarker session marker not read: TextEncodingError The session marker is "

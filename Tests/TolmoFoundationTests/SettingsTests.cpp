@@ -2,6 +2,7 @@
 #include "TolmoCommon/SettingsKey.h"
 #include "TolmoCommon/SettingsStore.h"
 #include "TolmoCommon/ThemeChoice.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <csignal>
@@ -16,23 +17,13 @@ namespace fs = std::filesystem;
 using namespace tolmo;
 using tolmo::testing::ChildProcess;
 using tolmo::testing::ChildRole;
+using tolmo::testing::contents;
+using tolmo::testing::writeFile;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 nlohmann::json readJSON(const fs::path& path) {
-    return nlohmann::json::parse(readFile(path));
+    return nlohmann::json::parse(contents(path));
 }
 
 struct Reported {
@@ -183,7 +174,7 @@ TEST_F(SettingsTest, WrongTypedValuesReadAsTheDefaultAndStayStored) {
     EXPECT_FALSE(store.value(SettingsKey::sidebarOverlay));
     for (const char* name : {"mail.sync.interval", "shortcut.mail.get", "ui.sidebar.folders.open"})
         EXPECT_TRUE(store.hasStoredValue(Setting<bool>(name, false))) << name;
-    EXPECT_EQ(readFile(path), stored) << "reads never change what is stored";
+    EXPECT_EQ(contents(path), stored) << "reads never change what is stored";
     EXPECT_TRUE(problems.empty());
 }
 
@@ -218,10 +209,10 @@ TEST_F(SettingsTest, CorruptFileReadsAsDefaultsAndIsKeptAsideBeforeAWrite) {
         EXPECT_FALSE(store.hasStoredValue(SettingsKey::mailCacheMonths));
         ASSERT_EQ(problems.size(), 1u) << "a broken file is told once, not on every read";
         EXPECT_EQ(problems[0].problem, SettingsFile::Problem::notRead);
-        EXPECT_EQ(readFile(path), corrupt);
+        EXPECT_EQ(contents(path), corrupt);
 
         store.set(true, SettingsKey::sidebarOverlay);
-        EXPECT_EQ(readFile(path.parent_path() / "defaults.json.corrupt"), corrupt) << "what it held is kept";
+        EXPECT_EQ(contents(path.parent_path() / "defaults.json.corrupt"), corrupt) << "what it held is kept";
         EXPECT_EQ(readJSON(path), nlohmann::json::parse(R"({"ui.sidebar.overlay": true})"));
         ASSERT_EQ(problems.size(), 2u);
         EXPECT_EQ(problems[1].problem, SettingsFile::Problem::setAside);

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "TolmoCommon/SessionMarker.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <csignal>
@@ -11,16 +12,10 @@
 
 namespace fs = std::filesystem;
 using tolmo::testing::ChildProcess;
+using tolmo::testing::contents;
 using tolmo::testing::eventually;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<fs::path> listing(const fs::path& folder) {
     std::vector<fs::path> names;
@@ -54,8 +49,8 @@ protected:
             if (!fs::exists(marker) || !fs::exists(logFolder))
                 return false;
             for (const auto& entry : fs::directory_iterator(logFolder)) {
-                if (readFile(entry.path()).find("Application start-up finished") != std::string::npos &&
-                    readFile(marker) == entry.path().string()) {
+                if (contents(entry.path()).find("Application start-up finished") != std::string::npos &&
+                    contents(marker) == entry.path().string()) {
                     found = entry.path();
                     return true;
                 }
@@ -72,17 +67,17 @@ TEST_F(StartupTest, ASecondInstanceSaysSoAndLeavesTheFirstAlone) {
     auto first = start();
     fs::path log = waitForStartedLog();
     ASSERT_FALSE(log.empty()) << "the marker names the session's log file";
-    std::string logBefore = readFile(log);
+    std::string logBefore = contents(log);
     auto filesBefore = listing(home.path());
 
     fs::path output = home.path().parent_path() / (home.path().filename().string() + ".second.out");
     auto second = start(output);
     EXPECT_EQ(second.wait(), 1);
-    EXPECT_EQ(readFile(output), "tolmo is already running.\n");
+    EXPECT_EQ(contents(output), "tolmo is already running.\n");
     fs::remove(output);
 
-    EXPECT_EQ(readFile(marker), log.string());
-    EXPECT_EQ(readFile(log), logBefore);
+    EXPECT_EQ(contents(marker), log.string());
+    EXPECT_EQ(contents(log), logBefore);
     EXPECT_EQ(listing(home.path()), filesBefore);
 
     first.signal(SIGTERM);

@@ -3,6 +3,7 @@
 #include "TolmoGoogle/LoopbackRedirect.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoPlatform/SystemClock.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <fstream>
@@ -14,15 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeGoogle;
 using testing::TestBrowser;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class Access : public testing::TokenHarness {
 protected:
@@ -40,7 +32,7 @@ protected:
 
     fs::path chosen(const std::string& bytes, const std::string& name = "client.json") {
         fs::path path = folder.path() / name;
-        writeAll(path, bytes);
+        testing::writeFile(path, bytes);
         return path;
     }
     void install(const std::string& bytes) {
@@ -124,7 +116,7 @@ TEST_F(Access, WithoutAClientFileNothingStarts) {
 TEST_F(Access, AnInstalledFileThatIsNotADesktopClientIsNotUsed) {
     std::string web = google.clientFile();
     web.replace(web.find("\"installed\""), 11, "\"web\"");
-    writeAll(installed, web);
+    testing::writeFile(installed, web);
     EXPECT_FALSE(hasClient());
     try {
         token("ada@example.com");
@@ -137,7 +129,7 @@ TEST_F(Access, AnInstalledFileThatIsNotADesktopClientIsNotUsed) {
 TEST_F(Access, InstallCopiesTheBytesPrivatelyAndRefusesABadFile) {
     std::string bytes = google.clientFile() + "\n";
     install(bytes);
-    EXPECT_EQ(readAll(installed), bytes);
+    EXPECT_EQ(testing::contents(installed), bytes);
     struct stat info {};
     ASSERT_EQ(::stat(installed.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -145,7 +137,7 @@ TEST_F(Access, InstallCopiesTheBytesPrivatelyAndRefusesABadFile) {
 
     EXPECT_THROW(install("{\"installed\":{}}"), ClientReadError);
     EXPECT_THROW(run([&] { return access.install(folder.path() / "absent.json"); }), fs::filesystem_error);
-    EXPECT_EQ(readAll(installed), bytes);
+    EXPECT_EQ(testing::contents(installed), bytes);
     EXPECT_TRUE(hasClient());
 
     // A cached client outlives its file until the process ends.

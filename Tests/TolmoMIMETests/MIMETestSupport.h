@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoMIME/Bytes.h"
+#include "TolmoTestSupport/FileContents.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,13 +10,8 @@
 
 namespace tolmo::testing {
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::string fixture(const std::string& name) {
-    return readFile(std::filesystem::path(TOLMO_TEST_DATA_DIR) / name);
+    return contents(std::filesystem::path(TOLMO_TEST_DATA_DIR) / name);
 }
 
 inline std::string text(const Bytes& bytes) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace tolmo;
-using tolmo::testing::readFile;
+using tolmo::testing::contents;
 using tolmo::testing::text;
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 const std::filesystem::path corpus = TOLMO_EMAIL_CORPUS_DIR;
 
 std::string corpusMessage(const std::string& name) {
-    return readFile(corpus / name);
+    return contents(corpus / name);
 }
 
 std::vector<std::string> typesOf(const MIMEMessage& message) {
@@ -36,7 +36,7 @@ TEST(RealMessages, everyMessageOfTheCorpusParses) {
         if (name.rfind("msg_", 0) != 0)
             continue;
         ++count;
-        std::string raw = readFile(entry.path());
+        std::string raw = contents(entry.path());
         MIMEMessage message(bytesOf(raw));
         SCOPED_TRACE(name);
         EXPECT_FALSE(message.root.allParts().empty());

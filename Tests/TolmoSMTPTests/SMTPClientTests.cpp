@@ -1,8 +1,8 @@
-#include "RunAwaitable.h"
 #include "ScriptedTransport.h"
 #include "SubmissionConversations.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SMTPTransportError.h"
+#include "TolmoTestSupport/RunAwaitable.h"
 
 #include <gtest/gtest.h>
 #include <optional>

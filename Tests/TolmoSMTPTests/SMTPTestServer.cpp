@@ -1,5 +1,7 @@
 #include "SMTPTestServer.h"
 
+#include "TolmoTestSupport/FileContents.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -13,16 +15,7 @@
 extern char** environ;
 
 namespace tolmo::testing {
-namespace {
-
-std::string contentsOf(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-} // namespace
+namespace {} // namespace
 
 SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key,
                                std::string user, std::string token) {
@@ -82,16 +75,16 @@ SMTPTestServer::~SMTPTestServer() {
 std::vector<SMTPTestServer::Delivery> SMTPTestServer::deliveries() const {
     std::vector<Delivery> found;
     for (int n = 1; std::filesystem::exists(spool_.path() / (std::to_string(n) + ".json")); ++n) {
-        auto envelope = nlohmann::json::parse(contentsOf(spool_.path() / (std::to_string(n) + ".json")));
+        auto envelope = nlohmann::json::parse(contents(spool_.path() / (std::to_string(n) + ".json")));
         found.push_back({envelope["from"].get<std::string>(), envelope["to"].get<std::vector<std::string>>(),
-                         contentsOf(spool_.path() / (std::to_string(n) + ".eml"))});
+                         contents(spool_.path() / (std::to_string(n) + ".eml"))});
     }
     return found;
 }
 
 std::vector<std::string> SMTPTestServer::events() const {
     std::vector<std::string> lines;
-    std::istringstream log(contentsOf(spool_.path() / "events.log"));
+    std::istringstream log(contents(spool_.path() / "events.log"));
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     return lines;

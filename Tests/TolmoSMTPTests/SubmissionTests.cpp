@@ -1,10 +1,10 @@
-#include "RunAwaitable.h"
 #include "SMTPTestServer.h"
 #include "TestCertificates.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SubmissionServer.h"
+#include "TolmoTestSupport/RunAwaitable.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

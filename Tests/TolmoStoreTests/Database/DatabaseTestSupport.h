@@ -1,6 +1,7 @@
 #pragma once
 
-#include <boost/asio/awaitable.hpp>
+#include "TolmoTestSupport/RunAwaitable.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace tolmo::testing {
-
-// Runs one coroutine to its end on a private event loop and gives its result (or throws its error).
-template <typename T> T runAwaitable(boost::asio::awaitable<T> awaitable) {
-    boost::asio::io_context context;
-    auto future = boost::asio::co_spawn(context, std::move(awaitable), boost::asio::use_future);
-    context.run();
-    return future.get();
-}
 
 // Collects what an observation delivers, from whatever thread, for a test to wait on.
 template <typename T> class Observed {

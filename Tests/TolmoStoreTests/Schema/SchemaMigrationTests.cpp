@@ -4,6 +4,7 @@
 #include "TolmoStore/Schema/BodyExport.h"
 #include "TolmoStore/Schema/DatabaseSnapshot.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <fstream>
@@ -13,15 +14,11 @@
 #include <sys/stat.h>
 
 using namespace tolmo;
+using tolmo::testing::contents;
 using tolmo::testing::SchemaFixture;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 template <typename T> std::vector<T> column(DatabasePool& pool, const char* sql) {
     std::string query = sql;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoStore/MailTree.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <fstream>
@@ -13,16 +14,6 @@ namespace tolmo::testing {
 
 inline std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
-}
-
-inline std::string contents(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-inline void writeFile(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // Every regular file below `root` by its relative path, with its contents.
