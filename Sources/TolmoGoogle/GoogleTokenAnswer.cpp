@@ -1,6 +1,7 @@
 #include "TolmoGoogle/GoogleTokens.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoShared/PercentEncoding.h"
+#include "TolmoShared/TextPieces.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -65,16 +66,7 @@ GoogleTokens GoogleTokens::readAnswer(int status, std::string_view body,
 }
 
 std::optional<std::string> GoogleTokens::addressFromIDToken(std::string_view idToken) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= idToken.size()) {
-        std::size_t dot = idToken.find('.', start);
-        if (dot == std::string_view::npos)
-            dot = idToken.size();
-        if (dot > start)
-            pieces.push_back(idToken.substr(start, dot - start));
-        start = dot + 1;
-    }
+    std::vector<std::string_view> pieces = nonEmptyPieces(idToken, '.');
     if (pieces.size() < 2)
         return std::nullopt;
     std::string payload(pieces[1]);

@@ -2,6 +2,7 @@
 
 #include "TolmoMIME/DatePattern.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/TextPieces.h"
 
 #include <map>
 #include <memory>
@@ -12,19 +13,6 @@
 namespace tolmo {
 
 namespace {
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text, start);
-    text = std::move(out);
-}
 
 // Text escapes read in one pass from the left, so an escaped backslash never starts another escape
 // (backslash, backslash, "n" reads as a backslash and an "n"); a line break escape reads as a blank.
@@ -39,20 +27,6 @@ std::string unescaped(std::string_view value) {
         } else {
             out.push_back(value[i]);
         }
-    }
-    return out;
-}
-
-std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            out.push_back(text.substr(start, end - start));
-        start = end + 1;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "TolmoMIME/Charset.h"
 #include "TolmoMIME/UnicodeText.h"
 #include "TolmoShared/PercentEncoding.h"
+#include "TolmoShared/TextPieces.h"
 
 #include <algorithm>
 #include <charconv>
@@ -126,22 +127,9 @@ ContentType::ContentType(std::optional<std::string_view> field) {
 
 namespace {
 
-std::string pieceOfValue(const std::string& value, int wanted) {
-    int seen = 0;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t slash = value.find('/', start);
-        std::size_t end = slash == std::string::npos ? value.size() : slash;
-        if (end > start) {
-            if (seen == wanted)
-                return value.substr(start, end - start);
-            ++seen;
-        }
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    return {};
+std::string pieceOfValue(const std::string& value, std::size_t wanted) {
+    std::vector<std::string_view> pieces = nonEmptyPieces(value, '/');
+    return wanted < pieces.size() ? std::string(pieces[wanted]) : std::string();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TolmoMIME/AttachmentRule.h"
 #include "TolmoMIME/HTMLText.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/TextPieces.h"
 
 #include <utility>
 
@@ -40,19 +41,6 @@ std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view 
             return text;
     }
     return std::nullopt;
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text, start);
-    text = std::move(out);
 }
 
 // The text with whitespace runs made one space and its ends trimmed, cut to `count` characters. Stops

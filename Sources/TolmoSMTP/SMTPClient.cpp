@@ -2,6 +2,7 @@
 
 #include "TolmoMIME/Bytes.h"
 #include "TolmoShared/Base64.h"
+#include "TolmoShared/TextPieces.h"
 
 #include <algorithm>
 #include <exception>
@@ -35,14 +36,6 @@ void checkArgument(std::string_view role, std::string_view text) {
         "The " + std::string(role) + " \"" + shown +
         "\" cannot be sent: it contains a space, a line break, a control character, "
         "\"<\", \">\" or a non-ASCII character.");
-}
-
-void replaceAll(std::string& text, std::string_view secret, std::string_view replacement) {
-    if (secret.empty())
-        return;
-    for (auto at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + replacement.size()))
-        text.replace(at, secret.size(), replacement);
 }
 
 class Dialogue {

@@ -16,17 +16,6 @@ protected:
     const GoogleCalendarClient::Window may{
         std::chrono::system_clock::time_point(std::chrono::seconds(1714521600)),  // 2024-05-01T00:00:00Z
         std::chrono::system_clock::time_point(std::chrono::seconds(1717200000))}; // 2024-06-01T00:00:00Z
-
-    static FakeResponse page(Json body) { return FakeResponse::json(200, body.dump()); }
-
-    template <class Call> std::string failureOf(Call call) {
-        try {
-            run(call);
-        } catch (const Error& error) {
-            return error.typeName() + ": " + error.userMessage();
-        }
-        return "no error";
-    }
 };
 
 Json event(const std::string& id, Json extra = Json::object()) {

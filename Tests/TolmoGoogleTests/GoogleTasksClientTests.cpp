@@ -12,17 +12,6 @@ using Json = nlohmann::json;
 class Tasks : public testing::RESTHarness {
 protected:
     GoogleTasksClient client{transport, token, server.address("/tasks/v1")};
-
-    static FakeResponse page(Json body) { return FakeResponse::json(200, body.dump()); }
-
-    template <class Call> std::string failureOf(Call call) {
-        try {
-            run(call);
-        } catch (const Error& error) {
-            return error.typeName() + ": " + error.userMessage();
-        }
-        return "no error";
-    }
 };
 
 TEST_F(Tasks, ListsReadsOnlyTheFirstPage) {

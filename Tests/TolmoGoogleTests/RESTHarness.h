@@ -4,12 +4,14 @@
 #include "TolmoGoogle/GoogleREST.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoShared/Error.h"
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace tolmo::testing {
 
@@ -34,6 +36,18 @@ protected:
     boost::asio::io_context loop;
 
     template <class Body> auto run(Body body) { return runBlocking(loop, std::move(body)); }
+
+    // The error a call ends with, as its type and sentence.
+    template <class Call> std::string failureOf(Call call) {
+        try {
+            run(call);
+        } catch (const Error& error) {
+            return error.typeName() + ": " + error.userMessage();
+        }
+        return "no error";
+    }
+
+    static FakeResponse page(const nlohmann::json& body) { return FakeResponse::json(200, body.dump()); }
 
     // Answers by the request's path and query, in the order the script lists them.
     void script(std::map<std::string, FakeResponse> answers) {
