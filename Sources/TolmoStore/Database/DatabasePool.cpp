@@ -131,42 +131,28 @@ void DatabasePool::submit(Kind kind, Body body, Done done) {
 }
 
 void DatabasePool::run(Kind kind, Connection& connection, const Body& body) {
-    switch (kind) {
-    case Kind::read:
-        connection.execute("BEGIN DEFERRED");
-        try {
-            body(connection);
-            connection.execute("COMMIT");
-        } catch (...) {
-            rollbackQuietly(connection);
-            throw;
-        }
-        return;
-    case Kind::write:
+    // A read runs in a snapshot of its own, a write holds the write lock from its start, and plain work
+    // runs its own statements; the changes of writes and plain work are announced once they stand.
+    const char* begin = kind == Kind::read    ? "BEGIN DEFERRED"
+                        : kind == Kind::write ? "BEGIN IMMEDIATE"
+                                              : nullptr;
+    const bool changes = kind != Kind::read;
+    if (changes)
         connection.discardChangedTables();
-        connection.execute("BEGIN IMMEDIATE");
-        try {
-            body(connection);
+    if (begin)
+        connection.execute(begin);
+    try {
+        body(connection);
+        if (begin)
             connection.execute("COMMIT");
-        } catch (...) {
-            rollbackQuietly(connection);
+    } catch (...) {
+        rollbackQuietly(connection);
+        if (changes)
             connection.discardChangedTables();
-            throw;
-        }
-        announce(connection.takeChangedTables());
-        return;
-    case Kind::plain:
-        connection.discardChangedTables();
-        try {
-            body(connection);
-        } catch (...) {
-            rollbackQuietly(connection);
-            connection.discardChangedTables();
-            throw;
-        }
-        announce(connection.takeChangedTables());
-        return;
+        throw;
     }
+    if (changes)
+        announce(connection.takeChangedTables());
 }
 
 // Runs on the writer after COMMIT has returned: a fetch queued now starts its snapshot later, so it sees
