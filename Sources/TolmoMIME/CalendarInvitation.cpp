@@ -1,6 +1,7 @@
 #include "TolmoMIME/CalendarInvitation.h"
 
 #include "TolmoMIME/DatePattern.h"
+#include "TolmoMIME/ICUString.h"
 #include "TolmoMIME/UnicodeText.h"
 #include "TolmoShared/TextPieces.h"
 
@@ -40,8 +41,7 @@ std::unique_ptr<icu::TimeZone> zoneNamed(std::string_view parameters) {
             id.remove_prefix(1);
         while (!id.empty() && id.back() == '"')
             id.remove_suffix(1);
-        icu::UnicodeString name =
-            icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())));
+        icu::UnicodeString name = ICUString::fromUTF8(id);
         std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(name));
         if (!zone || *zone == icu::TimeZone::getUnknown())
             return nullptr;

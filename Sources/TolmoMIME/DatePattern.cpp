@@ -1,5 +1,7 @@
 #include "TolmoMIME/DatePattern.h"
 
+#include "TolmoMIME/ICUString.h"
+
 #include <cmath>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -25,8 +27,7 @@ DatePattern::DatePattern(DatePattern&&) noexcept = default;
 std::optional<std::chrono::system_clock::time_point> DatePattern::read(std::string_view text) const {
     if (!format || text.empty())
         return std::nullopt;
-    icu::UnicodeString input =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString input = ICUString::fromUTF8(text);
     icu::ParsePosition position(0);
     UDate date = format->parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())

@@ -1,5 +1,6 @@
 #include "TolmoMIME/HTMLText.h"
 
+#include "TolmoMIME/ICUString.h"
 #include "TolmoMIME/Regex.h"
 #include "TolmoMIME/UnicodeText.h"
 
@@ -11,16 +12,6 @@
 namespace tolmo::HTMLText {
 
 namespace {
-
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 // The whole element of one name with its content; no word boundary after the name, no blank in the end tag.
 const std::array<Regex, 4>& hiddenElements() {
@@ -123,7 +114,7 @@ std::string collapsedSpaces(std::string_view line) {
 std::string plainText(std::string_view html) {
     if (html.empty())
         return {};
-    return toUTF8(plainTextOf(toUnicode(html)));
+    return ICUString::toUTF8(plainTextOf(ICUString::fromUTF8(html)));
 }
 
 std::string plainPart(std::string_view html) {
@@ -134,12 +125,12 @@ std::string plainPart(std::string_view html) {
     static const Regex lineBreak(u"(?i)<br\\s*\\/?>");
     static const Regex listItem(u"(?i)<li[^>]*>");
     static const Regex blockEnd(u"(?i)<\\/(p|div|h[1-6]|ul|ol|tr|blockquote)>");
-    icu::UnicodeString text = toUnicode(html);
+    icu::UnicodeString text = ICUString::fromUTF8(html);
     text = inlineTag.replaceAll(text, icu::UnicodeString());
     text = lineBreak.replaceAll(text, icu::UnicodeString(u"\n"));
     text = listItem.replaceAll(text, icu::UnicodeString(u"\n- "));
     text = blockEnd.replaceAll(text, icu::UnicodeString(u"\n"));
-    std::string flat = toUTF8(plainTextOf(text));
+    std::string flat = ICUString::toUTF8(plainTextOf(text));
 
     std::vector<std::string> kept;
     for (std::string_view line : lines(flat)) {

@@ -1,5 +1,7 @@
 #include "TolmoMIME/UnicodeText.h"
 
+#include "TolmoMIME/ICUString.h"
+
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -17,16 +19,6 @@ bool isASCII(std::string_view text) {
             return false;
     }
     return true;
-}
-
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 // The length of the code point that ends just before `end`, or 1 for a stray byte.
@@ -186,7 +178,7 @@ std::string lowercased(std::string_view text) {
         }
         return out;
     }
-    return toUTF8(toUnicode(text).toLower(icu::Locale::getRoot()));
+    return ICUString::toUTF8(ICUString::fromUTF8(text).toLower(icu::Locale::getRoot()));
 }
 
 std::string uppercased(std::string_view text) {
@@ -198,7 +190,7 @@ std::string uppercased(std::string_view text) {
         }
         return out;
     }
-    return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+    return ICUString::toUTF8(ICUString::fromUTF8(text).toUpper(icu::Locale::getRoot()));
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -216,7 +208,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         }
         return true;
     }
-    return toUnicode(a).caseCompare(toUnicode(b), U_FOLD_CASE_DEFAULT) == 0;
+    return ICUString::fromUTF8(a).caseCompare(ICUString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 std::string_view prefixOfCharacters(std::string_view text, std::size_t count) {

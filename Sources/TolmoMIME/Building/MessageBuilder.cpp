@@ -4,6 +4,7 @@
 #include "TolmoMIME/Building/HeaderSyntax.h"
 #include "TolmoMIME/Building/OutgoingMessageError.h"
 #include "TolmoMIME/HTMLText.h"
+#include "TolmoMIME/ICUString.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoShared/Hex.h"
 #include "TolmoShared/PercentEncoding.h"
@@ -140,9 +141,7 @@ std::string MessageBuilder::dateHeader(std::chrono::system_clock::time_point dat
         std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString formatted;
     format.format(static_cast<UDate>(milliseconds), formatted);
-    std::string text;
-    formatted.toUTF8String(text);
-    return text;
+    return ICUString::toUTF8(formatted);
 }
 
 std::string MessageBuilder::addressHeader(const MailAddress& address) {
