@@ -93,16 +93,19 @@ ResponseText responseText(Reader& r) {
     return result;
 }
 
+// Inside a parenthesised list: passes over blanks, and over the closing ")" when the list ends there.
+bool moreInList(Reader& r) {
+    while (r.skipIf(' ')) {
+    }
+    return !r.skipIf(')');
+}
+
 std::vector<std::string> flagList(Reader& r) {
     std::vector<std::string> flags;
     r.expect('(');
-    for (;;) {
-        while (r.skipIf(' ')) {
-        }
-        if (r.skipIf(')'))
-            return flags;
+    while (moreInList(r))
         flags.push_back(r.word());
-    }
+    return flags;
 }
 
 // Blanks and line end at the end of a response; some servers leave a blank before the line end.
@@ -144,11 +147,7 @@ StatusResponse statusResponse(Reader& r) {
     status.mailbox = bytesOf(r.astring());
     r.space();
     r.expect('(');
-    for (;;) {
-        while (r.skipIf(' ')) {
-        }
-        if (r.skipIf(')'))
-            break;
+    while (moreInList(r)) {
         std::string item = r.upperWord();
         r.space();
         if (item == "MESSAGES")
@@ -226,11 +225,7 @@ Section section(Reader& r) {
                 name == "HEADER.FIELDS" ? Section::Kind::headerFields : Section::Kind::headerFieldsNot;
             r.space();
             r.expect('(');
-            for (;;) {
-                while (r.skipIf(' ')) {
-                }
-                if (r.skipIf(')'))
-                    break;
+            while (moreInList(r)) {
                 result.fields.push_back(r.astring());
             }
         } else {
