@@ -15,32 +15,39 @@ bool isRelated(const MIMEPart& part) {
     return UnicodeText::lowercased(part.contentType.subtype()) == "related";
 }
 
-std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view wanted) {
+// Visits the leaf parts depth first, each with whether it stands inside multipart/related, until `visit`
+// returns true. The parts of multipart/alternative go from the last when `lastAlternativeFirst`.
+template <class Visit> void visitLeaves(const MIMEPart& root, bool lastAlternativeFirst, Visit visit) {
     std::vector<std::pair<const MIMEPart*, bool>> pending{{&root, false}};
     while (!pending.empty()) {
         auto [part, insideRelated] = pending.back();
         pending.pop_back();
         if (!part->children.empty()) {
             bool related = insideRelated || isRelated(*part);
-            // Pushed in reverse of the order they are tried; alternatives are tried last first.
-            if (part->contentType.value == "multipart/alternative") {
+            // Pushed in reverse of the order they are visited.
+            if (lastAlternativeFirst && part->contentType.value == "multipart/alternative") {
                 for (const MIMEPart& child : part->children)
                     pending.emplace_back(&child, related);
             } else {
-                for (auto child = part->children.rbegin(); child != part->children.rend(); ++child) {
+                for (auto child = part->children.rbegin(); child != part->children.rend(); ++child)
                     pending.emplace_back(&*child, related);
-                }
             }
             continue;
         }
-        if (part->contentType.value != wanted)
-            continue;
-        if (AttachmentRule::counts(part->leafShape(), insideRelated))
-            continue;
-        if (auto text = part->text())
-            return text;
+        if (visit(*part, insideRelated))
+            return;
     }
-    return std::nullopt;
+}
+
+std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view wanted) {
+    std::optional<std::string> text;
+    visitLeaves(root, true, [&](const MIMEPart& part, bool insideRelated) {
+        if (part.contentType.value != wanted || AttachmentRule::counts(part.leafShape(), insideRelated))
+            return false;
+        text = part.text();
+        return text.has_value();
+    });
+    return text;
 }
 
 // The text with whitespace runs made one space and its ends trimmed, cut to `count` characters. Stops
@@ -110,20 +117,11 @@ std::string MIMEMessage::preview() const {
 
 std::vector<const MIMEPart*> MIMEMessage::attachments() const {
     std::vector<const MIMEPart*> out;
-    std::vector<std::pair<const MIMEPart*, bool>> pending{{&root, false}};
-    while (!pending.empty()) {
-        auto [part, insideRelated] = pending.back();
-        pending.pop_back();
-        if (!part->children.empty()) {
-            bool related = insideRelated || isRelated(*part);
-            for (auto child = part->children.rbegin(); child != part->children.rend(); ++child) {
-                pending.emplace_back(&*child, related);
-            }
-            continue;
-        }
-        if (AttachmentRule::counts(part->leafShape(), insideRelated))
-            out.push_back(part);
-    }
+    visitLeaves(root, false, [&](const MIMEPart& part, bool insideRelated) {
+        if (AttachmentRule::counts(part.leafShape(), insideRelated))
+            out.push_back(&part);
+        return false;
+    });
     return out;
 }
 
