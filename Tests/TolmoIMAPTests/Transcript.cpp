@@ -1,5 +1,7 @@
 #include "Transcript.h"
 
+#include "JoinedChunks.h"
+
 #include <gtest/gtest.h>
 
 namespace tolmo::imap::test {
@@ -245,40 +247,22 @@ std::vector<std::string> parsedSplitAt(std::string_view bytes, std::size_t split
     return described(all);
 }
 
-namespace {
-
-// Consecutive section chunks joined, since their boundaries follow the reads.
-std::vector<Response> normalised(std::vector<Response> responses) {
-    std::vector<Response> result;
-    for (Response& response : responses) {
-        auto* chunk = std::get_if<StreamingBytes>(&response);
-        auto* previous = result.empty() ? nullptr : std::get_if<StreamingBytes>(&result.back());
-        if (chunk && previous)
-            previous->bytes.insert(previous->bytes.end(), chunk->bytes.begin(), chunk->bytes.end());
-        else
-            result.push_back(std::move(response));
-    }
-    return result;
-}
-
-} // namespace
-
 void expectSameForEverySplit(std::string_view bytes, ParserLimits limits) {
     // The typed values themselves are compared, not only their descriptions.
-    std::vector<Response> whole = normalised(ResponseParser(limits).feed(spanOf(bytes)));
+    std::vector<Response> whole = joinedChunks(ResponseParser(limits).feed(spanOf(bytes)));
     {
         ResponseParser parser(limits);
         std::vector<Response> all;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             parser.feed(spanOf(bytes.substr(i, 1)), all);
-        EXPECT_EQ(normalised(std::move(all)) == whole, true) << "fed one byte at a time";
+        EXPECT_EQ(joinedChunks(std::move(all)) == whole, true) << "fed one byte at a time";
     }
     for (std::size_t split = 1; split < bytes.size(); ++split) {
         ResponseParser parser(limits);
         std::vector<Response> all;
         parser.feed(spanOf(bytes.substr(0, split)), all);
         parser.feed(spanOf(bytes.substr(split)), all);
-        if (normalised(std::move(all)) != whole) {
+        if (joinedChunks(std::move(all)) != whole) {
             ADD_FAILURE() << "split at byte " << split << ": "
                           << testing::PrintToString(parsedSplitAt(bytes, split, limits));
             return;

@@ -6,30 +6,13 @@
 
 #include "TolmoIMAP/ClientCodec.h"
 #include "TolmoIMAP/ResponseParser.h"
+#include "TolmoIMAPTests/JoinedChunks.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 using namespace tolmo::imap;
-
-namespace {
-
-// Consecutive section chunks joined, since their boundaries follow the reads.
-std::vector<Response> normalised(std::vector<Response> responses) {
-    std::vector<Response> result;
-    for (Response& response : responses) {
-        auto* chunk = std::get_if<StreamingBytes>(&response);
-        auto* previous = result.empty() ? nullptr : std::get_if<StreamingBytes>(&result.back());
-        if (chunk && previous)
-            previous->bytes.insert(previous->bytes.end(), chunk->bytes.begin(), chunk->bytes.end());
-        else
-            result.push_back(std::move(response));
-    }
-    return result;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
@@ -44,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> bytes(stream);
 
     ResponseParser whole;
-    std::vector<Response> expected = normalised(whole.feed(bytes));
+    std::vector<Response> expected = test::joinedChunks(whole.feed(bytes));
 
     ResponseParser pieces;
     ClientCodec codec;
@@ -58,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pieces.feed(bytes.subspan(at), got);
     codec.read(bytes.subspan(at), routed);
-    if (normalised(std::move(got)) != expected)
+    if (test::joinedChunks(std::move(got)) != expected)
         __builtin_trap();
     return 0;
 }
