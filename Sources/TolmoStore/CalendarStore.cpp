@@ -2,10 +2,8 @@
 
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/Database/ValueObservation.h"
+#include "TolmoStore/GoogleRecordSync.h"
 #include "TolmoStore/Schema/MailDatabase.h"
-
-#include <map>
-#include <set>
 
 namespace tolmo {
 namespace {
@@ -20,26 +18,12 @@ boost::asio::awaitable<std::vector<CalendarRecord>>
 CalendarStore::replaceCalendars(std::vector<CalendarRecord> calendars, std::int64_t accountID) const {
     return database_->writer().write(
         [calendars = std::move(calendars), accountID](Connection& connection) mutable {
-            std::map<std::string, CalendarRecord> stored;
-            for (auto& calendar :
-                 RecordRows::fetchAll<CalendarRecord>(connection, "WHERE accountID = ?", {accountID}))
-                stored.emplace(calendar.googleID, calendar);
-            std::set<std::string> given;
-            for (const auto& calendar : calendars)
-                given.insert(calendar.googleID);
-            for (const auto& [googleID, calendar] : stored)
-                if (!given.contains(googleID))
-                    RecordRows::deleteOne<CalendarRecord>(connection, *calendar.id);
-            for (auto& calendar : calendars) {
-                if (auto found = stored.find(calendar.googleID); found != stored.end()) {
-                    calendar.id = found->second.id;
-                    calendar.isShown = found->second.isShown;
-                    calendar.syncToken = found->second.syncToken;
-                    RecordRows::update(connection, calendar);
-                } else {
-                    RecordRows::insert(connection, calendar);
-                }
-            }
+            // Whether a calendar is shown, and where its event reads stand, are this device's own.
+            replaceByGoogleID(connection, calendars, "WHERE accountID = ?", {accountID},
+                              [](CalendarRecord& calendar, const CalendarRecord& stored) {
+                                  calendar.isShown = stored.isShown;
+                                  calendar.syncToken = stored.syncToken;
+                              });
             return calendars;
         });
 }

@@ -2,34 +2,16 @@
 
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/Database/ValueObservation.h"
+#include "TolmoStore/GoogleRecordSync.h"
 #include "TolmoStore/Schema/MailDatabase.h"
-
-#include <map>
-#include <set>
 
 namespace tolmo {
 
 boost::asio::awaitable<std::vector<TaskListRecord>> TaskStore::replaceLists(std::vector<TaskListRecord> lists,
                                                                             std::int64_t accountID) const {
     return database_->writer().write([lists = std::move(lists), accountID](Connection& connection) mutable {
-        std::map<std::string, TaskListRecord> stored;
-        for (auto& list :
-             RecordRows::fetchAll<TaskListRecord>(connection, "WHERE accountID = ?", {accountID}))
-            stored.emplace(list.googleID, list);
-        std::set<std::string> given;
-        for (const auto& list : lists)
-            given.insert(list.googleID);
-        for (const auto& [googleID, list] : stored)
-            if (!given.contains(googleID))
-                RecordRows::deleteOne<TaskListRecord>(connection, *list.id);
-        for (auto& list : lists) {
-            if (auto found = stored.find(list.googleID); found != stored.end()) {
-                list.id = found->second.id;
-                RecordRows::update(connection, list);
-            } else {
-                RecordRows::insert(connection, list);
-            }
-        }
+        replaceByGoogleID(connection, lists, "WHERE accountID = ?", {accountID},
+                          [](TaskListRecord&, const TaskListRecord&) {});
         return lists;
     });
 }
