@@ -23,6 +23,16 @@ std::string lower(std::string text) {
     return text;
 }
 
+// A socket connected to the port on loopback; nothing when no one listens there.
+std::optional<tcp::socket> connectedToLoopback(asio::io_context& context, unsigned short port) {
+    tcp::socket socket(context);
+    boost::system::error_code error;
+    socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
+    if (error)
+        return std::nullopt;
+    return socket;
+}
+
 } // namespace
 
 std::string FakeRequest::header(const std::string& lowerCaseName) const {
@@ -151,19 +161,18 @@ std::optional<FakeReply> httpGet(const std::string& address) {
         target = "/" + target;
 
     asio::io_context context;
-    tcp::socket socket(context);
-    boost::system::error_code error;
-    socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
-    if (error)
+    auto socket = connectedToLoopback(context, port);
+    if (!socket)
         return std::nullopt;
+    boost::system::error_code error;
     http::request<http::empty_body> request{http::verb::get, target, 11};
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-    http::write(socket, request, error);
+    http::write(*socket, request, error);
     if (error)
         return std::nullopt;
     boost::beast::flat_buffer buffer;
     http::response<http::string_body> response;
-    http::read(socket, buffer, response, error);
+    http::read(*socket, buffer, response, error);
     if (error && error != http::error::end_of_stream)
         return std::nullopt;
     FakeReply reply;
@@ -176,16 +185,15 @@ std::optional<FakeReply> httpGet(const std::string& address) {
 
 std::optional<std::string> sendRaw(unsigned short port, const std::string& bytes) {
     asio::io_context context;
-    tcp::socket socket(context);
-    boost::system::error_code error;
-    socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
-    if (error)
+    auto socket = connectedToLoopback(context, port);
+    if (!socket)
         return std::nullopt;
-    asio::write(socket, asio::buffer(bytes), error);
+    boost::system::error_code error;
+    asio::write(*socket, asio::buffer(bytes), error);
     std::string reply;
     char chunk[4096];
     for (;;) {
-        std::size_t n = socket.read_some(asio::buffer(chunk), error);
+        std::size_t n = socket->read_some(asio::buffer(chunk), error);
         reply.append(chunk, n);
         if (error)
             break;
