@@ -1,6 +1,7 @@
 #include "TolmoMIME/UnicodeText.h"
 
 #include "TolmoMIME/ICUString.h"
+#include "TolmoShared/ASCIICase.h"
 
 #include <memory>
 #include <unicode/brkiter.h>
@@ -170,14 +171,8 @@ std::string_view trimWhitespace(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
-    if (isASCII(text)) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
+    if (isASCII(text))
+        return ASCIICase::lowercased(text);
     return ICUString::toUTF8(ICUString::fromUTF8(text).toLower(icu::Locale::getRoot()));
 }
 
@@ -194,20 +189,8 @@ std::string uppercased(std::string_view text) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (isASCII(a) && isASCII(b)) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y - 'A' + 'a');
-            if (x != y)
-                return false;
-        }
-        return true;
-    }
+    if (isASCII(a) && isASCII(b))
+        return ASCIICase::equal(a, b);
     return ICUString::fromUTF8(a).caseCompare(ICUString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 

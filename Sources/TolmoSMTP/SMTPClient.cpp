@@ -1,6 +1,7 @@
 #include "TolmoSMTP/SMTPClient.h"
 
 #include "TolmoMIME/Bytes.h"
+#include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoShared/TextPieces.h"
 
@@ -9,12 +10,6 @@
 
 namespace tolmo {
 namespace {
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return text;
-}
 
 // Written between "<" and ">" of MAIL FROM or RCPT TO, or after EHLO: anything that could end the argument,
 // end the line or need SMTPUTF8 would change the command.
@@ -106,7 +101,7 @@ private:
 } // namespace
 
 SMTPClient::SMTPError::SMTPError(std::string step, std::string reply)
-    : Error("Sending stopped at " + lowercased(step) + ": " + reply), step_(std::move(step)),
+    : Error("Sending stopped at " + ASCIICase::lowercased(step) + ": " + reply), step_(std::move(step)),
       reply_(std::move(reply)) {}
 
 SMTPClient::SMTPError SMTPClient::SMTPError::refused(std::string step, std::string reply) {

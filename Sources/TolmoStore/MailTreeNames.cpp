@@ -1,4 +1,5 @@
 // The naming rules of the mail tree: what becomes a directory name, and which entries are message files.
+#include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Hex.h"
 #include "TolmoStore/MailTree.h"
 
@@ -18,16 +19,6 @@ namespace tolmo {
 namespace {
 
 constexpr std::size_t longestDirectoryName = 200; // bytes, well inside the 255 a file system allows
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size())
-        return false;
-    text.remove_prefix(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != ending[i])
-            return false;
-    return true;
-}
 
 // "/" and ":" separate paths here and elsewhere; control characters (NUL above all) have no place in a name.
 // Bytes that are not UTF-8 are unsafe the same way.
@@ -112,7 +103,7 @@ std::string MailTree::directoryName(std::string_view name) {
     if (!text.empty() && text.front() == '.')
         text.front() = '_';
     const auto withoutMessageEnding = [&] {
-        if (!endsWithIgnoringCase(text, ".eml"))
+        if (!ASCIICase::endsWith(text, ".eml"))
             return;
         text.resize(text.size() - 4);
         text += '_';

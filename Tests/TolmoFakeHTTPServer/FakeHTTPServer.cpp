@@ -1,5 +1,7 @@
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 
+#include "TolmoShared/ASCIICase.h"
+
 #include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -17,11 +19,6 @@ namespace http = boost::beast::http;
 using asio::ip::tcp;
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // A socket connected to the port on loopback; nothing when no one listens there.
 std::optional<tcp::socket> connectedToLoopback(asio::io_context& context, unsigned short port) {
@@ -60,7 +57,8 @@ struct FakeHTTPServer::State {
         fake.method = std::string(request.method_string());
         fake.target = std::string(request.target());
         for (const auto& field : request)
-            fake.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+            fake.headers[ASCIICase::lowercased(std::string(field.name_string()))] =
+                std::string(field.value());
         fake.body = request.body();
         {
             std::lock_guard lock(mutex);
@@ -179,7 +177,7 @@ std::optional<FakeReply> httpGet(const std::string& address) {
     reply.status = static_cast<int>(response.result_int());
     reply.body = response.body();
     for (const auto& field : response)
-        reply.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+        reply.headers[ASCIICase::lowercased(std::string(field.name_string()))] = std::string(field.value());
     return reply;
 }
 

@@ -1,4 +1,5 @@
 #include "TolmoMIME/HTMLSanitizer.h"
+#include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 using namespace tolmo;
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // The attribute names of the tags the sanitiser wrote: its values are escaped, so a tag ends at ">".
 std::vector<std::string> attributeNames(const std::string& html) {
@@ -90,7 +86,7 @@ TEST(HTMLSanitizer, noKnownScriptVectorSurvives) {
         "<plaintext><script>alert(1)</script>",
     };
     for (const std::string& vector : vectors) {
-        std::string out = lower(HTMLSanitizer::strippingActiveContent(vector));
+        std::string out = ASCIICase::lowercased(HTMLSanitizer::strippingActiveContent(vector));
         SCOPED_TRACE(vector + "  =>  " + out);
         EXPECT_EQ(out.find("<script"), std::string::npos);
         EXPECT_EQ(out.find("javascript"), std::string::npos);

@@ -1,21 +1,12 @@
 #include "TolmoStore/Database/DatabaseValue.h"
 
+#include "TolmoShared/ASCIICase.h"
+
 #include <algorithm>
 
 namespace tolmo {
-namespace {
-
-std::string lowercased(std::string_view table) {
-    std::string name(table);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return name;
-}
-
-} // namespace
-
 void TableSet::insert(std::string_view table) {
-    std::string name = lowercased(table);
+    std::string name = ASCIICase::lowercased(table);
     if (!names_.contains(name))
         names_.insert(std::move(name));
 }
@@ -25,7 +16,7 @@ void TableSet::insert(const TableSet& other) {
 }
 
 bool TableSet::contains(std::string_view table) const {
-    return names_.contains(lowercased(table));
+    return names_.contains(ASCIICase::lowercased(table));
 }
 
 bool TableSet::intersects(const TableSet& other) const {

@@ -1,25 +1,11 @@
 #include "TolmoStore/Database/Row.h"
 
+#include "TolmoShared/ASCIICase.h"
 #include "TolmoStore/Database/DatabaseError.h"
 
 #include <sqlite3.h>
 
 namespace tolmo {
-namespace {
-
-bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int Row::columnCount() const {
     return sqlite3_column_count(statement_);
 }
@@ -35,7 +21,7 @@ int Row::columnIndex(std::string_view name) const {
         if (columnName(i) == name)
             return i;
     for (int i = 0; i < count; ++i)
-        if (equalIgnoringASCIICase(columnName(i), name))
+        if (ASCIICase::equal(columnName(i), name))
             return i;
     throw DatabaseError(SQLITE_RANGE, "no column named " + std::string(name) + " in the row");
 }
