@@ -1,6 +1,7 @@
 #include "TolmoCommon/LogFile.h"
 
 #include "TolmoCommon/Log.h"
+#include "TolmoPlatform/DescriptorIO.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
 
@@ -216,12 +217,7 @@ struct LogFile::Writer {
     }
 
     void writeAll(std::string_view bytes) {
-        while (!bytes.empty()) {
-            ssize_t count = ::write(handle, bytes.data(), bytes.size());
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) throwSystemError("the log file could not be written");
-            bytes.remove_prefix(std::size_t(count));
-        }
+        if (!tolmo::writeAll(handle, bytes)) throwSystemError("the log file could not be written");
     }
 
     void reopen(const std::string& newDay) {

@@ -1,5 +1,6 @@
 #include "TolmoCommon/SessionMarker.h"
 
+#include "TolmoPlatform/DescriptorIO.h"
 #include "TolmoShared/Error.h"
 
 #include <cerrno>
@@ -53,42 +54,26 @@ std::string readText(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw systemError("the session marker can't be opened");
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            auto error = systemError("the session marker can't be read");
-            ::close(fd);
-            throw error;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
+    std::optional<std::string> text = readToEnd(fd);
+    if (!text) {
+        auto error = systemError("the session marker can't be read");
+        ::close(fd);
+        throw error;
     }
     ::close(fd);
-    if (!isUTF8(text))
+    if (!isUTF8(*text))
         throw MarkerNotUTF8();
-    return text;
+    return std::move(*text);
 }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw systemError("the session marker can't be opened for writing");
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            auto error = systemError("the session marker can't be written");
-            ::close(fd);
-            throw error;
-        }
-        written += static_cast<std::size_t>(count);
+    if (!writeAll(fd, text)) {
+        auto error = systemError("the session marker can't be written");
+        ::close(fd);
+        throw error;
     }
     if (::close(fd) != 0)
         throw systemError("the session marker can't be written");

@@ -1,6 +1,7 @@
 #include "TolmoGoogle/GoogleAccess.h"
 
 #include "TolmoCommon/Log.h"
+#include "TolmoPlatform/DescriptorIO.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,19 +42,12 @@ void writeAtomically(const fs::path& target, const std::string& bytes) {
     if (fd < 0)
         throwSystem("cannot write the client file", staging);
     ::fchmod(fd, 0600);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            ::unlink(staging.c_str());
-            errno = saved;
-            throwSystem("cannot write the client file", staging);
-        }
-        written += static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes)) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(staging.c_str());
+        errno = saved;
+        throwSystem("cannot write the client file", staging);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         ::unlink(staging.c_str());

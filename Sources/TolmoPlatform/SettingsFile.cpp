@@ -1,5 +1,6 @@
 #include "TolmoPlatform/SettingsFile.h"
 
+#include "TolmoPlatform/DescriptorIO.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
 #include "TolmoShared/Error.h"
@@ -95,21 +96,12 @@ struct SettingsFile::Contents {
             return contents;
         }
         contents->stamp = Stamp::of(info);
-        std::string text;
-        char buffer[16384];
-        for (;;) {
-            ssize_t count = ::read(file.fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0) {
-                contents->fail(State::unreadable, systemError("the settings file can't be read"));
-                return contents;
-            }
-            if (count == 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(count));
+        std::optional<std::string> text = readToEnd(file.fd);
+        if (!text) {
+            contents->fail(State::unreadable, systemError("the settings file can't be read"));
+            return contents;
         }
-        json parsed = json::parse(text, nullptr, false);
+        json parsed = json::parse(*text, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             contents->fail(State::corrupt, CorruptSettingsFile());
             return contents;
@@ -157,16 +149,9 @@ StoredValue storedValue(const json& value) {
     }
 }
 
-void writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw systemError("the settings could not be written");
-        written += static_cast<std::size_t>(count);
-    }
+void writeSettings(int fd, const std::string& text) {
+    if (!writeAll(fd, text))
+        throw systemError("the settings could not be written");
 }
 
 constexpr std::string_view temporaryPrefix = ".defaults.json.";
@@ -188,7 +173,7 @@ void replaceAtomically(const fs::path& path, int folderFd, const json& object) {
     if (temporary.fd < 0)
         throw systemError("no temporary settings file could be made");
     try {
-        writeAll(temporary.fd, text);
+        writeSettings(temporary.fd, text);
         if (::fsync(temporary.fd) != 0)
             throw systemError("the settings could not be flushed");
         if (::rename(pattern.c_str(), path.c_str()) != 0)

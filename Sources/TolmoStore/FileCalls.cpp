@@ -1,5 +1,7 @@
 #include "TolmoStore/FileCalls.h"
 
+#include "TolmoPlatform/DescriptorIO.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -51,15 +53,8 @@ void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t>
         ::unlink(path.c_str());
         throwFileError(number, "cannot write a file", path);
     };
-    for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    if (!writeAll(file, bytes))
+        fail(errno);
     if (::fdatasync(file) != 0)
         fail(errno);
     if (::close(file) != 0) {
@@ -128,22 +123,8 @@ std::optional<std::string> FileCalls::readSmallFile(const fs::path& path, std::s
     struct stat found;
     std::optional<std::string> text;
     if (::fstat(file, &found) == 0 && S_ISREG(found.st_mode) &&
-        static_cast<std::size_t>(found.st_size) <= limit) {
-        text.emplace();
-        char buffer[4096];
-        for (;;) {
-            const ssize_t count = ::read(file, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 || text->size() + static_cast<std::size_t>(count) > limit) {
-                text.reset();
-                break;
-            }
-            if (count == 0)
-                break;
-            text->append(buffer, static_cast<std::size_t>(count));
-        }
-    }
+        static_cast<std::size_t>(found.st_size) <= limit)
+        text = readToEnd(file, limit);
     ::close(file);
     return text;
 }
