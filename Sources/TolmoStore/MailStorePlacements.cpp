@@ -156,12 +156,14 @@ boost::asio::awaitable<void> MailStore::removePlacements(std::vector<std::int64_
                                                          std::int64_t folderID) const {
     if (uids.empty())
         co_return;
-    co_await database_->writer().write([uids = std::move(uids), folderID, tree = tree_](Connection& db) {
+    // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
+    auto work = [uids = std::move(uids), folderID, tree = tree_](Connection& db) {
         auto placements = RecordRows::fetchAll<PlacementRecord>(
             db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0",
             {folderID, idListParameter(uids)});
         remove(placements, db, tree);
-    });
+    };
+    co_await database_->writer().write(std::move(work));
 }
 
 boost::asio::awaitable<int> MailStore::removeOrphans(std::int64_t accountID) const {
