@@ -1,0 +1,104 @@
+#include "MailStore/MailStoreFixture.h"
+
+#include "TolmoStore/Database/DatabaseError.h"
+
+#include <gmock/gmock.h>
+
+using namespace tolmo;
+using namespace tolmo::testing;
+using ::testing::ElementsAre;
+
+namespace {
+
+struct MailStoreObservationsTest : ::testing::Test, MailStoreFixture {
+    static std::vector<std::string> identitiesOf(const std::vector<MessageEntry>& entries) {
+        std::vector<std::string> names;
+        for (const auto& entry : entries)
+            names.push_back(entry.message.identity);
+        return names;
+    }
+};
+
+TEST_F(MailStoreObservationsTest, AccountListsFollowEveryCommitInOrder) {
+    auto stream = store.observeAccounts();
+    EXPECT_TRUE(nextValue(stream)->empty());
+    for (int i = 0; i < 10; ++i)
+        addAccount("a" + std::to_string(i) + "@x.org");
+    std::size_t previous = 0;
+    for (;;) {
+        auto accounts = *nextValue(stream);
+        EXPECT_GE(accounts.size(), previous);
+        previous = accounts.size();
+        if (previous == 10) {
+            EXPECT_EQ(accounts, AccountRecord::ordered(accounts));
+            break;
+        }
+    }
+}
+
+TEST_F(MailStoreObservationsTest, FolderSummariesCountLocalCopiesAndTheServersUnread) {
+    const auto account = addAccount();
+    auto stream = store.observeFolders(account);
+    EXPECT_TRUE(nextValue(stream)->empty());
+    const auto ids = addFolders(account, {"INBOX", "Empty"});
+    insert(ids[0], {incoming(1, "mid:a"), incoming(2, "mid:b")});
+    run(store.recordMarks(ids[0], 9, 4, std::nullopt, std::nullopt));
+    auto summaries = nextValueWhere(stream, [](const std::vector<FolderSummary>& s) {
+        return s.size() == 2 && s[0].unreadCount == 4;
+    });
+    EXPECT_EQ(summaries[0].totalCount, 2);
+    EXPECT_EQ(summaries[1].totalCount, 0);
+    EXPECT_EQ(summaries[1].unreadCount, 0);
+
+    run(store.markLeaving(2, ids[0]));
+    nextValueWhere(stream, [](const std::vector<FolderSummary>& s) { return s[0].totalCount == 1; });
+}
+
+TEST_F(MailStoreObservationsTest, TheUnifiedInboxMergesAccountsNewestFirst) {
+    const auto first = addAccount("a@x.org");
+    const auto second = addAccount("b@x.org");
+    const auto inboxA = addFolder(first, "INBOX", FolderRole::inbox);
+    const auto inboxB = addFolder(second, "INBOX", FolderRole::inbox);
+    const auto sent = addFolder(first, "Sent", FolderRole::sent);
+    insert(inboxA, {incoming(1, "mid:a1", 10), incoming(2, "mid:a3", 30)});
+    insert(inboxB, {incoming(1, "mid:b2", 20), incoming(2, "mid:b4", 40)});
+    insert(sent, {incoming(1, "mid:s5", 50)});
+
+    auto unified = store.observeMessages(FolderRole::inbox, 10);
+    EXPECT_THAT(identitiesOf(*nextValue(unified)), ElementsAre("mid:b4", "mid:a3", "mid:b2", "mid:a1"));
+    insert(inboxA, {incoming(3, "mid:a6", 60)});
+    EXPECT_EQ(identitiesOf(nextValueWhere(unified, [](const auto& list) { return list.size() == 5; })).front(),
+              "mid:a6");
+}
+
+TEST_F(MailStoreObservationsTest, TheLimitIsSQLs) {
+    const auto account = addAccount();
+    const auto inbox = addFolder(account, "INBOX", FolderRole::inbox);
+    insert(inbox, {incoming(1, "mid:1", 1), incoming(2, "mid:2", 2), incoming(3, "mid:3", 3)});
+    struct Case {
+        int limit;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{0, {}}, {-1, {"mid:3", "mid:2", "mid:1"}}, {2, {"mid:3", "mid:2"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        auto byFolder = store.observeMessages(inbox, c.limit);
+        EXPECT_EQ(identitiesOf(*nextValue(byFolder)), c.expected);
+        auto byRole = store.observeMessages(FolderRole::inbox, c.limit);
+        EXPECT_EQ(identitiesOf(*nextValue(byRole)), c.expected);
+    }
+}
+
+TEST_F(MailStoreObservationsTest, ARowThatDoesNotDecodeEndsTheStreamWithTheError) {
+    addAccount();
+    auto stream = store.observeAccounts();
+    EXPECT_EQ(nextValue(stream)->size(), 1u);
+    execute("UPDATE account SET kind = 'carrier pigeon'");
+    const auto readToTheEnd = [&] {
+        while (nextValue(stream)) {
+        }
+    };
+    EXPECT_THROW(readToTheEnd(), DatabaseError);
+}
+
+} // namespace
