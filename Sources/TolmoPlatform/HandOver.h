@@ -1,6 +1,6 @@
 #pragma once
 
-// Completing a waiting coroutine from another thread.
+// For the runtime's own .cpp files: completing a waiting coroutine from another thread.
 
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
@@ -9,19 +9,28 @@
 
 namespace tolmo::detail {
 
-// Posts `handler(arguments...)` to the waiter's loop. `home` is an executor that counts the waiter as the
-// loop's outstanding work; it is let go last, once every other copy of the executor on this thread is
-// gone, so a loop that runs until its work is done cannot end and be destroyed while this thread still
-// touches it. (A loop stopped before its work is done must still outlive the threads that post to it.)
+// Hand-overs under way on other threads. While one is, that thread still holds references into the
+// waiter's loop (its strand, its scheduler), so a loop is destroyed only after waitForHandOvers().
+void beginHandOver() noexcept;
+void endHandOver() noexcept;
+void waitForHandOvers() noexcept;
+
+// Posts `handler(arguments...)` to `home`, an executor that counts the waiter as outstanding work, and
+// lets that count go only when the handler has run on the waiter's loop. Letting it go on the calling
+// thread instead would race with a loop that, once the waiter finished, ran dry and was destroyed.
 template <class TrackedExecutor, class Handler, class... Arguments>
 void handOver(TrackedExecutor home, Handler handler, Arguments... arguments) {
-    TrackedExecutor keptUntilPosted = std::move(home);
+    beginHandOver();
     {
-        auto untracked = boost::asio::prefer(keptUntilPosted, boost::asio::execution::outstanding_work.untracked);
-        boost::asio::post(untracked, [handler = std::move(handler), arguments...]() mutable {
+        auto tracked = std::move(home);
+        auto untracked = boost::asio::prefer(tracked, boost::asio::execution::outstanding_work.untracked);
+        boost::asio::post(untracked, [tracked = std::move(tracked), handler = std::move(handler),
+                                      arguments...]() mutable {
+            auto keptUntilDone = std::move(tracked);
             std::move(handler)(std::move(arguments)...);
         });
-    }
+    } // every reference this thread held into the loop is gone here (the parameters are moved from)
+    endHandOver();
 }
 
 } // namespace tolmo::detail

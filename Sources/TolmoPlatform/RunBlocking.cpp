@@ -1,6 +1,7 @@
 #include "TolmoPlatform/RunBlocking.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <chrono>
@@ -25,11 +26,22 @@ void runLoopUntilDone(asio::io_context& loop, std::function<asio::awaitable<void
     });
     loop.restart();
     loop.run();
+    waitForHandOvers(); // so the caller may destroy the loop as soon as this returns
     // The loop also stops when it runs out of work, which leaves a body that waits for nothing unfinished.
     if (!outcome->done)
         throw std::logic_error("runBlocking: the coroutine waits for something that never comes");
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
+}
+
+void settleBeforeDestruction(asio::io_context& loop) noexcept {
+    try {
+        loop.restart();
+        loop.run_for(std::chrono::milliseconds(250));
+    } catch (...) {
+        // A handler that fails now has no one to report to.
+    }
+    waitForHandOvers();
 }
 
 void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::awaitable<void>()> body) {
@@ -45,16 +57,3 @@ void waitUntilDone(const asio::any_io_executor& executor, std::function<asio::aw
 }
 
 } // namespace tolmo::detail
-
-namespace tolmo {
-
-void settleBeforeDestruction(boost::asio::io_context& loop) noexcept {
-    try {
-        loop.restart();
-        loop.run_for(std::chrono::milliseconds(250));
-    } catch (...) {
-        // A handler that fails now has no one to report to.
-    }
-}
-
-} // namespace tolmo

@@ -3,10 +3,10 @@
 // The bridge from plain code to coroutines, for main() and tests: run one coroutine to its end and wait.
 // Never called from a coroutine or an event loop's thread (it would wait for itself).
 //
-// A loop must outlive every thread that may still resume work on it: a thread that posts a completion
-// is inside Asio's post for a moment after the loop could have run it and ended. So a pool whose threads
-// complete waits of a loop (offload, a stream fed from the pool) is destroyed, hence joined, before that
-// loop: declare the io_context first and hand it to runBlocking.
+// A loop must outlive every thread that may still touch it. The runtime's own hand-overs from other
+// threads (a promise kept, a stream fed, a blocking call done) are waited for before runBlocking returns,
+// so the loop may be destroyed right after; a thread that posts to the loop by other means is joined first
+// (declare its pool after the io_context).
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>

@@ -1,4 +1,5 @@
 #include "RuntimeTesting.h"
+#include "TolmoPlatform/Actor.h"
 #include "TolmoPlatform/BlockingWork.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ExecutorPool.h"
@@ -98,6 +99,21 @@ TEST(Offload, ACancelledCallerStillWaitsForTheWork) {
         EXPECT_THROW(co_await caller.value(), CancellationError);
         EXPECT_TRUE(finished);
     });
+}
+
+TEST(Offload, ALoopMayEndAsSoonAsItsLastWaitIsHandedBack) {
+    // The waiter sits on an actor's strand, whose executor a pool thread still holds while it hands the
+    // result back; the loop ends with runBlocking right after. Repeated, so a race shows under ASan.
+    ExecutorPool blocking(4);
+    for (int round = 0; round < 3000; ++round) {
+        int value = runBlocking([&]() -> awaitable<int> {
+            Actor actor(co_await boost::asio::this_coro::executor);
+            co_return co_await actor.run([&]() -> awaitable<int> {
+                co_return co_await offload(blocking.executor(), [round] { return round; });
+            });
+        });
+        ASSERT_EQ(value, round);
+    }
 }
 
 TEST(MainQueue, RunsOperationsOnTheBoundLoop) {

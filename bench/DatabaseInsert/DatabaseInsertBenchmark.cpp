@@ -33,9 +33,13 @@ Row row(int i) {
             "Subject of message " + std::to_string(i)};
 }
 
+fs::path benchDirectory() {
+    return fs::temp_directory_path() / ("tolmo-bench-" + std::to_string(::getpid()));
+}
+
 // A fresh database file at the current schema with one account.
 fs::path freshDatabase() {
-    fs::path directory = fs::temp_directory_path() / ("tolmo-bench-" + std::to_string(::getpid()));
+    fs::path directory = benchDirectory();
     fs::remove_all(directory);
     fs::create_directories(directory);
     fs::path path = directory / "mail.sqlite";
@@ -53,10 +57,19 @@ fs::path freshDatabase() {
     return path;
 }
 
+// Argument 1: commits wait for the disk (the client's setting). Argument 0: they don't, which leaves the
+// cost of the code alone, free of the disk's noise.
+bool durable(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
+
 void DatabaseInsertThroughLayer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto pool = DatabasePool::open(freshDatabase());
+        if (!durable(state))
+            pool->writeOutsideTransactionNow(
+                [](Connection& connection) { connection.execute("PRAGMA synchronous = OFF"); });
         state.ResumeTiming();
         for (int start = 0; start < rowCount; start += rowsPerTransaction)
             pool->writeNow([start](Connection& connection) {
@@ -73,6 +86,7 @@ void DatabaseInsertThroughLayer(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
+    fs::remove_all(benchDirectory());
 }
 
 void check(int result, sqlite3* db) {
@@ -92,6 +106,8 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
                            nullptr),
               db);
         sqlite3_busy_timeout(db, 5000);
+        if (!durable(state))
+            check(sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr), db);
         state.ResumeTiming();
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v3(db, insertMessage, -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr), db);
@@ -121,10 +137,21 @@ void DatabaseInsertRawSQLite(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
+    fs::remove_all(benchDirectory());
 }
 
 } // namespace
 
 // Real time: the layer's work runs on its writer thread, not the benchmark's.
-BENCHMARK(DatabaseInsertThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(DatabaseInsertRawSQLite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(DatabaseInsertThroughLayer)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(DatabaseInsertRawSQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseRealTime();

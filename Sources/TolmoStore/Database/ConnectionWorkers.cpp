@@ -59,11 +59,6 @@ void ConnectionWorkers::stop() {
         std::rethrow_exception(failure);
 }
 
-bool ConnectionWorkers::isStopped() const {
-    std::lock_guard lock(mutex_);
-    return stopping_;
-}
-
 bool ConnectionWorkers::runsOnCurrentThread() const {
     auto current = std::this_thread::get_id();
     return std::find(threadIDs_.begin(), threadIDs_.end(), current) != threadIDs_.end();

@@ -29,7 +29,6 @@ public:
     // Refuses new jobs, lets the queued ones run, joins the threads, then closes the connections;
     // throws the first connection's refusal to close (all are still attempted).
     void stop();
-    bool isStopped() const;
     bool runsOnCurrentThread() const;
 
 private:

@@ -25,7 +25,6 @@ public:
     bool intersects(const TableSet& other) const;
     bool empty() const { return names_.empty(); }
     void clear() { names_.clear(); }
-    const std::set<std::string, std::less<>>& names() const { return names_; }
 
 private:
     std::set<std::string, std::less<>> names_;

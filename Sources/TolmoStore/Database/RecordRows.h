@@ -3,6 +3,7 @@
 #include "TolmoStore/Database/Connection.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@
 namespace tolmo::RecordRows {
 
 namespace detail {
+
+// Appends rather than `"..." + std::string(...)`, which g++ 12 warns about wrongly at -O2 (-Wrestrict).
+inline std::string text(std::initializer_list<std::string_view> parts) {
+    std::string result;
+    for (std::string_view part : parts)
+        result += part;
+    return result;
+}
 
 template <typename R> std::string columnList(std::size_t from) {
     std::string list;
@@ -32,8 +41,8 @@ template <typename R> const std::string& insertSQL() {
         std::string parameters;
         for (std::size_t i = 1; i < R::columnNames.size(); ++i)
             parameters += i == 1 ? "?" : ", ?";
-        return "INSERT INTO \"" + std::string(R::tableName) + "\" (" + columnList<R>(1) + ") VALUES (" +
-               parameters + ")";
+        return text(
+            {"INSERT INTO \"", R::tableName, "\" (", columnList<R>(1), ") VALUES (", parameters, ")"});
     }();
     return sql;
 }
@@ -44,9 +53,9 @@ template <typename R> const std::string& updateSQL() {
         for (std::size_t i = 1; i < R::columnNames.size(); ++i) {
             if (!assignments.empty())
                 assignments += ", ";
-            assignments += "\"" + std::string(R::columnNames[i]) + "\" = ?";
+            assignments += text({"\"", R::columnNames[i], "\" = ?"});
         }
-        return "UPDATE \"" + std::string(R::tableName) + "\" SET " + assignments + " WHERE id = ?";
+        return text({"UPDATE \"", R::tableName, "\" SET ", assignments, " WHERE id = ?"});
     }();
     return sql;
 }
@@ -56,15 +65,13 @@ template <typename R> const std::string& updateSQL() {
 // "SELECT * FROM <table> " followed by `rest` (the program's own WHERE / ORDER BY text with parameters).
 template <typename R>
 std::vector<R> fetchAll(Connection& connection, std::string_view rest = {}, const Arguments& arguments = {}) {
-    std::string sql = "SELECT * FROM \"" + std::string(R::tableName) + "\"";
-    if (!rest.empty())
-        sql += " " + std::string(rest);
+    std::string sql = detail::text({"SELECT * FROM \"", R::tableName, "\"", rest.empty() ? "" : " ", rest});
     return connection.fetchAll(
         sql, [](const Row& row) { return R::decode(row); }, arguments);
 }
 
 template <typename R> std::optional<R> fetchOne(Connection& connection, std::int64_t id) {
-    static const std::string sql = "SELECT * FROM \"" + std::string(R::tableName) + "\" WHERE id = ?";
+    static const std::string sql = detail::text({"SELECT * FROM \"", R::tableName, "\" WHERE id = ?"});
     return connection.fetchOne(
         sql, [](const Row& row) { return R::decode(row); }, id);
 }
@@ -87,7 +94,7 @@ template <typename R> bool update(Connection& connection, const R& record) {
 }
 
 template <typename R> bool deleteOne(Connection& connection, std::int64_t id) {
-    static const std::string sql = "DELETE FROM \"" + std::string(R::tableName) + "\" WHERE id = ?";
+    static const std::string sql = detail::text({"DELETE FROM \"", R::tableName, "\" WHERE id = ?"});
     connection.execute(sql, id);
     return connection.changes() > 0;
 }

@@ -113,8 +113,4 @@ void Statement::reset() {
     running_ = false;
 }
 
-bool Statement::isReadOnly() const {
-    return sqlite3_stmt_readonly(statement_) != 0;
-}
-
 } // namespace tolmo

@@ -77,11 +77,6 @@ public:
     // Ends the run and clears the bindings, so that a later run starts afresh.
     void reset();
 
-    bool isReadOnly() const;
-    const std::string& sql() const { return sql_; }
-    const TableSet& readTables() const { return readTables_; }
-    const TableSet& writtenTables() const { return writtenTables_; }
-
 private:
     friend class Connection;
     // Compiles the first statement of `sql` and reports how many bytes of the text it took (a script).

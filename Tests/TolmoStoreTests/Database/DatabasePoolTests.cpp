@@ -1,6 +1,7 @@
 #include "Database/DatabaseTestSupport.h"
 #include "TolmoStore/Database/DatabaseError.h"
 #include "TolmoStore/Database/DatabasePool.h"
+#include "TolmoStore/Database/ValueObservation.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <algorithm>
@@ -256,6 +257,20 @@ TEST_F(DatabasePoolTest, ClosingEndsObservationsAndRefusesLaterWork) {
     ASSERT_TRUE(observed.waitForEnd());
     EXPECT_FALSE(observed.error());
     EXPECT_THROW(pool->writeNow([](Connection&) {}), DatabaseError);
+    EXPECT_THROW(tolmo::testing::runAwaitable(pool->read([](Connection&) {})), DatabaseError);
+}
+
+TEST_F(DatabasePoolTest, AStreamOfValuesEndsWithTheDatabaseError) {
+    open();
+    auto stream = observeValues<std::int64_t>(
+        *pool, [](Connection& connection) { return count(connection, "SELECT COUNT(*) FROM other"); });
+    EXPECT_EQ(tolmo::testing::nextValue(stream), 0);
+    pool->writeNow(
+        [](Connection& connection) { connection.execute("INSERT INTO other (value) VALUES (1)"); });
+    EXPECT_EQ(tolmo::testing::nextValue(stream), 1);
+    pool->writeNow([](Connection& connection) { connection.execute("DROP TABLE other"); });
+    EXPECT_THROW(tolmo::testing::nextValue(stream), DatabaseError);
+    EXPECT_EQ(tolmo::testing::nextValue(stream), std::nullopt);
 }
 
 TEST(DatabasePoolInMemoryTest, OneConnectionReadsAndWritesAndObserves) {
