@@ -14,6 +14,9 @@
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
+#include "TolmoStore/MailTree.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/Schema/MigrationError.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -72,6 +75,26 @@ int cannotOpenData(const std::exception& error) {
     return 1;
 }
 
+// The mail database, brought up to date; a failed update has put the copy back (or says it could not).
+std::unique_ptr<tolmo::MailDatabase> openMailDatabase(const std::filesystem::path& dataFolder) {
+    tolmo::Log log{"Application"};
+    try {
+        auto database = std::make_unique<tolmo::MailDatabase>(dataFolder / tolmo::MailDatabase::fileName,
+                                                              tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
+        if (database->unexportedBodies() != 0)
+            log.warning({"stored bodies not exported: ", tolmo::logPublic(database->unexportedBodies())});
+        return database;
+    } catch (const tolmo::MigrationError& error) {
+        log.error({"database update failed; the copy is at ", tolmo::logPrivate(error.copy().string()), ": ",
+                   tolmo::logPrivate(error.reason())});
+        if (error.restoreFailure()) log.error({"copy not put back: ", tolmo::logPrivate(*error.restoreFailure())});
+        throw;
+    } catch (const std::exception& error) {
+        log.error(tolmo::LogMessage::failure("database not opened: ", error));
+        throw;
+    }
+}
+
 } // namespace
 
 int main() {
@@ -114,11 +137,21 @@ int main() {
     const std::optional<tolmo::UncleanSession> uncleanSession =
         marker.claim(logFile ? logFile->currentFile() : std::nullopt);
 
+    std::unique_ptr<tolmo::MailDatabase> database;
+    try {
+        database = openMailDatabase(dataFolder);
+    } catch (const std::exception& error) {
+        return cannotOpenData(error);
+    }
+
+    tolmo::Log("Application").info({"start-up finished"});
+
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
     quitSignals.deliverTo(quitRequests, [&mainLoop] { mainLoop.stop(); });
     mainLoop.run();
 
     // Quit, in order: what started last stops first; the log file is drained last.
+    database.reset();
     marker.release();
     tolmo::MainQueue::bind(nullptr);
     tolmo::LogFile::drainInstalled();

@@ -14,15 +14,17 @@ constexpr auto minimumLifetime = std::chrono::seconds(60);
 } // namespace
 
 AccessTokenProvider::AccessTokenProvider(const asio::any_io_executor& executor, GoogleClient client,
-                                         TokenStore store, std::shared_ptr<HTTPTransport> transport, WallClock now)
-    : actor_(executor), client_(std::move(client)), store_(std::move(store)), transport_(std::move(transport)),
-      now_(std::move(now)) {}
+                                         TokenStore store, std::shared_ptr<HTTPTransport> transport,
+                                         WallClock now)
+    : actor_(executor), client_(std::move(client)), store_(std::move(store)),
+      transport_(std::move(transport)), now_(std::move(now)) {}
 
 asio::awaitable<void> AccessTokenProvider::remember(GoogleTokens tokens, std::string address) {
-    return actor_.run([this, tokens = std::move(tokens), address = std::move(address)]() -> asio::awaitable<void> {
-        cached_[address] = tokens;
-        co_return;
-    });
+    return actor_.run(
+        [this, tokens = std::move(tokens), address = std::move(address)]() -> asio::awaitable<void> {
+            cached_[address] = tokens;
+            co_return;
+        });
 }
 
 asio::awaitable<void> AccessTokenProvider::invalidate(std::string address) {
@@ -35,16 +37,18 @@ asio::awaitable<void> AccessTokenProvider::invalidate(std::string address) {
 asio::awaitable<std::string> AccessTokenProvider::accessToken(std::string address) {
     return actor_.run([this, address = std::move(address)]() -> asio::awaitable<std::string> {
         if (auto found = cached_.find(address); found != cached_.end()) {
-            if (found->second.expiresAt - now_() > minimumLifetime) co_return found->second.accessToken;
+            if (found->second.expiresAt - now_() > minimumLifetime)
+                co_return found->second.accessToken;
         }
         auto running = refreshing_.find(address);
         if (running == refreshing_.end()) {
-            auto task = Task<GoogleTokens>::start(actor_.executor(), [self = shared_from_this(), address]() {
-                return self->refresh(address);
-            });
+            auto task = Task<GoogleTokens>::start(
+                actor_.executor(), [self = shared_from_this(), address]() { return self->refresh(address); });
             // A refresh that failed before its first wait has already ended; nothing to join.
-            if (!task.isFinished()) running = refreshing_.emplace(address, task).first;
-            else co_return (co_await task.value()).accessToken;
+            if (!task.isFinished())
+                running = refreshing_.emplace(address, task).first;
+            else
+                co_return (co_await task.value()).accessToken;
         }
         Task<GoogleTokens> task = running->second;
         co_return (co_await task.value()).accessToken;
@@ -56,12 +60,14 @@ asio::awaitable<GoogleTokens> AccessTokenProvider::refresh(std::string address) 
     // stopped waiting.
     try {
         auto refreshToken = store_.token(address);
-        if (!refreshToken) throw TokenError::signInRequired(address);
+        if (!refreshToken)
+            throw TokenError::signInRequired(address);
         GoogleTokens tokens;
         try {
             tokens = co_await GoogleTokens::refresh(*refreshToken, client_, *transport_, now_());
         } catch (const ExchangeError& error) {
-            if (error.kind() != ExchangeError::Kind::grantRefused) throw;
+            if (error.kind() != ExchangeError::Kind::grantRefused)
+                throw;
             log.notice({"the saved sign-in was refused for ", logPrivate(address)});
             throw TokenError::signInRequired(address);
         }

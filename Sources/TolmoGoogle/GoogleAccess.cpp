@@ -20,9 +20,11 @@ const Log log{"GoogleAccess"};
 
 std::optional<std::string> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
 
@@ -36,12 +38,14 @@ void writeAtomically(const fs::path& target, const std::string& bytes) {
     fs::path staging = target;
     staging += ".incoming";
     int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throwSystem("cannot write the client file", staging);
+    if (fd < 0)
+        throwSystem("cannot write the client file", staging);
     ::fchmod(fd, 0600);
     std::size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             int saved = errno;
             ::close(fd);
@@ -61,7 +65,8 @@ void writeAtomically(const fs::path& target, const std::string& bytes) {
         errno = saved;
         throwSystem("cannot install the client file", target);
     }
-    int folder = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    int folder =
+        ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -71,21 +76,24 @@ void writeAtomically(const fs::path& target, const std::string& bytes) {
 } // namespace
 
 GoogleAccess::GoogleAccess(const asio::any_io_executor& executor, fs::path clientFile, TokenStore tokens,
-                           std::shared_ptr<HTTPTransport> transport, WallClock now, std::shared_ptr<Clock> clock,
-                           GoogleSignIn::Options options)
+                           std::shared_ptr<HTTPTransport> transport, WallClock now,
+                           std::shared_ptr<Clock> clock, GoogleSignIn::Options options)
     : actor_(executor), executor_(executor), clientFile_(std::move(clientFile)), tokens_(std::move(tokens)),
       transport_(std::move(transport)), now_(std::move(now)), clock_(std::move(clock)), options_(options) {}
 
 GoogleClient GoogleAccess::obtainClient() {
-    if (client_) return *client_;
+    if (client_)
+        return *client_;
     auto bytes = readFile(clientFile_);
-    if (!bytes) throw AccessError::clientMissing();
+    if (!bytes)
+        throw AccessError::clientMissing();
     client_ = GoogleClient::read(*bytes, options_.allowLoopbackHTTP);
     return *client_;
 }
 
 std::shared_ptr<AccessTokenProvider> GoogleAccess::tokenProvider(const GoogleClient& client) {
-    if (!provider_) provider_ = std::make_shared<AccessTokenProvider>(executor_, client, tokens_, transport_, now_);
+    if (!provider_)
+        provider_ = std::make_shared<AccessTokenProvider>(executor_, client, tokens_, transport_, now_);
     return provider_;
 }
 
@@ -103,8 +111,9 @@ asio::awaitable<bool> GoogleAccess::hasClient() {
 asio::awaitable<void> GoogleAccess::install(fs::path chosenFile) {
     return actor_.run([this, chosenFile = std::move(chosenFile)]() -> asio::awaitable<void> {
         auto bytes = readFile(chosenFile);
-        if (!bytes) throw fs::filesystem_error("cannot read the chosen client file", chosenFile,
-                                               std::make_error_code(std::errc::no_such_file_or_directory));
+        if (!bytes)
+            throw fs::filesystem_error("cannot read the chosen client file", chosenFile,
+                                       std::make_error_code(std::errc::no_such_file_or_directory));
         GoogleClient client = GoogleClient::read(*bytes, options_.allowLoopbackHTTP);
         writeAtomically(clientFile_, *bytes);
         client_ = std::move(client);
@@ -119,7 +128,8 @@ asio::awaitable<std::string> GoogleAccess::signIn(GoogleSignIn::OpenBrowser open
         GoogleClient client = obtainClient();
         GoogleSignIn signIn(client, transport_, now_, executor_, clock_, options_);
         GoogleTokens tokens = co_await signIn.run(openBrowser);
-        if (!tokens.address || !tokens.refreshToken) throw SignInError::incompleteAnswer();
+        if (!tokens.address || !tokens.refreshToken)
+            throw SignInError::incompleteAnswer();
         tokens_.save(*tokens.refreshToken, *tokens.address);
         co_await tokenProvider(client)->remember(tokens, *tokens.address);
         log.info({"signed in ", logPrivate(*tokens.address)});

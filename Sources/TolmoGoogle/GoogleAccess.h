@@ -17,9 +17,9 @@ class GoogleAccess {
 public:
     using AccessError = tolmo::AccessError;
 
-    GoogleAccess(const boost::asio::any_io_executor& executor, std::filesystem::path clientFile, TokenStore tokens,
-                 std::shared_ptr<HTTPTransport> transport, WallClock now, std::shared_ptr<Clock> clock,
-                 GoogleSignIn::Options options = {});
+    GoogleAccess(const boost::asio::any_io_executor& executor, std::filesystem::path clientFile,
+                 TokenStore tokens, std::shared_ptr<HTTPTransport> transport, WallClock now,
+                 std::shared_ptr<Clock> clock, GoogleSignIn::Options options = {});
 
     // Whether a client is cached or the installed file reads; never fails.
     boost::asio::awaitable<bool> hasClient();

@@ -9,8 +9,8 @@ namespace tolmo {
 namespace asio = boost::asio;
 using namespace GoogleCalendarPages;
 
-GoogleCalendarClient::GoogleCalendarClient(std::shared_ptr<HTTPTransport> transport, AccessTokenFunction token,
-                                           std::string baseAddress)
+GoogleCalendarClient::GoogleCalendarClient(std::shared_ptr<HTTPTransport> transport,
+                                           AccessTokenFunction token, std::string baseAddress)
     : transport_(std::move(transport)), token_(std::move(token)), baseAddress_(std::move(baseAddress)) {}
 
 std::string GoogleCalendarClient::timestamp(std::chrono::system_clock::time_point time) {
@@ -27,7 +27,8 @@ asio::awaitable<std::string> GoogleCalendarClient::send(const std::string& metho
                                                         const GoogleREST::Query& query,
                                                         std::optional<std::string> body) const {
     auto url = GoogleREST::address(baseAddress_, path, query);
-    if (!url) throw CalendarError::failed(0, "bad address " + path);
+    if (!url)
+        throw CalendarError::failed(0, "bad address " + path);
     std::string token = co_await token_();
     HTTPRequest request = GoogleREST::authorised(std::move(*url), method, token);
     if (body) {
@@ -35,7 +36,8 @@ asio::awaitable<std::string> GoogleCalendarClient::send(const std::string& metho
         request.setBody(*body);
     }
     HTTPResponse response = co_await transport_->send(std::move(request));
-    if (response.status == 410) throw CalendarError::syncTokenExpired();
+    if (response.status == 410)
+        throw CalendarError::syncTokenExpired();
     if (response.status < 200 || response.status > 299)
         throw CalendarError::failed(response.status, GoogleJSON::errorMessage(response.text()));
     co_return std::string(response.text());
@@ -47,7 +49,8 @@ asio::awaitable<std::vector<GoogleCalendar>> GoogleCalendarClient::calendars() c
     do {
         GoogleREST::Query query;
         query.emplace_back("maxResults", "250");
-        if (pageToken) query.emplace_back("pageToken", *pageToken);
+        if (pageToken)
+            query.emplace_back("pageToken", *pageToken);
         std::string body = co_await send("GET", "/users/me/calendarList", query);
         auto page = readCalendarPage(body);
         calendars.insert(calendars.end(), page.items.begin(), page.items.end());
@@ -72,11 +75,13 @@ asio::awaitable<EventListing> GoogleCalendarClient::events(std::string calendarI
             query.emplace_back("timeMin", timestamp(window.start));
             query.emplace_back("timeMax", timestamp(window.end));
         }
-        if (pageToken) query.emplace_back("pageToken", *pageToken);
+        if (pageToken)
+            query.emplace_back("pageToken", *pageToken);
         std::string body = co_await send("GET", path, query);
         auto page = readEventPage(body);
         listing.events.insert(listing.events.end(), page.items.begin(), page.items.end());
-        if (page.nextSyncToken) listing.nextSyncToken = page.nextSyncToken;
+        if (page.nextSyncToken)
+            listing.nextSyncToken = page.nextSyncToken;
         pageToken = page.nextPageToken;
     } while (pageToken);
     co_return listing;
@@ -86,9 +91,11 @@ asio::awaitable<std::optional<GoogleEvent>> GoogleCalendarClient::event(std::str
                                                                         std::string iCalUID) const {
     GoogleREST::Query query;
     query.emplace_back("iCalUID", iCalUID);
-    std::string body = co_await send("GET", "/calendars/" + GoogleREST::pathSegment(calendarID) + "/events", query);
+    std::string body =
+        co_await send("GET", "/calendars/" + GoogleREST::pathSegment(calendarID) + "/events", query);
     auto items = readLookupPage(body);
-    if (items.empty()) co_return std::nullopt;
+    if (items.empty())
+        co_return std::nullopt;
     co_return items.front();
 }
 

@@ -30,7 +30,8 @@ public:
     // fails with syncTokenExpired.
     boost::asio::awaitable<EventListing> events(std::string calendarID, std::optional<std::string> syncToken,
                                                 Window window) const;
-    boost::asio::awaitable<std::optional<GoogleEvent>> event(std::string calendarID, std::string iCalUID) const;
+    boost::asio::awaitable<std::optional<GoogleEvent>> event(std::string calendarID,
+                                                             std::string iCalUID) const;
     // Sends the whole attendee list back with the account's own entries answered `status`.
     boost::asio::awaitable<void> respond(GoogleEvent event, std::string calendarID, std::string status) const;
 

@@ -8,13 +8,15 @@ using namespace GoogleJSON;
 
 std::optional<std::string> GoogleEvent::Attendee::email() const {
     auto member = object.find("email");
-    if (member == object.end() || !member->second.asString()) return std::nullopt;
+    if (member == object.end() || !member->second.asString())
+        return std::nullopt;
     return *member->second.asString();
 }
 
 std::optional<std::string> GoogleEvent::Attendee::responseStatus() const {
     auto member = object.find("responseStatus");
-    if (member == object.end() || !member->second.asString()) return std::nullopt;
+    if (member == object.end() || !member->second.asString())
+        return std::nullopt;
     return *member->second.asString();
 }
 
@@ -35,13 +37,14 @@ namespace {
 
 GoogleCalendar readCalendar(const nlohmann::json& value) {
     const auto& json = object(value, "a calendar");
-    return {requiredString(json, "id"), requiredString(json, "summary"), optionalString(json, "backgroundColor"),
-            optionalBool(json, "primary")};
+    return {requiredString(json, "id"), requiredString(json, "summary"),
+            optionalString(json, "backgroundColor"), optionalBool(json, "primary")};
 }
 
 std::optional<GoogleEvent::EventTime> readTime(const nlohmann::json& event, const char* key) {
     auto member = event.find(key);
-    if (member == event.end() || member->is_null()) return std::nullopt;
+    if (member == event.end() || member->is_null())
+        return std::nullopt;
     const auto& json = object(*member, key);
     return GoogleEvent::EventTime{optionalString(json, "dateTime"), optionalString(json, "date")};
 }
@@ -86,7 +89,8 @@ std::vector<GoogleEvent> readLookupPage(std::string_view body) {
 std::string attendeesBody(const std::vector<GoogleEvent::Attendee>& attendees) {
     JSONValue::Array list;
     list.reserve(attendees.size());
-    for (const auto& attendee : attendees) list.push_back(JSONValue::object(attendee.object));
+    for (const auto& attendee : attendees)
+        list.push_back(JSONValue::object(attendee.object));
     return JSONValue::object({{"attendees", JSONValue::array(std::move(list))}}).dump();
 }
 

@@ -17,7 +17,8 @@ std::string requiredText(const nlohmann::json& installed, const char* key) {
 
 std::string requiredEndpoint(const nlohmann::json& installed, const char* key, bool allowLoopbackHTTP) {
     std::string address = requiredText(installed, key);
-    if (!HTTPAddress::isAllowedEndpoint(address, allowLoopbackHTTP)) throw ClientReadError::missingField(key);
+    if (!HTTPAddress::isAllowedEndpoint(address, allowLoopbackHTTP))
+        throw ClientReadError::missingField(key);
     return address;
 }
 
@@ -25,9 +26,11 @@ std::string requiredEndpoint(const nlohmann::json& installed, const char* key, b
 
 GoogleClient GoogleClient::read(std::string_view json, bool allowLoopbackHTTP) {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) throw ClientReadError::notADesktopClient();
+    if (document.is_discarded() || !document.is_object())
+        throw ClientReadError::notADesktopClient();
     auto installed = document.find("installed");
-    if (installed == document.end() || !installed->is_object()) throw ClientReadError::notADesktopClient();
+    if (installed == document.end() || !installed->is_object())
+        throw ClientReadError::notADesktopClient();
 
     GoogleClient client;
     client.clientID = requiredText(*installed, "client_id");

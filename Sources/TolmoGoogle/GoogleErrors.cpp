@@ -3,18 +3,23 @@
 namespace tolmo {
 
 TokenError::TokenError(std::string address)
-    : Error("Google no longer accepts the saved sign-in for " + address + ". Add the account again to sign in."),
+    : Error("Google no longer accepts the saved sign-in for " + address +
+            ". Add the account again to sign in."),
       address_(std::move(address)) {}
 
-TokenError TokenError::signInRequired(std::string address) { return TokenError(std::move(address)); }
+TokenError TokenError::signInRequired(std::string address) {
+    return TokenError(std::move(address));
+}
 
-AccessError::AccessError() : Error("The Google client file is missing. Add the account again to choose it.") {}
+AccessError::AccessError()
+    : Error("The Google client file is missing. Add the account again to choose it.") {}
 
 ServiceFailure::ServiceFailure(const std::string& sentence, int status, std::string message)
     : Error(sentence), status_(status), message_(std::move(message)) {}
 
 std::string ServiceFailure::sentence(const std::string& service, int status, const std::string& message) {
-    if (!message.empty()) return service + " said: " + message;
+    if (!message.empty())
+        return service + " said: " + message;
     return service + " answered with status " + std::to_string(status) + ".";
 }
 
@@ -28,11 +33,16 @@ CalendarError CalendarError::failed(int status, std::string message) {
     return CalendarError(Kind::failed, status, std::move(message));
 }
 
-CalendarError CalendarError::syncTokenExpired() { return CalendarError(Kind::syncTokenExpired, 0, ""); }
+CalendarError CalendarError::syncTokenExpired() {
+    return CalendarError(Kind::syncTokenExpired, 0, "");
+}
 
-TasksError::TasksError(int status, std::string message) : ServiceFailure(sentence("Google Tasks", status, message), status, message) {}
+TasksError::TasksError(int status, std::string message)
+    : ServiceFailure(sentence("Google Tasks", status, message), status, message) {}
 
-TasksError TasksError::failed(int status, std::string message) { return TasksError(status, std::move(message)); }
+TasksError TasksError::failed(int status, std::string message) {
+    return TasksError(status, std::move(message));
+}
 
 ExchangeError::ExchangeError(Kind kind, int status, std::string message)
     : Error(kind == Kind::grantRefused ? std::string("Google refused the saved sign-in.")
@@ -43,7 +53,9 @@ ExchangeError ExchangeError::failed(int status, std::string message) {
     return ExchangeError(Kind::failed, status, std::move(message));
 }
 
-ExchangeError ExchangeError::grantRefused() { return ExchangeError(Kind::grantRefused, 0, ""); }
+ExchangeError ExchangeError::grantRefused() {
+    return ExchangeError(Kind::grantRefused, 0, "");
+}
 
 ClientReadError::ClientReadError(Kind kind, std::string field)
     : Error(kind == Kind::missingField ? "The Google client file lacks a usable \"" + field + "\"."
@@ -54,15 +66,20 @@ ClientReadError ClientReadError::missingField(std::string key) {
     return ClientReadError(Kind::missingField, std::move(key));
 }
 
-ClientReadError ClientReadError::notADesktopClient() { return ClientReadError(Kind::notADesktopClient, ""); }
+ClientReadError ClientReadError::notADesktopClient() {
+    return ClientReadError(Kind::notADesktopClient, "");
+}
 
 namespace {
 
 std::string signInDescription(SignInError::Kind kind, const std::string& reason) {
     switch (kind) {
-    case SignInError::Kind::declined: return "Google did not grant the sign-in (" + reason + ").";
-    case SignInError::Kind::stateMismatch: return "The browser's answer did not belong to this sign-in.";
-    case SignInError::Kind::incompleteAnswer: return "Google's sign-in answer lacked the account or its refresh token.";
+    case SignInError::Kind::declined:
+        return "Google did not grant the sign-in (" + reason + ").";
+    case SignInError::Kind::stateMismatch:
+        return "The browser's answer did not belong to this sign-in.";
+    case SignInError::Kind::incompleteAnswer:
+        return "Google's sign-in answer lacked the account or its refresh token.";
     }
     return {};
 }
@@ -72,9 +89,15 @@ std::string signInDescription(SignInError::Kind kind, const std::string& reason)
 SignInError::SignInError(Kind kind, std::string reason)
     : Error(signInDescription(kind, reason)), kind_(kind), reason_(std::move(reason)) {}
 
-SignInError SignInError::declined(std::string reason) { return SignInError(Kind::declined, std::move(reason)); }
-SignInError SignInError::stateMismatch() { return SignInError(Kind::stateMismatch, ""); }
-SignInError SignInError::incompleteAnswer() { return SignInError(Kind::incompleteAnswer, ""); }
+SignInError SignInError::declined(std::string reason) {
+    return SignInError(Kind::declined, std::move(reason));
+}
+SignInError SignInError::stateMismatch() {
+    return SignInError(Kind::stateMismatch, "");
+}
+SignInError SignInError::incompleteAnswer() {
+    return SignInError(Kind::incompleteAnswer, "");
+}
 
 ListenError::ListenError(Kind kind)
     : Error(kind == Kind::couldNotListen ? "The sign-in could not wait for the browser's answer."

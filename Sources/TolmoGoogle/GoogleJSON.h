@@ -26,10 +26,13 @@ auto optionalArray(const nlohmann::json& object, const char* key, Read read)
     -> std::vector<decltype(read(std::declval<const nlohmann::json&>()))> {
     std::vector<decltype(read(std::declval<const nlohmann::json&>()))> items;
     auto member = object.find(key);
-    if (member == object.end() || member->is_null()) return items;
-    if (!member->is_array()) throw JSONReadError(std::string("\"") + key + "\" is not an array");
+    if (member == object.end() || member->is_null())
+        return items;
+    if (!member->is_array())
+        throw JSONReadError(std::string("\"") + key + "\" is not an array");
     items.reserve(member->size());
-    for (const auto& element : *member) items.push_back(read(element));
+    for (const auto& element : *member)
+        items.push_back(read(element));
     return items;
 }
 

@@ -10,15 +10,18 @@ std::optional<std::string> address(const std::string& base, const std::string& p
     if (!query.empty()) {
         url += '?';
         for (std::size_t i = 0; i < query.size(); ++i) {
-            if (i > 0) url += '&';
+            if (i > 0)
+                url += '&';
             url += PercentEncoding::unreserved(query[i].first);
             url += '=';
             url += PercentEncoding::unreserved(query[i].second);
         }
     }
     for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return std::nullopt;
-    if (!HTTPAddress::parse(url)) return std::nullopt;
+        if (c <= ' ' || c == 0x7f)
+            return std::nullopt;
+    if (!HTTPAddress::parse(url))
+        return std::nullopt;
     return url;
 }
 

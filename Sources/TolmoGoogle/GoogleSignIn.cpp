@@ -14,7 +14,8 @@ const Log log{"GoogleSignIn"};
 } // namespace
 
 GoogleSignIn::GoogleSignIn(GoogleClient client, std::shared_ptr<HTTPTransport> transport, WallClock now,
-                           boost::asio::any_io_executor executor, std::shared_ptr<Clock> clock, Options options)
+                           boost::asio::any_io_executor executor, std::shared_ptr<Clock> clock,
+                           Options options)
     : client_(std::move(client)), transport_(std::move(transport)), now_(std::move(now)),
       executor_(std::move(executor)), clock_(std::move(clock)), options_(options) {}
 
@@ -33,12 +34,14 @@ std::string GoogleSignIn::authorizationURL(const std::string& redirectURI, const
     };
     std::string query;
     for (const auto& [name, value] : items) {
-        if (!query.empty()) query += '&';
+        if (!query.empty())
+            query += '&';
         query += PercentEncoding::queryComponent(name);
         query += '=';
         query += PercentEncoding::queryComponent(value);
     }
-    return HTTPAddress::replacingQuery(client_.authorizationEndpoint, query).value_or(client_.authorizationEndpoint);
+    return HTTPAddress::replacingQuery(client_.authorizationEndpoint, query)
+        .value_or(client_.authorizationEndpoint);
 }
 
 boost::asio::awaitable<GoogleTokens> GoogleSignIn::run(OpenBrowser openBrowser) const {
@@ -56,16 +59,18 @@ boost::asio::awaitable<GoogleTokens> GoogleSignIn::run(OpenBrowser openBrowser) 
     listener->cancel();
 
     auto sentState = answer.find("state");
-    if (sentState == answer.end() || sentState->second != state) throw SignInError::stateMismatch();
+    if (sentState == answer.end() || sentState->second != state)
+        throw SignInError::stateMismatch();
     auto code = answer.find("code");
     if (code == answer.end()) {
         auto error = answer.find("error");
         throw SignInError::declined(error == answer.end() ? std::string("no code") : error->second);
     }
 
-    auto tokens = co_await GoogleTokens::exchange(code->second, pkce.verifier, listener->redirectURI(), client_,
-                                                  *transport_, now_());
-    if (!tokens.refreshToken || !tokens.address) throw SignInError::incompleteAnswer();
+    auto tokens = co_await GoogleTokens::exchange(code->second, pkce.verifier, listener->redirectURI(),
+                                                  client_, *transport_, now_());
+    if (!tokens.refreshToken || !tokens.address)
+        throw SignInError::incompleteAnswer();
     co_return tokens;
 }
 

@@ -31,7 +31,8 @@ public:
     boost::asio::awaitable<GoogleTokens> run(OpenBrowser openBrowser) const;
 
     // The authorization endpoint with its query replaced by the request's nine items.
-    std::string authorizationURL(const std::string& redirectURI, const PKCE& pkce, const std::string& state) const;
+    std::string authorizationURL(const std::string& redirectURI, const PKCE& pkce,
+                                 const std::string& state) const;
 
 private:
     GoogleClient client_;

@@ -11,10 +11,12 @@ GoogleTasksClient::GoogleTasksClient(std::shared_ptr<HTTPTransport> transport, A
                                      std::string baseAddress)
     : transport_(std::move(transport)), token_(std::move(token)), baseAddress_(std::move(baseAddress)) {}
 
-asio::awaitable<std::string> GoogleTasksClient::send(std::string method, std::string path, GoogleREST::Query query,
+asio::awaitable<std::string> GoogleTasksClient::send(std::string method, std::string path,
+                                                     GoogleREST::Query query,
                                                      std::optional<std::string> body) const {
     auto url = GoogleREST::address(baseAddress_, path, query);
-    if (!url) throw TasksError::failed(0, "bad address " + path);
+    if (!url)
+        throw TasksError::failed(0, "bad address " + path);
     std::string token = co_await token_();
     HTTPRequest request = GoogleREST::authorised(std::move(*url), std::move(method), token);
     if (body) {
@@ -43,7 +45,8 @@ asio::awaitable<std::vector<GoogleTask>> GoogleTasksClient::tasks(std::string li
         query.emplace_back("maxResults", "100");
         query.emplace_back("showCompleted", "true");
         query.emplace_back("showHidden", "true");
-        if (pageToken) query.emplace_back("pageToken", *pageToken);
+        if (pageToken)
+            query.emplace_back("pageToken", *pageToken);
         std::string body = co_await send("GET", path, query, std::nullopt);
         auto page = readTaskPage(body);
         tasks.insert(tasks.end(), page.items.begin(), page.items.end());
@@ -52,16 +55,19 @@ asio::awaitable<std::vector<GoogleTask>> GoogleTasksClient::tasks(std::string li
     co_return tasks;
 }
 
-asio::awaitable<void> GoogleTasksClient::setCompleted(bool completed, std::string taskID, std::string listID) const {
+asio::awaitable<void> GoogleTasksClient::setCompleted(bool completed, std::string taskID,
+                                                      std::string listID) const {
     std::string body = nlohmann::json{{"status", completed ? "completed" : "needsAction"}}.dump();
-    std::string path = "/lists/" + GoogleREST::pathSegment(listID) + "/tasks/" + GoogleREST::pathSegment(taskID);
+    std::string path =
+        "/lists/" + GoogleREST::pathSegment(listID) + "/tasks/" + GoogleREST::pathSegment(taskID);
     std::string answer = co_await send("PATCH", path, {}, body);
     readTask(answer);
 }
 
 asio::awaitable<GoogleTask> GoogleTasksClient::add(GoogleTask task, std::string listID) const {
     std::string body = taskBody(task);
-    std::string answer = co_await send("POST", "/lists/" + GoogleREST::pathSegment(listID) + "/tasks", {}, body);
+    std::string answer =
+        co_await send("POST", "/lists/" + GoogleREST::pathSegment(listID) + "/tasks", {}, body);
     co_return readTask(answer);
 }
 

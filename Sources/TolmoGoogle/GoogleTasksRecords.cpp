@@ -30,12 +30,15 @@ TaskPage readTaskPage(std::string_view body) {
     return {optionalArray(json, "items", readTaskObject), optionalString(json, "nextPageToken")};
 }
 
-GoogleTask readTask(std::string_view body) { return readTaskObject(parseObject(body, "the task")); }
+GoogleTask readTask(std::string_view body) {
+    return readTaskObject(parseObject(body, "the task"));
+}
 
 std::string taskBody(const GoogleTask& task) {
     auto json = nlohmann::json::object();
     auto put = [&](const char* key, const std::optional<std::string>& value) {
-        if (value) json[key] = *value;
+        if (value)
+            json[key] = *value;
     };
     put("id", task.id);
     put("title", task.title);

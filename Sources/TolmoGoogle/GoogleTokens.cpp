@@ -5,7 +5,8 @@ namespace tolmo {
 namespace {
 
 boost::asio::awaitable<GoogleTokens> post(std::map<std::string, std::string> fields, std::string endpoint,
-                                          HTTPTransport& transport, std::chrono::system_clock::time_point now) {
+                                          HTTPTransport& transport,
+                                          std::chrono::system_clock::time_point now) {
     HTTPRequest request;
     request.url = std::move(endpoint);
     request.method = "POST";
@@ -23,9 +24,9 @@ boost::asio::awaitable<GoogleTokens> GoogleTokens::exchange(std::string code, st
                                                             HTTPTransport& transport,
                                                             std::chrono::system_clock::time_point now) {
     std::map<std::string, std::string> fields{
-        {"grant_type", "authorization_code"}, {"code", std::move(code)},
+        {"grant_type", "authorization_code"},   {"code", std::move(code)},
         {"code_verifier", std::move(verifier)}, {"redirect_uri", std::move(redirectURI)},
-        {"client_id", client.clientID},        {"client_secret", client.clientSecret},
+        {"client_id", client.clientID},         {"client_secret", client.clientSecret},
     };
     co_return co_await post(std::move(fields), client.tokenEndpoint, transport, now);
 }

@@ -41,7 +41,8 @@ struct GoogleTokens {
     static std::string formBody(const std::map<std::string, std::string>& fields);
 
     // Tokens or an ExchangeError from the endpoint's status and body.
-    static GoogleTokens readAnswer(int status, std::string_view body, std::chrono::system_clock::time_point now);
+    static GoogleTokens readAnswer(int status, std::string_view body,
+                                   std::chrono::system_clock::time_point now);
 
     // The "email" claim of an identity token's payload; the signature is not examined (the token came
     // straight from the token endpoint over TLS).

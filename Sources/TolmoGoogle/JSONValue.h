@@ -62,7 +62,8 @@ public:
 
 private:
     // In the order of Kind.
-    std::variant<bool, std::int64_t, double, std::string, Array, Object, std::monostate> value_{std::monostate{}};
+    std::variant<bool, std::int64_t, double, std::string, Array, Object, std::monostate> value_{
+        std::monostate{}};
 };
 
 } // namespace tolmo

@@ -5,11 +5,11 @@
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/Promise.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/bind_cancellation_slot.hpp>
-#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/strand.hpp>
@@ -48,13 +48,16 @@ std::string page(std::string_view status, std::string_view text) {
     return answer;
 }
 
-const std::string signedInPage = page("200 OK", "You are signed in. You can close this tab and return to tolmo.");
+const std::string signedInPage =
+    page("200 OK", "You are signed in. You can close this tab and return to tolmo.");
 std::string notCompletedPage(std::string_view status) {
     return page(status, "The sign-in did not complete. You can close this tab and try again in tolmo.");
 }
 
 // The path of a request target, without its query.
-std::string_view pathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+std::string_view pathOf(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
 
 } // namespace
 
@@ -75,13 +78,15 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
     void timeUp() {
         log.notice({"the sign-in's browser did not answer in time"});
         stop();
-        if (foreignAnswer) answer.resolve(*foreignAnswer);
+        if (foreignAnswer)
+            answer.resolve(*foreignAnswer);
         answer.fail(std::make_exception_ptr(ListenError::closed()));
     }
 
     // On the strand.
     void stop() {
-        if (stopped) return;
+        if (stopped)
+            return;
         stopped = true;
         boost::system::error_code ignored;
         acceptor.close(ignored);
@@ -91,12 +96,15 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         auto self = shared_from_this();
         while (!stopped) {
             boost::system::error_code error;
-            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
-            if (error) break;
+            tcp::socket socket =
+                co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
+            if (error)
+                break;
             asio::co_spawn(strand, serve(std::move(socket)), asio::detached);
         }
         // Once answered, the answer is on its way to the waiter; otherwise nothing more can come.
-        if (!answered) answer.fail(std::make_exception_ptr(ListenError::closed()));
+        if (!answered)
+            answer.fail(std::make_exception_ptr(ListenError::closed()));
     }
 
     // One request per connection: read its head, decide, answer with a page, close.
@@ -108,7 +116,8 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         http::request_parser<http::empty_body> parser;
         parser.header_limit(receiveLimit);
         boost::system::error_code error;
-        co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_read_header(stream, buffer, parser,
+                                         asio::redirect_error(asio::use_awaitable, error));
 
         Decision decision;
         if (error == http::error::header_limit || error == http::error::buffer_overflow) {
@@ -123,7 +132,8 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         stream.socket().shutdown(tcp::socket::shutdown_both, error);
         stream.close();
         // Handed over only once the browser has its page.
-        if (decision.answer) answer.resolve(std::move(*decision.answer));
+        if (decision.answer)
+            answer.resolve(std::move(*decision.answer));
     }
 
     struct Decision {
@@ -132,17 +142,22 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
     };
 
     Decision decide(http::verb method, std::string_view target) {
-        if (method != http::verb::get) return {notCompletedPage("405 Method Not Allowed"), std::nullopt};
-        if (pathOf(target) != "/") return {notCompletedPage("404 Not Found"), std::nullopt};
+        if (method != http::verb::get)
+            return {notCompletedPage("405 Method Not Allowed"), std::nullopt};
+        if (pathOf(target) != "/")
+            return {notCompletedPage("404 Not Found"), std::nullopt};
         Parameters parameters = queryParameters(target);
-        if (parameters.empty()) return {notCompletedPage("400 Bad Request"), std::nullopt};
+        if (parameters.empty())
+            return {notCompletedPage("400 Bad Request"), std::nullopt};
         auto state = parameters.find("state");
         if (state == parameters.end() || state->second != expectedState) {
             log.warning({"a redirect without this sign-in's state was not taken"});
-            if (!foreignAnswer) foreignAnswer = std::move(parameters);
+            if (!foreignAnswer)
+                foreignAnswer = std::move(parameters);
             return {notCompletedPage("400 Bad Request"), std::nullopt};
         }
-        if (answered) return {notCompletedPage("409 Conflict"), std::nullopt};
+        if (answered)
+            return {notCompletedPage("409 Conflict"), std::nullopt};
         // The port closes at once, so no later request reaches it.
         answered = true;
         stop();
@@ -157,14 +172,17 @@ std::shared_ptr<LoopbackRedirect> LoopbackRedirect::start(const asio::any_io_exe
     boost::system::error_code error;
     tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
     state->acceptor.open(loopback.protocol(), error);
-    if (!error) state->acceptor.bind(loopback, error);
-    if (!error) state->acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error)
+        state->acceptor.bind(loopback, error);
+    if (!error)
+        state->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
         log.warning({"the redirect listener could not start: ", logPublic(error.message())});
         throw ListenError::couldNotListen();
     }
     unsigned short port = state->acceptor.local_endpoint(error).port();
-    if (error || port == 0) throw ListenError::couldNotListen();
+    if (error || port == 0)
+        throw ListenError::couldNotListen();
     asio::co_spawn(state->strand, state->acceptLoop(), asio::detached);
     return std::shared_ptr<LoopbackRedirect>(new LoopbackRedirect(std::move(state), port));
 }
@@ -172,7 +190,9 @@ std::shared_ptr<LoopbackRedirect> LoopbackRedirect::start(const asio::any_io_exe
 LoopbackRedirect::LoopbackRedirect(std::shared_ptr<State> state, unsigned short port)
     : state_(std::move(state)), port_(port), redirectURI_("http://127.0.0.1:" + std::to_string(port)) {}
 
-LoopbackRedirect::~LoopbackRedirect() { cancel(); }
+LoopbackRedirect::~LoopbackRedirect() {
+    cancel();
+}
 
 void LoopbackRedirect::cancel() {
     asio::dispatch(state_->strand, [state = state_] {
@@ -182,7 +202,7 @@ void LoopbackRedirect::cancel() {
 }
 
 asio::awaitable<LoopbackRedirect::Parameters> LoopbackRedirect::waitForRedirect(Clock& clock,
-                                                                              Clock::Duration limit) {
+                                                                                Clock::Duration limit) {
     auto state = state_;
     auto stopTimer = std::make_shared<asio::cancellation_signal>();
     asio::co_spawn(
@@ -211,19 +231,23 @@ asio::awaitable<LoopbackRedirect::Parameters> LoopbackRedirect::waitForRedirect(
 LoopbackRedirect::Parameters LoopbackRedirect::queryParameters(std::string_view target) {
     Parameters parameters;
     auto mark = target.find('?');
-    if (mark == std::string_view::npos) return parameters;
+    if (mark == std::string_view::npos)
+        return parameters;
     std::string_view query = target.substr(mark + 1);
-    if (auto fragment = query.find('#'); fragment != std::string_view::npos) query = query.substr(0, fragment);
+    if (auto fragment = query.find('#'); fragment != std::string_view::npos)
+        query = query.substr(0, fragment);
     while (!query.empty()) {
         auto amp = query.find('&');
         std::string_view item = query.substr(0, amp);
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-        if (item.empty()) continue;
+        if (item.empty())
+            continue;
         auto equals = item.find('=');
         auto name = PercentEncoding::decode(item.substr(0, equals));
         auto value = PercentEncoding::decode(equals == std::string_view::npos ? std::string_view()
                                                                               : item.substr(equals + 1));
-        if (!name || !value) return {};
+        if (!name || !value)
+            return {};
         parameters[*name] = *value;
     }
     return parameters;

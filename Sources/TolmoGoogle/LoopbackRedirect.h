@@ -41,8 +41,7 @@ public:
     // `clock` first, the parameters of a request that carried another state (if one came) are returned so
     // the sign-in can report the mismatch; otherwise it fails with ListenError::closed. cancel() ends the
     // wait with ListenError::closed; cancelling the caller ends it with CancellationError. One waiter.
-    boost::asio::awaitable<Parameters> waitForRedirect(Clock& clock,
-                                                       Clock::Duration limit = answerTimeLimit);
+    boost::asio::awaitable<Parameters> waitForRedirect(Clock& clock, Clock::Duration limit = answerTimeLimit);
 
     // Stops listening; from any thread, any number of times.
     void cancel();

@@ -18,7 +18,8 @@ std::string PKCE::challenge() const {
 }
 
 std::string PKCE::randomToken(std::size_t length) {
-    // Rejection sampling: bytes of 198 and above (3 × 66) are drawn again, so each character is equally likely.
+    // Rejection sampling: bytes of 198 and above (3 × 66) are drawn again, so each character is equally
+    // likely.
     constexpr unsigned limit = 3 * alphabet.size();
     std::string token;
     token.reserve(length);
@@ -27,9 +28,11 @@ std::string PKCE::randomToken(std::size_t length) {
         if (RAND_bytes(pool.data(), static_cast<int>(pool.size())) != 1)
             throw std::runtime_error("the system's random source failed");
         for (unsigned char byte : pool) {
-            if (byte >= limit) continue;
+            if (byte >= limit)
+                continue;
             token += alphabet[byte % alphabet.size()];
-            if (token.size() == length) break;
+            if (token.size() == length)
+                break;
         }
     }
     return token;
@@ -41,7 +44,8 @@ std::string PKCE::base64URL(std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out += table[(group >> shift) & 0x3F];
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out += table[(group >> shift) & 0x3F];
     }
     std::size_t rest = bytes.size() - i;
     if (rest == 1) {

@@ -5,8 +5,8 @@ namespace tolmo::PercentEncoding {
 namespace {
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 template <class Keep> std::string encode(std::string_view text, Keep keep) {
@@ -26,15 +26,20 @@ template <class Keep> std::string encode(std::string_view text, Keep keep) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
 } // namespace
 
-std::string unreserved(std::string_view text) { return encode(text, isUnreserved); }
+std::string unreserved(std::string_view text) {
+    return encode(text, isUnreserved);
+}
 
 std::string queryComponent(std::string_view text) {
     return encode(text, [](unsigned char c) { return isUnreserved(c) || c == ':' || c == '/'; });
@@ -48,9 +53,11 @@ std::optional<std::string> decode(std::string_view text) {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size()) return std::nullopt;
+        if (i + 2 >= text.size())
+            return std::nullopt;
         int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
+        if (high < 0 || low < 0)
+            return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }

@@ -7,8 +7,10 @@ TokenStore::TokenStore(std::string service, std::shared_ptr<SecretStore> secrets
 
 std::optional<std::string> TokenStore::token(const std::string& address) const {
     auto found = secrets_->lookup(service_, address);
-    if (found.status == SecretStore::itemNotFound) return std::nullopt;
-    if (found.status != SecretStore::success) throw KeychainError(found.status);
+    if (found.status == SecretStore::itemNotFound)
+        return std::nullopt;
+    if (found.status != SecretStore::success)
+        throw KeychainError(found.status);
     return found.secret;
 }
 
@@ -19,7 +21,8 @@ void TokenStore::save(const std::string& token, const std::string& address) cons
 
 void TokenStore::remove(const std::string& address) const {
     auto status = secrets_->remove(service_, address);
-    if (status != SecretStore::success && status != SecretStore::itemNotFound) throw KeychainError(status);
+    if (status != SecretStore::success && status != SecretStore::itemNotFound)
+        throw KeychainError(status);
 }
 
 } // namespace tolmo

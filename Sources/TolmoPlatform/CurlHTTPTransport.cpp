@@ -1,5 +1,7 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 
+#include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/HandOver.h"
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 
@@ -15,11 +17,9 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <variant>
-#include "TolmoPlatform/Cancellation.h"
-#include "TolmoPlatform/HandOver.h"
 
 namespace tolmo {
 
@@ -90,7 +90,8 @@ void perform(Exchange& exchange) {
     const auto& request = exchange.request;
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, exchange.options.allowLoopbackHTTP ? "http,https" : "https");
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
+                     exchange.options.allowLoopbackHTTP ? "http,https" : "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -105,10 +106,13 @@ void perform(Exchange& exchange) {
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1");
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method == "HEAD") curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    if (!request.body.empty() || request.method == "POST" || request.method == "PATCH" || request.method == "PUT") {
+    if (request.method == "HEAD")
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    if (!request.body.empty() || request.method == "POST" || request.method == "PATCH" ||
+        request.method == "PUT") {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS,
+                         request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
     }
 
     struct curl_slist* headers = nullptr;
@@ -116,12 +120,14 @@ void perform(Exchange& exchange) {
     headers = curl_slist_append(headers, "Expect:");
     bool hasContentType = false;
     for (const auto& [name, value] : request.headers) {
-        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+        if (name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
             continue; // a header that would split the request is never sent
         hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
     }
-    if (!hasContentType && !request.body.empty()) headers = curl_slist_append(headers, "Content-Type:");
+    if (!hasContentType && !request.body.empty())
+        headers = curl_slist_append(headers, "Content-Type:");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
@@ -136,13 +142,16 @@ void perform(Exchange& exchange) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         exchange.response.status = static_cast<int>(status);
-        if (status == 0) exchange.code = CURLE_WEIRD_SERVER_REPLY;
+        if (status == 0)
+            exchange.code = CURLE_WEIRD_SERVER_REPLY;
     }
 }
 
 std::exception_ptr outcomeOf(const Exchange& exchange) {
-    if (exchange.code == CURLE_OK) return nullptr;
-    if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled) return std::make_exception_ptr(CancellationError{});
+    if (exchange.code == CURLE_OK)
+        return nullptr;
+    if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled)
+        return std::make_exception_ptr(CancellationError{});
     return std::make_exception_ptr(HTTPTransportError(kindOf(exchange.code)));
 }
 
@@ -157,38 +166,44 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
             struct Completion {
                 std::mutex mutex;
                 std::optional<Handler> handler;
-                Tracked work; // keeps the caller's loop from running dry until it is resumed
+                std::optional<Tracked> work; // keeps the caller's loop from running dry until it is resumed
 
-                Completion(Handler h)
-                    : handler(std::move(h)),
-                      work(asio::prefer(asio::get_associated_executor(*handler), asio::execution::outstanding_work.tracked)) {}
+                explicit Completion(Handler h) : handler(std::move(h)) {
+                    work.emplace(asio::prefer(asio::get_associated_executor(*handler),
+                                              asio::execution::outstanding_work.tracked));
+                }
 
                 // The first caller resumes the waiter; later ones find nothing to resume.
                 void finish(std::exception_ptr error) {
                     std::optional<Handler> taken;
+                    std::optional<Tracked> home;
                     {
                         std::lock_guard lock(mutex);
-                        if (handler) {
-                            taken.emplace(std::move(*handler));
-                            handler.reset();
-                        }
+                        if (!handler)
+                            return;
+                        taken.emplace(std::move(*handler));
+                        handler.reset();
+                        home.emplace(std::move(*work));
+                        work.reset();
                     }
-                    if (!taken) return;
                     auto resume = [handler = std::move(*taken)](std::exception_ptr error) mutable {
                         auto slot = asio::get_associated_cancellation_slot(handler);
-                        if (slot.is_connected()) slot.clear();
+                        if (slot.is_connected())
+                            slot.clear();
                         std::move(handler)(error);
                     };
-                    detail::handOver(std::move(work), std::move(resume), error);
+                    detail::handOver(std::move(*home), std::move(resume), error);
                 }
             };
             auto slot = asio::get_associated_cancellation_slot(handler);
             auto completion = std::make_shared<Completion>(std::move(handler));
             if (slot.is_connected())
-                slot.assign([exchange, weak = std::weak_ptr<Completion>(completion)](asio::cancellation_type) {
-                    exchange->cancelled = true;
-                    if (auto waiting = weak.lock()) waiting->finish(std::make_exception_ptr(CancellationError{}));
-                });
+                slot.assign(
+                    [exchange, weak = std::weak_ptr<Completion>(completion)](asio::cancellation_type) {
+                        exchange->cancelled = true;
+                        if (auto waiting = weak.lock())
+                            waiting->finish(std::make_exception_ptr(CancellationError{}));
+                    });
             std::thread([exchange, completion] {
                 perform(*exchange);
                 completion->finish(outcomeOf(*exchange));
@@ -201,7 +216,9 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
 
 CurlHTTPTransport::CurlHTTPTransport() : CurlHTTPTransport(Options{}) {}
 
-CurlHTTPTransport::CurlHTTPTransport(Options options) : options_(std::move(options)) { initialiseCurlOnce(); }
+CurlHTTPTransport::CurlHTTPTransport(Options options) : options_(std::move(options)) {
+    initialiseCurlOnce();
+}
 
 asio::awaitable<HTTPResponse> CurlHTTPTransport::send(HTTPRequest request) {
     if (!HTTPAddress::isAllowedEndpoint(request.url, options_.allowLoopbackHTTP))

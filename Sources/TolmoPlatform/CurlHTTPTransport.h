@@ -8,7 +8,8 @@ namespace tolmo {
 
 // The one real transport, over libcurl. Each request runs on a thread of its own so the event loop never
 // blocks, and is cancelled when its caller is. Nothing is kept between requests: no cookies, no cache, no
-// connection reuse; redirects are never followed, so a bearer token goes only where its request was built for.
+// connection reuse; redirects are never followed, so a bearer token goes only where its request was built
+// for.
 class CurlHTTPTransport final : public HTTPTransport {
 public:
     struct Options {

@@ -24,8 +24,8 @@ bool isLoopbackHTTP(std::string_view address);
 // against a fake on loopback) a plain-http one to 127.0.0.1. No blanks or control characters anywhere.
 bool isAllowedEndpoint(std::string_view address, bool allowLoopbackHTTP);
 
-// The address with its query replaced by `encodedQuery` (already percent-encoded), or nothing when the address
-// does not parse.
+// The address with its query replaced by `encodedQuery` (already percent-encoded), or nothing when the
+// address does not parse.
 std::optional<std::string> replacingQuery(std::string_view address, std::string_view encodedQuery);
 
 } // namespace tolmo::HTTPAddress

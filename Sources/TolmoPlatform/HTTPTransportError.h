@@ -14,7 +14,9 @@ public:
     Kind kind() const { return kind_; }
     std::string typeName() const override { return "HTTPTransportError"; }
 
-    friend bool operator==(const HTTPTransportError& a, const HTTPTransportError& b) { return a.kind_ == b.kind_; }
+    friend bool operator==(const HTTPTransportError& a, const HTTPTransportError& b) {
+        return a.kind_ == b.kind_;
+    }
 
 private:
     Kind kind_;

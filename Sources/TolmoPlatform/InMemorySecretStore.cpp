@@ -5,23 +5,27 @@ namespace tolmo {
 SecretStore::Lookup InMemorySecretStore::lookup(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
     ++lookups_;
-    if (failure_) return {*failure_, std::nullopt};
+    if (failure_)
+        return {*failure_, std::nullopt};
     auto found = items_.find({service, account});
-    if (found == items_.end()) return {itemNotFound, std::nullopt};
+    if (found == items_.end())
+        return {itemNotFound, std::nullopt};
     return {success, found->second};
 }
 
 std::int32_t InMemorySecretStore::store(const std::string& service, const std::string& account,
                                         const std::string& secret) {
     std::lock_guard lock(mutex_);
-    if (failure_) return *failure_;
+    if (failure_)
+        return *failure_;
     items_[{service, account}] = secret;
     return success;
 }
 
 std::int32_t InMemorySecretStore::remove(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
-    if (failure_) return *failure_;
+    if (failure_)
+        return *failure_;
     return items_.erase({service, account}) ? success : itemNotFound;
 }
 

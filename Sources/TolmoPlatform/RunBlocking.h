@@ -38,11 +38,6 @@ template <class Body, class Run> auto collectResult(Body& body, Run run) {
 
 } // namespace detail
 
-// Lets completions that other threads still hand back to `loop` (a finished transfer, a blocking call)
-// arrive before the loop is destroyed, waiting at most a moment for work that never ends. For a loop that
-// a test or main() owns and stops early through runBlocking.
-void settleBeforeDestruction(boost::asio::io_context& loop) noexcept;
-
 // Runs `loop` on the calling thread until `body` (a callable returning awaitable<T>) ends, then returns its
 // value or rethrows its error (CancellationError for a cancellation). Work left on the loop stays queued
 // for its next run.
@@ -55,7 +50,7 @@ template <class Body> auto runBlocking(Body body) {
     boost::asio::io_context loop;
     struct Settle {
         boost::asio::io_context& loop;
-        ~Settle() { settleBeforeDestruction(loop); }
+        ~Settle() { detail::settleBeforeDestruction(loop); }
     } settle{loop};
     return runBlocking(loop, std::move(body));
 }

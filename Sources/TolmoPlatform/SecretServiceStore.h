@@ -10,7 +10,8 @@ namespace tolmo {
 class SecretServiceStore final : public SecretStore {
 public:
     Lookup lookup(const std::string& service, const std::string& account) override;
-    std::int32_t store(const std::string& service, const std::string& account, const std::string& secret) override;
+    std::int32_t store(const std::string& service, const std::string& account,
+                       const std::string& secret) override;
     std::int32_t remove(const std::string& service, const std::string& account) override;
 };
 

@@ -30,7 +30,8 @@ public:
 
     virtual Lookup lookup(const std::string& service, const std::string& account) = 0;
     // Creates the item or replaces its secret.
-    virtual std::int32_t store(const std::string& service, const std::string& account, const std::string& secret) = 0;
+    virtual std::int32_t store(const std::string& service, const std::string& account,
+                               const std::string& secret) = 0;
     virtual std::int32_t remove(const std::string& service, const std::string& account) = 0;
 };
 
@@ -38,7 +39,8 @@ public:
 class InMemorySecretStore final : public SecretStore {
 public:
     Lookup lookup(const std::string& service, const std::string& account) override;
-    std::int32_t store(const std::string& service, const std::string& account, const std::string& secret) override;
+    std::int32_t store(const std::string& service, const std::string& account,
+                       const std::string& secret) override;
     std::int32_t remove(const std::string& service, const std::string& account) override;
 
     void failWith(std::optional<std::int32_t> status);

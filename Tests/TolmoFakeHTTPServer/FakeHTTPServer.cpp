@@ -44,18 +44,21 @@ struct FakeHTTPServer::State {
         boost::beast::flat_buffer buffer;
         http::request<http::string_body> request;
         http::read(socket, buffer, request, error);
-        if (error) return;
+        if (error)
+            return;
         FakeRequest fake;
         fake.method = std::string(request.method_string());
         fake.target = std::string(request.target());
-        for (const auto& field : request) fake.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+        for (const auto& field : request)
+            fake.headers[lower(std::string(field.name_string()))] = std::string(field.value());
         fake.body = request.body();
         {
             std::lock_guard lock(mutex);
             requests.push_back(fake);
         }
         FakeResponse answer = handler(fake);
-        if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
+        if (answer.delay.count() > 0)
+            std::this_thread::sleep_for(answer.delay);
         if (answer.dropConnection) {
             socket.close(error);
             return;
@@ -65,7 +68,8 @@ struct FakeHTTPServer::State {
         } else {
             http::response<http::string_body> response{static_cast<http::status>(answer.status), 11};
             response.set(http::field::content_type, answer.contentType);
-            for (const auto& [name, value] : answer.headers) response.set(name, value);
+            for (const auto& [name, value] : answer.headers)
+                response.set(name, value);
             response.body() = answer.body;
             response.keep_alive(false);
             response.prepare_payload();
@@ -89,7 +93,8 @@ FakeHTTPServer::FakeHTTPServer(Handler handler) : state_(std::make_shared<State>
             tcp::socket socket(state->context);
             state->acceptor.accept(socket, error);
             std::lock_guard lock(state->mutex);
-            if (error || state->stopping) return;
+            if (error || state->stopping)
+                return;
             state->connections.emplace_back(
                 [state, socket = std::make_shared<tcp::socket>(std::move(socket))]() mutable {
                     state->serve(std::move(*socket));
@@ -116,7 +121,8 @@ FakeHTTPServer::~FakeHTTPServer() {
         std::lock_guard lock(state_->mutex);
         connections.swap(state_->connections);
     }
-    for (auto& connection : connections) connection.join();
+    for (auto& connection : connections)
+        connection.join();
 }
 
 std::string FakeHTTPServer::address(const std::string& path) const {
@@ -135,29 +141,36 @@ std::size_t FakeHTTPServer::requestCount() const {
 
 std::optional<FakeReply> httpGet(const std::string& address) {
     const std::string prefix = "http://127.0.0.1:";
-    if (address.rfind(prefix, 0) != 0) return std::nullopt;
+    if (address.rfind(prefix, 0) != 0)
+        return std::nullopt;
     std::size_t portEnd = address.find_first_not_of("0123456789", prefix.size());
-    unsigned short port = static_cast<unsigned short>(std::stoi(address.substr(prefix.size(), portEnd - prefix.size())));
+    unsigned short port =
+        static_cast<unsigned short>(std::stoi(address.substr(prefix.size(), portEnd - prefix.size())));
     std::string target = portEnd == std::string::npos ? "/" : address.substr(portEnd);
-    if (target.empty() || target[0] != '/') target = "/" + target;
+    if (target.empty() || target[0] != '/')
+        target = "/" + target;
 
     asio::io_context context;
     tcp::socket socket(context);
     boost::system::error_code error;
     socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
-    if (error) return std::nullopt;
+    if (error)
+        return std::nullopt;
     http::request<http::empty_body> request{http::verb::get, target, 11};
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
     http::write(socket, request, error);
-    if (error) return std::nullopt;
+    if (error)
+        return std::nullopt;
     boost::beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(socket, buffer, response, error);
-    if (error && error != http::error::end_of_stream) return std::nullopt;
+    if (error && error != http::error::end_of_stream)
+        return std::nullopt;
     FakeReply reply;
     reply.status = static_cast<int>(response.result_int());
     reply.body = response.body();
-    for (const auto& field : response) reply.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+    for (const auto& field : response)
+        reply.headers[lower(std::string(field.name_string()))] = std::string(field.value());
     return reply;
 }
 
@@ -166,14 +179,16 @@ std::optional<std::string> sendRaw(unsigned short port, const std::string& bytes
     tcp::socket socket(context);
     boost::system::error_code error;
     socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
-    if (error) return std::nullopt;
+    if (error)
+        return std::nullopt;
     asio::write(socket, asio::buffer(bytes), error);
     std::string reply;
     char chunk[4096];
     for (;;) {
         std::size_t n = socket.read_some(asio::buffer(chunk), error);
         reply.append(chunk, n);
-        if (error) break;
+        if (error)
+            break;
     }
     return reply;
 }

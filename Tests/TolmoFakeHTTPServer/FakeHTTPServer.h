@@ -14,7 +14,7 @@ namespace tolmo::testing {
 
 struct FakeRequest {
     std::string method;
-    std::string target; // path and query as sent
+    std::string target;                         // path and query as sent
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
 

@@ -47,15 +47,14 @@ protected:
         return ChildProcess::spawn(TOLMO_APP_PATH, options);
     }
 
-    // The log file of the running instance, once its environment report has reached it and the marker
-    // names it.
+    // The log file of the running instance, once start-up has finished and the marker names it.
     fs::path waitForStartedLog() {
         fs::path found;
         EXPECT_TRUE(eventually([&] {
             if (!fs::exists(marker) || !fs::exists(logFolder))
                 return false;
             for (const auto& entry : fs::directory_iterator(logFolder)) {
-                if (readFile(entry.path()).find("EnvironmentReport locale ") != std::string::npos &&
+                if (readFile(entry.path()).find("Application start-up finished") != std::string::npos &&
                     readFile(marker) == entry.path().string()) {
                     found = entry.path();
                     return true;

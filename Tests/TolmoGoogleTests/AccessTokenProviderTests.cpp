@@ -29,7 +29,8 @@ TEST_F(Provider, TenRequestsAtOnceShareOneRefresh) {
     auto results = concurrently(10, [&] { return provider.accessToken(address); });
     ASSERT_EQ(results.size(), 10u);
     EXPECT_EQ(results[0].rfind("ya29.access-", 0), 0u) << results[0];
-    for (const auto& result : results) EXPECT_EQ(result, results[0]);
+    for (const auto& result : results)
+        EXPECT_EQ(result, results[0]);
     EXPECT_EQ(google.tokenRequests(), 1u);
     EXPECT_EQ(secrets->lookupCount(), 1);
     // Now cached: no keyring read and no request.
@@ -42,7 +43,8 @@ TEST_F(Provider, TwoAddressesRefreshSeparately) {
     store.save(google.issueRefreshToken(), "a@example.com");
     store.save(google.issueRefreshToken(), "b@example.com");
     int turn = 0;
-    auto results = concurrently(2, [&] { return provider.accessToken(turn++ == 0 ? "a@example.com" : "b@example.com"); });
+    auto results = concurrently(
+        2, [&] { return provider.accessToken(turn++ == 0 ? "a@example.com" : "b@example.com"); });
     EXPECT_NE(results[0], results[1]);
     EXPECT_EQ(google.tokenRequests(), 2u);
 }
@@ -78,9 +80,10 @@ TEST_F(Provider, InvalidateForcesARefresh) {
 }
 
 TEST_F(Provider, NoStoredTokenMeansSignInWithoutAnyRequest) {
-    EXPECT_EQ(concurrently(3, [&] { return provider.accessToken(address); }),
-              std::vector<std::string>(3, "error: Google no longer accepts the saved sign-in for ada@example.com. "
-                                          "Add the account again to sign in."));
+    EXPECT_EQ(
+        concurrently(3, [&] { return provider.accessToken(address); }),
+        std::vector<std::string>(3, "error: Google no longer accepts the saved sign-in for ada@example.com. "
+                                    "Add the account again to sign in."));
     EXPECT_EQ(google.tokenRequests(), 0u);
 }
 
@@ -141,14 +144,15 @@ TEST(TokenStore, ItemsByServiceAndExactAddress) {
     EXPECT_EQ(store.token("ada@example.com"), std::nullopt);
     EXPECT_EQ(store.token("Ada@example.com"), "\xC3\xA9t\xC3\xA9");
     secrets->failWith(SecretStore::refused);
-    EXPECT_EQ(std::optional<KeychainError>(KeychainError(SecretStore::refused)), [&]() -> std::optional<KeychainError> {
-        try {
-            store.save("x", "y");
-        } catch (const KeychainError& error) {
-            return error;
-        }
-        return std::nullopt;
-    }());
+    EXPECT_EQ(std::optional<KeychainError>(KeychainError(SecretStore::refused)),
+              [&]() -> std::optional<KeychainError> {
+                  try {
+                      store.save("x", "y");
+                  } catch (const KeychainError& error) {
+                      return error;
+                  }
+                  return std::nullopt;
+              }());
     EXPECT_THROW(store.remove("y"), KeychainError);
     EXPECT_THROW(store.token("y"), KeychainError);
 }

@@ -22,7 +22,9 @@ std::string FakeGoogle::clientFile() const {
     return file.dump();
 }
 
-GoogleClient FakeGoogle::client() const { return GoogleClient::read(clientFile(), true); }
+GoogleClient FakeGoogle::client() const {
+    return GoogleClient::read(clientFile(), true);
+}
 
 std::string FakeGoogle::issueRefreshToken() {
     std::lock_guard lock(mutex_);
@@ -53,7 +55,8 @@ void FakeGoogle::giveNewRefreshTokenOnRefresh(bool give) {
 
 std::size_t FakeGoogle::tokenRequests() const {
     std::size_t count = 0;
-    for (const auto& request : server_.requests()) count += request.path() == "/token";
+    for (const auto& request : server_.requests())
+        count += request.path() == "/token";
     return count;
 }
 
@@ -64,7 +67,8 @@ std::map<std::string, std::string> FakeGoogle::lastAuthorization() const {
 
 std::map<std::string, std::string> FakeGoogle::form(const std::string& body) {
     std::map<std::string, std::string> fields;
-    for (const auto& [name, value] : LoopbackRedirect::queryParameters("/?" + body)) fields[name] = value;
+    for (const auto& [name, value] : LoopbackRedirect::queryParameters("/?" + body))
+        fields[name] = value;
     return fields;
 }
 
@@ -77,8 +81,10 @@ std::string FakeGoogle::idToken(const std::string& email) {
 }
 
 FakeResponse FakeGoogle::handle(const FakeRequest& request) {
-    if (request.path() == "/o/oauth2/auth" && request.method == "GET") return authorize(request);
-    if (request.path() == "/token" && request.method == "POST") return token(request);
+    if (request.path() == "/o/oauth2/auth" && request.method == "GET")
+        return authorize(request);
+    if (request.path() == "/token" && request.method == "POST")
+        return token(request);
     return FakeResponse::json(404, "{\"error\":\"not_found\"}");
 }
 
@@ -95,7 +101,8 @@ FakeResponse FakeGoogle::authorize(const FakeRequest& request) {
     FakeResponse response;
     response.status = 302;
     response.contentType = "text/html";
-    response.headers = {{"Location", query["redirect_uri"] + "?state=" + PercentEncoding::unreserved(query["state"]) +
+    response.headers = {{"Location", query["redirect_uri"] +
+                                         "?state=" + PercentEncoding::unreserved(query["state"]) +
                                          "&code=" + PercentEncoding::unreserved(code) + "&scope=email"}};
     return response;
 }
@@ -103,15 +110,17 @@ FakeResponse FakeGoogle::authorize(const FakeRequest& request) {
 FakeResponse FakeGoogle::token(const FakeRequest& request) {
     auto fields = form(request.body);
     std::lock_guard lock(mutex_);
-    if (request.header("content-type") != "application/x-www-form-urlencoded" || fields["client_id"] != clientID ||
-        fields["client_secret"] != clientSecret)
-        return FakeResponse::json(401, "{\"error\":\"invalid_client\",\"error_description\":\"Unauthorized\"}");
+    if (request.header("content-type") != "application/x-www-form-urlencoded" ||
+        fields["client_id"] != clientID || fields["client_secret"] != clientSecret)
+        return FakeResponse::json(401,
+                                  "{\"error\":\"invalid_client\",\"error_description\":\"Unauthorized\"}");
     const std::string lifetime = "3599";
     if (fields["grant_type"] == "authorization_code") {
         auto code = codes_.find(fields["code"]);
         if (code == codes_.end() || PKCE(fields["code_verifier"]).challenge() != code->second ||
             codeRedirects_[fields["code"]] != fields["redirect_uri"])
-            return FakeResponse::json(400, "{\"error\":\"invalid_grant\",\"error_description\":\"Bad Request\"}");
+            return FakeResponse::json(400,
+                                      "{\"error\":\"invalid_grant\",\"error_description\":\"Bad Request\"}");
         codes_.erase(code);
         std::string refresh = "1//refresh-" + std::to_string(++issued_);
         refreshTokens_.insert(refresh);
@@ -120,17 +129,22 @@ FakeResponse FakeGoogle::token(const FakeRequest& request) {
                                  {"scope", "email openid"},
                                  {"token_type", "Bearer"},
                                  {"id_token", idToken(email_)}};
-        if (!leaveOutRefreshToken_) answer["refresh_token"] = refresh;
+        if (!leaveOutRefreshToken_)
+            answer["refresh_token"] = refresh;
         return FakeResponse::json(200, answer.dump());
     }
     if (fields["grant_type"] == "refresh_token") {
-        if (refreshAnswer_) return *refreshAnswer_;
+        if (refreshAnswer_)
+            return *refreshAnswer_;
         if (!refreshTokens_.count(fields["refresh_token"]))
-            return FakeResponse::json(400, "{\"error\":\"invalid_grant\",\"error_description\":\"Token has been expired or revoked.\"}");
+            return FakeResponse::json(
+                400,
+                "{\"error\":\"invalid_grant\",\"error_description\":\"Token has been expired or revoked.\"}");
         nlohmann::json answer = {{"access_token", "ya29.access-" + std::to_string(++issued_)},
                                  {"expires_in", 3599},
                                  {"token_type", "Bearer"}};
-        if (newRefreshTokenOnRefresh_) answer["refresh_token"] = "1//rotated-" + std::to_string(++issued_);
+        if (newRefreshTokenOnRefresh_)
+            answer["refresh_token"] = "1//rotated-" + std::to_string(++issued_);
         return FakeResponse::json(200, answer.dump());
     }
     return FakeResponse::json(400, "{\"error\":\"unsupported_grant_type\"}");
@@ -139,7 +153,8 @@ FakeResponse FakeGoogle::token(const FakeRequest& request) {
 void TestBrowser::open(const std::string& address) {
     thread = std::thread([this, address] {
         authorization = httpGet(address);
-        if (!authorization || authorization->status != 302) return;
+        if (!authorization || authorization->status != 302)
+            return;
         page = httpGet(authorization->headers["location"]);
     });
 }

@@ -67,7 +67,8 @@ struct TestBrowser {
 
     void open(const std::string& address);
     void join() {
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     }
     ~TestBrowser() { join(); }
 };

@@ -20,14 +20,21 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class Access : public testing::TokenHarness {
 protected:
     testing::TemporaryDirectory folder;
     fs::path installed = folder.path() / std::string(GoogleClient::fileName);
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    GoogleAccess access{loop.get_executor(), installed, store, transport, now, clock,
+    GoogleAccess access{loop.get_executor(),
+                        installed,
+                        store,
+                        transport,
+                        now,
+                        clock,
                         GoogleSignIn::Options{.allowLoopbackHTTP = true,
                                               .answerTimeLimit = LoopbackRedirect::answerTimeLimit}};
 
@@ -63,11 +70,17 @@ TEST_F(Access, SignsInThroughTheBrowserWithPKCEThenServesTheTokenFromMemory) {
     auto requests = google.requests();
     ASSERT_EQ(requests.size(), 2u);
     const std::string& target = requests[0].target;
-    const char* order[] = {"?client_id=", "&redirect_uri=http://127.0.0.1:", "&response_type=code",
-                           "&scope=https://mail.google.com/%20openid%20email%20https://www.googleapis.com/auth/"
-                           "calendar%20https://www.googleapis.com/auth/tasks",
-                           "&code_challenge=", "&code_challenge_method=S256", "&state=",
-                           "&access_type=offline", "&prompt=consent"};
+    const char* order[] = {
+        "?client_id=",
+        "&redirect_uri=http://127.0.0.1:",
+        "&response_type=code",
+        "&scope=https://mail.google.com/%20openid%20email%20https://www.googleapis.com/auth/"
+        "calendar%20https://www.googleapis.com/auth/tasks",
+        "&code_challenge=",
+        "&code_challenge_method=S256",
+        "&state=",
+        "&access_type=offline",
+        "&prompt=consent"};
     std::size_t at = 0;
     for (const char* piece : order) {
         auto found = target.find(piece, at);
@@ -173,11 +186,13 @@ struct ScriptedBrowser {
         auto parameters = LoopbackRedirect::queryParameters(address.substr(address.find('?')));
         std::string redirect = parameters["redirect_uri"];
         std::string filled = query;
-        if (auto at = filled.find("STATE"); at != std::string::npos) filled.replace(at, 5, parameters["state"]);
+        if (auto at = filled.find("STATE"); at != std::string::npos)
+            filled.replace(at, 5, parameters["state"]);
         thread = std::thread([this, redirect, filled] { page = testing::httpGet(redirect + "/?" + filled); });
     }
     ~ScriptedBrowser() {
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     }
 };
 
@@ -209,8 +224,10 @@ TEST_F(Access, AnswerWithAnotherStateIsAMismatchOnceTheTimeIsUp) {
     install(google.clientFile());
     ScriptedBrowser browser{"code=c&state=not-ours", {}, {}};
     std::thread timer([&] {
-        while (!browser.page) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        while (clock->sleeperCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!browser.page)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (clock->sleeperCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         clock->advance(LoopbackRedirect::answerTimeLimit);
     });
     try {

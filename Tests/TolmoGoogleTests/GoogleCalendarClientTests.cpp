@@ -30,30 +30,37 @@ protected:
 };
 
 Json event(const std::string& id, Json extra = Json::object()) {
-    Json json = {{"kind", "calendar#event"}, {"id", id}, {"status", "confirmed"}, {"summary", "Event " + id},
+    Json json = {{"kind", "calendar#event"},
+                 {"id", id},
+                 {"status", "confirmed"},
+                 {"summary", "Event " + id},
                  {"start", {{"dateTime", "2024-05-02T10:00:00+02:00"}, {"timeZone", "Europe/Berlin"}}},
-                 {"end", {{"dateTime", "2024-05-02T11:00:00+02:00"}}}, {"iCalUID", id + "@google.com"}};
+                 {"end", {{"dateTime", "2024-05-02T11:00:00+02:00"}}},
+                 {"iCalUID", id + "@google.com"}};
     json.update(extra);
     return json;
 }
 
 TEST_F(Calendar, CalendarListAcrossPages) {
     script({
-        {"/calendar/v3/users/me/calendarList?maxResults=250",
-         page({{"kind", "calendar#calendarList"},
-               {"items", {{{"id", "ada@example.com"}, {"summary", "Ada"}, {"backgroundColor", "#9fe1e7"},
-                           {"primary", true}, {"accessRole", "owner"}}}},
-               {"nextPageToken", "p2"}})},
-        {"/calendar/v3/users/me/calendarList?maxResults=250&pageToken=p2",
-         page({{"nextPageToken", "p3"}})},
+        {"/calendar/v3/users/me/calendarList?maxResults=250", page({{"kind", "calendar#calendarList"},
+                                                                    {"items",
+                                                                     {{{"id", "ada@example.com"},
+                                                                       {"summary", "Ada"},
+                                                                       {"backgroundColor", "#9fe1e7"},
+                                                                       {"primary", true},
+                                                                       {"accessRole", "owner"}}}},
+                                                                    {"nextPageToken", "p2"}})},
+        {"/calendar/v3/users/me/calendarList?maxResults=250&pageToken=p2", page({{"nextPageToken", "p3"}})},
         {"/calendar/v3/users/me/calendarList?maxResults=250&pageToken=p3",
-         page({{"items", {{{"id", "team@group.calendar.google.com"}, {"summary", "Team"}, {"primary", nullptr}}}},
+         page({{"items",
+                {{{"id", "team@group.calendar.google.com"}, {"summary", "Team"}, {"primary", nullptr}}}},
                {"nextSyncToken", "ignored"}})},
     });
     auto calendars = run([&] { return client.calendars(); });
-    EXPECT_EQ(calendars, (std::vector<GoogleCalendar>{{"ada@example.com", "Ada", "#9fe1e7", true},
-                                                       {"team@group.calendar.google.com", "Team", std::nullopt,
-                                                        std::nullopt}}));
+    EXPECT_EQ(calendars, (std::vector<GoogleCalendar>{
+                             {"ada@example.com", "Ada", "#9fe1e7", true},
+                             {"team@group.calendar.google.com", "Team", std::nullopt, std::nullopt}}));
     EXPECT_EQ(tokenCalls, 3);
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -98,7 +105,8 @@ TEST_F(Calendar, WindowThenSyncTokenRoundTrip) {
 }
 
 TEST_F(Calendar, ExpiredSyncTokenOnAnyPage) {
-    const std::string path = "/calendar/v3/calendars/c/events?singleEvents=true&maxResults=2500&syncToken=old";
+    const std::string path =
+        "/calendar/v3/calendars/c/events?singleEvents=true&maxResults=2500&syncToken=old";
     script({
         {path, page({{"items", {event("e1")}}, {"nextPageToken", "p2"}})},
         {path + "&pageToken=p2",
@@ -128,15 +136,18 @@ TEST_F(Calendar, EventByUIDInAnotherCalendar) {
 TEST_F(Calendar, AnswerChangesOnlyTheOwnEntries) {
     Json attendees = {
         {{"email", "ada@example.com"}, {"self", true}, {"responseStatus", "needsAction"}},
-        {{"email", "bob@example.com"}, {"responseStatus", "accepted"}, {"optional", true},
+        {{"email", "bob@example.com"},
+         {"responseStatus", "accepted"},
+         {"optional", true},
          {"extra", {{"nested", {1, 2, {{"deep", nullptr}}}}}}},
         {{"email", "carol@example.com"}, {"self", "true"}, {"responseStatus", "tentative"}},
         {{"email", "ada+alias@example.com"}, {"self", true}},
     };
     std::string path = "/calendar/v3/calendars/primary/events/evt%5F1%2Fx?sendUpdates=all";
-    script({{path, page(event("evt_1/x"))}, {"/calendar/v3/calendars/primary/events/bare?sendUpdates=all",
-                                             page(event("bare"))}});
-    auto lookup = GoogleCalendarPages::readEventPage(Json{{"items", {event("evt_1/x", {{"attendees", attendees}})}}}.dump());
+    script({{path, page(event("evt_1/x"))},
+            {"/calendar/v3/calendars/primary/events/bare?sendUpdates=all", page(event("bare"))}});
+    auto lookup = GoogleCalendarPages::readEventPage(
+        Json{{"items", {event("evt_1/x", {{"attendees", attendees}})}}}.dump());
     run([&] { return client.respond(lookup.items[0], "primary", "accepted"); });
 
     auto requests = server.requests();
@@ -167,9 +178,11 @@ TEST_F(Calendar, ErrorStatusesAndTheirSentences) {
          "GoogleCalendarClient.CalendarError: Google Calendar said: Not Found"},
         {403, R"({"error":{"code":403,"message":"Rate Limit Exceeded."}})",
          "GoogleCalendarClient.CalendarError: Google Calendar said: Rate Limit Exceeded."},
-        {500, "<html>Internal</html>", "GoogleCalendarClient.CalendarError: Google Calendar answered with status 500."},
+        {500, "<html>Internal</html>",
+         "GoogleCalendarClient.CalendarError: Google Calendar answered with status 500."},
         {401, "", "GoogleCalendarClient.CalendarError: Google Calendar answered with status 401."},
-        {400, R"({"error":"invalid"})", "GoogleCalendarClient.CalendarError: Google Calendar answered with status 400."},
+        {400, R"({"error":"invalid"})",
+         "GoogleCalendarClient.CalendarError: Google Calendar answered with status 400."},
         {302, "", "GoogleCalendarClient.CalendarError: Google Calendar answered with status 302."},
     };
     for (const auto& c : cases) {
@@ -194,12 +207,14 @@ TEST_F(Calendar, AnswersThatDoNotReadFailWithoutCrashing) {
     };
     for (const auto& body : bodies) {
         script({{path, FakeResponse::json(200, body)}});
-        EXPECT_EQ(failureOf([&] { return client.event("c", "u"); }), "DecodingError: Google's answer could not be read.")
+        EXPECT_EQ(failureOf([&] { return client.event("c", "u"); }),
+                  "DecodingError: Google's answer could not be read.")
             << body;
     }
     script({{"/calendar/v3/users/me/calendarList?maxResults=250",
              page({{"items", {{{"id", "x"}, {"summary", "y"}, {"primary", "yes"}}}}})}});
-    EXPECT_EQ(failureOf([&] { return client.calendars(); }), "DecodingError: Google's answer could not be read.");
+    EXPECT_EQ(failureOf([&] { return client.calendars(); }),
+              "DecodingError: Google's answer could not be read.");
 }
 
 TEST_F(Calendar, NoTokenIsAskedForAnAddressThatCannotBeFormed) {
@@ -212,17 +227,20 @@ TEST_F(Calendar, NoTokenIsAskedForAnAddressThatCannotBeFormed) {
         Refused() : Error("sign in again") {}
         std::string typeName() const override { return "Refused"; }
     };
-    GoogleCalendarClient unsigned_(transport, []() -> boost::asio::awaitable<std::string> { throw Refused(); },
-                                   server.address("/calendar/v3"));
+    GoogleCalendarClient unsigned_(
+        transport, []() -> boost::asio::awaitable<std::string> { throw Refused(); },
+        server.address("/calendar/v3"));
     EXPECT_EQ(failureOf([&] { return unsigned_.calendars(); }), "Refused: sign in again");
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST(CalendarTimestamp, UTCWithoutFractions) {
     using namespace std::chrono;
-    EXPECT_EQ(GoogleCalendarClient::timestamp(system_clock::time_point(seconds(1714521600))), "2024-05-01T00:00:00Z");
-    EXPECT_EQ(GoogleCalendarClient::timestamp(system_clock::time_point(seconds(1714521600) + milliseconds(999))),
+    EXPECT_EQ(GoogleCalendarClient::timestamp(system_clock::time_point(seconds(1714521600))),
               "2024-05-01T00:00:00Z");
+    EXPECT_EQ(
+        GoogleCalendarClient::timestamp(system_clock::time_point(seconds(1714521600) + milliseconds(999))),
+        "2024-05-01T00:00:00Z");
     EXPECT_EQ(GoogleCalendarClient::timestamp(system_clock::time_point(seconds(0))), "1970-01-01T00:00:00Z");
 }
 
@@ -233,7 +251,8 @@ TEST(CalendarAttendee, OwnEntryAndAnswer) {
     EXPECT_TRUE(attendee(R"({"self":true})").isOwn());
     for (const char* other : {"{}", R"({"self":false})", R"({"self":"true"})", R"({"self":1})"})
         EXPECT_FALSE(attendee(other).isOwn()) << other;
-    auto answered = attendee(R"({"email":"a@b","responseStatus":"needsAction","comment":"hi"})").answered("declined");
+    auto answered =
+        attendee(R"({"email":"a@b","responseStatus":"needsAction","comment":"hi"})").answered("declined");
     EXPECT_EQ(answered.responseStatus(), "declined");
     EXPECT_EQ(answered.email(), "a@b");
     EXPECT_TRUE(answered.object.at("comment") == JSONValue::string("hi"));

@@ -23,7 +23,8 @@ nlohmann::json desktopClient() {
 
 nlohmann::json without(std::initializer_list<const char*> keys) {
     auto file = desktopClient();
-    for (auto key : keys) file["installed"].erase(key);
+    for (auto key : keys)
+        file["installed"].erase(key);
     return file;
 }
 
@@ -96,8 +97,8 @@ TEST(GoogleClient, RejectsFilesInOrderOfTheirFields) {
         {"no token_uri", without({"token_uri"}).dump(), missing("token_uri")},
         {"token_uri over http", with("token_uri", "http://oauth2.googleapis.com/token").dump(),
          missing("token_uri")},
-        {"token_uri to loopback without the test allowance", with("token_uri", "http://127.0.0.1:9/token").dump(),
-         missing("token_uri")},
+        {"token_uri to loopback without the test allowance",
+         with("token_uri", "http://127.0.0.1:9/token").dump(), missing("token_uri")},
         {"token_uri a number", with("token_uri", 7).dump(), missing("token_uri")},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,8 @@ TEST(GoogleErrors, SentencesTheUserReads) {
         {ExchangeError::failed(500, " ").userMessage(), "Google's sign-in said:  "},
         {ExchangeError::grantRefused().userMessage(), "Google refused the saved sign-in."},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.sentence, c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sentence, c.expected);
 }
 
 TEST(GoogleErrors, TypeNamesAndEquality) {

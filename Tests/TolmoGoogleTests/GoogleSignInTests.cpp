@@ -17,8 +17,8 @@ GoogleClient clientWith(std::string authorizationEndpoint) {
 TEST(GoogleSignIn, AuthorizationAddressReplacesTheEndpointsQuery) {
     boost::asio::io_context loop;
     auto transport = std::make_shared<CurlHTTPTransport>();
-    GoogleSignIn signIn(clientWith("https://accounts.example/o/oauth2/auth?prompt=none&old=1#frag"), transport,
-                        [] { return std::chrono::system_clock::now(); }, loop.get_executor(),
+    GoogleSignIn signIn(clientWith("https://accounts.example/o/oauth2/auth?prompt=none&old=1#frag"),
+                        transport, [] { return std::chrono::system_clock::now(); }, loop.get_executor(),
                         std::make_shared<SystemClock>(), {});
     PKCE pkce("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
     std::string address = signIn.authorizationURL("http://127.0.0.1:50123", pkce, "st~a.te_-");

@@ -28,8 +28,9 @@ protected:
 TEST_F(Tasks, ListsReadsOnlyTheFirstPage) {
     script({{"/tasks/v1/users/@me/lists?maxResults=100",
              page({{"kind", "tasks#taskLists"},
-                   {"items", {{{"id", "MDk"}, {"title", "My Tasks"}, {"updated", "2024-05-01T00:00:00.000Z"}},
-                              {{"id", "L-2"}, {"title", "Errands"}}}},
+                   {"items",
+                    {{{"id", "MDk"}, {"title", "My Tasks"}, {"updated", "2024-05-01T00:00:00.000Z"}},
+                     {{"id", "L-2"}, {"title", "Errands"}}}},
                    {"nextPageToken", "ignored"}})}});
     auto lists = run([&] { return client.lists(); });
     EXPECT_EQ(lists, (std::vector<GoogleTaskList>{{"MDk", "My Tasks"}, {"L-2", "Errands"}}));
@@ -44,31 +45,46 @@ TEST_F(Tasks, ListsReadsOnlyTheFirstPage) {
 }
 
 TEST_F(Tasks, TasksOfAListAcrossPages) {
-    const std::string path = "/tasks/v1/lists/L%2D1%5Fa/tasks?maxResults=100&showCompleted=true&showHidden=true";
+    const std::string path =
+        "/tasks/v1/lists/L%2D1%5Fa/tasks?maxResults=100&showCompleted=true&showHidden=true";
     script({
-        {path, page({{"items", {{{"id", "t1"}, {"title", "Milk"}, {"status", "needsAction"}, {"due", nullptr},
-                                 {"position", "00000000000000000001"}, {"links", Json::array()}}}},
+        {path, page({{"items",
+                      {{{"id", "t1"},
+                        {"title", "Milk"},
+                        {"status", "needsAction"},
+                        {"due", nullptr},
+                        {"position", "00000000000000000001"},
+                        {"links", Json::array()}}}},
                      {"nextPageToken", "p2"}})},
         {path + "&pageToken=p2", page({{"nextPageToken", "p3"}})},
-        {path + "&pageToken=p3",
-         page({{"items", {{{"id", "t2"}, {"title", "Bread"}, {"status", "completed"}, {"notes", "rye"},
-                           {"due", "2024-05-03T00:00:00.000Z"}, {"hidden", true}}}}})},
+        {path + "&pageToken=p3", page({{"items",
+                                        {{{"id", "t2"},
+                                          {"title", "Bread"},
+                                          {"status", "completed"},
+                                          {"notes", "rye"},
+                                          {"due", "2024-05-03T00:00:00.000Z"},
+                                          {"hidden", true}}}}})},
     });
     auto tasks = run([&] { return client.tasks("L-1_a"); });
     ASSERT_EQ(tasks.size(), 2u);
-    EXPECT_EQ(tasks[0], (GoogleTask{"t1", "Milk", std::nullopt, "needsAction", std::nullopt, "00000000000000000001"}));
-    EXPECT_EQ(tasks[1], (GoogleTask{"t2", "Bread", "rye", "completed", "2024-05-03T00:00:00.000Z", std::nullopt}));
+    EXPECT_EQ(tasks[0],
+              (GoogleTask{"t1", "Milk", std::nullopt, "needsAction", std::nullopt, "00000000000000000001"}));
+    EXPECT_EQ(tasks[1],
+              (GoogleTask{"t2", "Bread", "rye", "completed", "2024-05-03T00:00:00.000Z", std::nullopt}));
     EXPECT_EQ(tokenCalls, 3);
 
     script({{path, page({{"items", {{{"id", "t1"}, {"due", 20240503}}}}})}});
-    EXPECT_EQ(failureOf([&] { return client.tasks("L-1_a"); }), "DecodingError: Google's answer could not be read.");
+    EXPECT_EQ(failureOf([&] { return client.tasks("L-1_a"); }),
+              "DecodingError: Google's answer could not be read.");
 }
 
 TEST_F(Tasks, CompletingReopeningAndAdding) {
     script({
         {"/tasks/v1/lists/L/tasks/T%2D9", page({{"id", "T-9"}, {"status", "completed"}})},
-        {"/tasks/v1/lists/L/tasks", page({{"id", "new-1"}, {"title", "Call Bob"}, {"status", "needsAction"},
-                                           {"position", "00000000000000000000"}})},
+        {"/tasks/v1/lists/L/tasks", page({{"id", "new-1"},
+                                          {"title", "Call Bob"},
+                                          {"status", "needsAction"},
+                                          {"position", "00000000000000000000"}})},
     });
     run([&] { return client.setCompleted(true, "T-9", "L"); });
     run([&] { return client.setCompleted(false, "T-9", "L"); });
@@ -86,7 +102,8 @@ TEST_F(Tasks, CompletingReopeningAndAdding) {
     EXPECT_EQ(Json::parse(requests[1].body), (Json{{"status", "needsAction"}}));
     EXPECT_EQ(requests[2].method, "POST");
     EXPECT_EQ(Json::parse(requests[2].body), (Json{{"title", "Call Bob"}, {"status", "needsAction"}}));
-    for (const auto& request : requests) EXPECT_EQ(request.header("content-type"), "application/json");
+    for (const auto& request : requests)
+        EXPECT_EQ(request.header("content-type"), "application/json");
 }
 
 TEST_F(Tasks, ErrorStatusesAndTheirSentences) {
@@ -100,7 +117,8 @@ TEST_F(Tasks, ErrorStatusesAndTheirSentences) {
          "GoogleTasksClient.TasksError: Google Tasks said: Task list not found."},
         {404, "Not Found", "GoogleTasksClient.TasksError: Google Tasks answered with status 404."},
         {410, "", "GoogleTasksClient.TasksError: Google Tasks answered with status 410."},
-        {503, R"({"error":{"message":7}})", "GoogleTasksClient.TasksError: Google Tasks answered with status 503."},
+        {503, R"({"error":{"message":7}})",
+         "GoogleTasksClient.TasksError: Google Tasks answered with status 503."},
         {301, "", "GoogleTasksClient.TasksError: Google Tasks answered with status 301."},
     };
     for (const auto& c : cases) {

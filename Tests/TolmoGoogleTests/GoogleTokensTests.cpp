@@ -34,7 +34,8 @@ Outcome read(int status, const std::string& body) {
 TEST(GoogleTokens, ReadsSuccessfulAnswers) {
     std::string idToken = "h." + encode("{\"email\":\"ada@example.com\"}") + ".s";
     auto full = std::get<GoogleTokens>(read(200, "{\"access_token\":\"ya29.a\",\"expires_in\":3599,"
-                                                 "\"refresh_token\":\"1//r\",\"id_token\":\"" + idToken + "\"}"));
+                                                 "\"refresh_token\":\"1//r\",\"id_token\":\"" +
+                                                     idToken + "\"}"));
     EXPECT_EQ(full, (GoogleTokens{"ya29.a", referenceDate + 3599s, "1//r", "ada@example.com"}));
 
     struct Case {
@@ -55,7 +56,8 @@ TEST(GoogleTokens, ReadsSuccessfulAnswers) {
         EXPECT_FALSE(tokens.refreshToken);
         EXPECT_FALSE(tokens.address);
     }
-    auto odd = std::get<GoogleTokens>(read(200, "{\"access_token\":\"a\",\"refresh_token\":5,\"id_token\":\"x\"}"));
+    auto odd =
+        std::get<GoogleTokens>(read(200, "{\"access_token\":\"a\",\"refresh_token\":5,\"id_token\":\"x\"}"));
     EXPECT_FALSE(odd.refreshToken);
     EXPECT_FALSE(odd.address);
 }
@@ -70,12 +72,15 @@ TEST(GoogleTokens, FailedAnswersAndTheirSentences) {
     const std::string complete = "{\"access_token\":\"a\",\"expires_in\":3599,\"refresh_token\":\"r\"}";
     const Case cases[] = {
         {200, "not json", ExchangeError::failed(200, ""), "Google's sign-in answered with status 200."},
-        {200, "{\"access_token\":7}", ExchangeError::failed(200, ""), "Google's sign-in answered with status 200."},
-        {200, "[\"access_token\"]", ExchangeError::failed(200, ""), "Google's sign-in answered with status 200."},
+        {200, "{\"access_token\":7}", ExchangeError::failed(200, ""),
+         "Google's sign-in answered with status 200."},
+        {200, "[\"access_token\"]", ExchangeError::failed(200, ""),
+         "Google's sign-in answered with status 200."},
         {201, complete, ExchangeError::failed(201, ""), "Google's sign-in answered with status 201."},
-        {400, "{\"error\":\"invalid_grant\",\"error_description\":\"Bad Request\"}", ExchangeError::grantRefused(),
+        {400, "{\"error\":\"invalid_grant\",\"error_description\":\"Bad Request\"}",
+         ExchangeError::grantRefused(), "Google refused the saved sign-in."},
+        {200, "{\"error\":\"invalid_grant\"}", ExchangeError::grantRefused(),
          "Google refused the saved sign-in."},
-        {200, "{\"error\":\"invalid_grant\"}", ExchangeError::grantRefused(), "Google refused the saved sign-in."},
         {401, "{\"error\":\"invalid_client\",\"error_description\":\"The OAuth client was not found.\"}",
          ExchangeError::failed(401, "The OAuth client was not found."),
          "Google's sign-in said: The OAuth client was not found."},
@@ -117,7 +122,8 @@ TEST(GoogleTokens, AddressFromTheIdentityToken) {
         {"h." + encode("{\"email\":\"ab@c\"}") + ".s", "ab@c"},
         {"h." + encode("{\"email\":\"\xC3\xA9@example.com\"}") + ".s", "\xC3\xA9@example.com"},
     };
-    for (const auto& c : cases) EXPECT_EQ(GoogleTokens::addressFromIDToken(c.token), c.address) << c.token;
+    for (const auto& c : cases)
+        EXPECT_EQ(GoogleTokens::addressFromIDToken(c.token), c.address) << c.token;
 }
 
 TEST(GoogleTokens, FormBodyEncoding) {
@@ -134,7 +140,9 @@ protected:
 
 TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {
     // A refresh token the fake never issued: it answers invalid_grant.
-    EXPECT_THROW(runBlocking([&] { return GoogleTokens::refresh("1//a/b+c", google.client(), transport, referenceDate); }),
+    EXPECT_THROW(runBlocking([&] {
+                     return GoogleTokens::refresh("1//a/b+c", google.client(), transport, referenceDate);
+                 }),
                  ExchangeError);
     auto requests = google.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -142,8 +150,9 @@ TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {
     EXPECT_EQ(requests[0].path(), "/token");
     EXPECT_EQ(requests[0].header("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(requests[0].header("authorization"), "");
-    EXPECT_EQ(requests[0].body, std::string("client_id=") + FakeGoogle::clientID + "&client_secret=" +
-                                    FakeGoogle::clientSecret + "&grant_type=refresh_token&refresh_token=1%2F%2Fa%2Fb%2Bc");
+    EXPECT_EQ(requests[0].body, std::string("client_id=") + FakeGoogle::clientID +
+                                    "&client_secret=" + FakeGoogle::clientSecret +
+                                    "&grant_type=refresh_token&refresh_token=1%2F%2Fa%2Fb%2Bc");
 }
 
 TEST_F(TokenEndpoint, ExchangePostsSixFieldsInOrder) {
@@ -154,8 +163,8 @@ TEST_F(TokenEndpoint, ExchangePostsSixFieldsInOrder) {
                  ExchangeError);
     auto requests = google.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].body, std::string("client_id=") + FakeGoogle::clientID + "&client_secret=" +
-                                    FakeGoogle::clientSecret +
+    EXPECT_EQ(requests[0].body, std::string("client_id=") + FakeGoogle::clientID +
+                                    "&client_secret=" + FakeGoogle::clientSecret +
                                     "&code=4%2Fc&code_verifier=verifier&grant_type=authorization_code"
                                     "&redirect_uri=http%3A%2F%2F127.0.0.1%3A5");
 }

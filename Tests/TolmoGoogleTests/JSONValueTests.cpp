@@ -27,8 +27,8 @@ TEST(JSONValue, ReadsEachFormAsItsCase) {
         {"null", JSONValue()},
         {"[]", JSONValue::array({})},
         {"{}", JSONValue::object({})},
-        {"[1,\"a\",null,true]",
-         JSONValue::array({JSONValue::integer(1), JSONValue::string("a"), JSONValue(), JSONValue::boolean(true)})},
+        {"[1,\"a\",null,true]", JSONValue::array({JSONValue::integer(1), JSONValue::string("a"), JSONValue(),
+                                                  JSONValue::boolean(true)})},
         {"{\"a\":null,\"b\":{\"c\":[2.5]}}",
          JSONValue::object({{"a", JSONValue()},
                             {"b", JSONValue::object({{"c", JSONValue::array({JSONValue::number(2.5)})}})}})},
@@ -41,7 +41,8 @@ TEST(JSONValue, ReadsEachFormAsItsCase) {
 }
 
 TEST(JSONValue, WritesBackEveryMemberIncludingNulls) {
-    const std::string text = R"({"email":"a@b","self":true,"n":null,"count":3,"ratio":0.25,"nested":{"x":[1,{}]}})";
+    const std::string text =
+        R"({"email":"a@b","self":true,"n":null,"count":3,"ratio":0.25,"nested":{"x":[1,{}]}})";
     auto value = JSONValue::parse(text);
     auto written = value.dump();
     EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(text));

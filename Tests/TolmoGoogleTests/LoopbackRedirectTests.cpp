@@ -37,7 +37,8 @@ TEST(LoopbackRedirect, QueryParametersOfARequestTarget) {
         {"/favicon.ico", {}},
         {"", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoopbackRedirect::queryParameters(c.target), c.parameters) << c.target;
+    for (const auto& c : cases)
+        EXPECT_EQ(LoopbackRedirect::queryParameters(c.target), c.parameters) << c.target;
 }
 
 class Listener : public ::testing::Test {
@@ -50,7 +51,8 @@ protected:
     }
 
     std::string get(const LoopbackRedirect& listener, const std::string& target) {
-        return sendRaw(listener.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").value_or("");
+        return sendRaw(listener.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            .value_or("");
     }
 
     // Waits for the answer while `browse` plays the browser on a thread of its own.
@@ -77,7 +79,8 @@ TEST_F(Listener, TakesOnlyTheRequestWithItsStateAndThenStops) {
         favicon = get(*listener, "/favicon.ico");
         stray = get(*listener, "/?utm=1");
         foreign = get(*listener, "/?state=S-123&code=stolen");
-        post = sendRaw(listener->port(), "POST /?state=s-123&code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n").value_or("");
+        post = sendRaw(listener->port(), "POST /?state=s-123&code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+                   .value_or("");
         answer = get(*listener, "/?state=s-123&code=4%2Fgranted&scope=email");
     });
     EXPECT_EQ(parameters, (Parameters{{"state", "s-123"}, {"code", "4/granted"}, {"scope", "email"}}));
@@ -86,7 +89,10 @@ TEST_F(Listener, TakesOnlyTheRequestWithItsStateAndThenStops) {
         EXPECT_NE(page.find(notCompleted), std::string::npos) << page;
         EXPECT_EQ(page.find(signedIn), std::string::npos) << page;
     }
-    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n", 0), 0u);
+    EXPECT_EQ(
+        answer.rfind("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n",
+                     0),
+        0u);
     EXPECT_NE(answer.find(signedIn), std::string::npos);
     // A second request after the answer finds the port closed.
     EXPECT_FALSE(sendRaw(listener->port(), "GET /?state=s-123&code=again HTTP/1.1\r\n\r\n"));
@@ -105,8 +111,9 @@ TEST_F(Listener, RequestsBeyondTheReceiveBoundAreRefused) {
     auto listener = start();
     std::string oversized, garbage;
     auto parameters = wait(*listener, [&] {
-        std::string huge = "GET /?state=s-123&code=big&pad=" + std::string(LoopbackRedirect::receiveLimit, 'x') +
-                           " HTTP/1.1\r\n\r\n";
+        std::string huge =
+            "GET /?state=s-123&code=big&pad=" + std::string(LoopbackRedirect::receiveLimit, 'x') +
+            " HTTP/1.1\r\n\r\n";
         oversized = sendRaw(listener->port(), huge).value_or("");
         garbage = sendRaw(listener->port(), "\x16\x03\x01 not http\r\n\r\n").value_or("");
         get(*listener, "/?state=s-123&code=small");
@@ -152,7 +159,8 @@ TEST_F(Listener, TimeLimitReleasesThePort) {
     auto listener = start();
     std::thread browser([&] {
         get(*listener, "/?state=other&code=c");
-        while (manual.sleeperCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (manual.sleeperCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         manual.advance(LoopbackRedirect::answerTimeLimit);
     });
     // Only a request with another state came: it is handed over so the sign-in can name the mismatch.
@@ -163,7 +171,8 @@ TEST_F(Listener, TimeLimitReleasesThePort) {
 
     auto quiet = start();
     std::thread timer([&] {
-        while (manual.sleeperCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (manual.sleeperCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         manual.advance(LoopbackRedirect::answerTimeLimit);
     });
     EXPECT_THROW(runBlocking(loop, [&] { return quiet->waitForRedirect(manual); }), ListenError);

@@ -23,12 +23,13 @@ TEST(PKCE, Base64URL) {
         std::string bytes;
         std::string encoded;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg"},         {"fo", "Zm8"},
-                          {"foo", "Zm9v"},  {"foob", "Zm9vYg"},  {"\xfb\xff\xbf", "-_-_"},
+    const Case cases[] = {{"", ""},           {"f", "Zg"},        {"fo", "Zm8"},
+                          {"foo", "Zm9v"},    {"foob", "Zm9vYg"}, {"\xfb\xff\xbf", "-_-_"},
                           {"\xff\xfe", "__4"}};
     for (const auto& c : cases)
-        EXPECT_EQ(PKCE::base64URL(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())),
-                  c.encoded);
+        EXPECT_EQ(
+            PKCE::base64URL(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())),
+            c.encoded);
 }
 
 TEST(PKCE, RandomTokensUseTheWholeAlphabetEvenly) {
@@ -39,12 +40,13 @@ TEST(PKCE, RandomTokensUseTheWholeAlphabetEvenly) {
     std::map<char, int> counts;
     const int perCharacter = 300;
     std::string drawn = PKCE::randomToken(PKCE::alphabet.size() * perCharacter);
-    for (char c : drawn) ++counts[c];
+    for (char c : drawn)
+        ++counts[c];
     ASSERT_EQ(counts.size(), PKCE::alphabet.size());
     for (auto [c, count] : counts) {
         EXPECT_NE(PKCE::alphabet.find(c), std::string_view::npos);
-        // A modulo bias over bytes would give the first 58 characters 4/3 the weight of the rest; well outside
-        // these bounds, which an unbiased draw leaves about once in 10^9 runs.
+        // A modulo bias over bytes would give the first 58 characters 4/3 the weight of the rest; well
+        // outside these bounds, which an unbiased draw leaves about once in 10^9 runs.
         EXPECT_GT(count, perCharacter * 0.6) << c;
         EXPECT_LT(count, perCharacter * 1.4) << c;
     }

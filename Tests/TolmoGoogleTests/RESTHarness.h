@@ -40,7 +40,8 @@ protected:
         std::lock_guard lock(mutex);
         answer = [answers = std::move(answers)](const FakeRequest& request) {
             auto found = answers.find(request.target);
-            if (found == answers.end()) return FakeResponse::json(599, "{\"unexpected\":\"" + request.target + "\"}");
+            if (found == answers.end())
+                return FakeResponse::json(599, "{\"unexpected\":\"" + request.target + "\"}");
             return found->second;
         };
     }

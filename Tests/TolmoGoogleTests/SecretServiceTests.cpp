@@ -2,8 +2,8 @@
 #include "TolmoPlatform/SecretServiceStore.h"
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,14 +19,17 @@ bool onPath(const std::string& tool) {
 TEST(SecretServiceStore, SavesReadsUpdatesAndRemovesInARealKeyring) {
     if (!std::getenv("TOLMO_KEYRING_SESSION")) {
         if (!onPath("dbus-run-session") || !onPath("gnome-keyring-daemon"))
-            GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon (packages dbus and gnome-keyring) are not "
-                            "installed; the real keyring is not tested";
+            GTEST_SKIP()
+                << "dbus-run-session and gnome-keyring-daemon (packages dbus and gnome-keyring) are not "
+                   "installed; the real keyring is not tested";
         std::string self = std::filesystem::read_symlink("/proc/self/exe");
-        std::string command = std::string(TOLMO_SOURCE_DIR) + "/scripts/with-keyring env TOLMO_KEYRING_SESSION=1 '" +
-                              self + "' --gtest_filter=SecretServiceStore.SavesReadsUpdatesAndRemovesInARealKeyring";
+        std::string command = std::string(TOLMO_SOURCE_DIR) +
+                              "/scripts/with-keyring env TOLMO_KEYRING_SESSION=1 '" + self +
+                              "' --gtest_filter=SecretServiceStore.SavesReadsUpdatesAndRemovesInARealKeyring";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the keyring session could not be started";
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "the keyring session could not be started";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the test inside the keyring session failed";
         return;
     }
@@ -58,9 +61,10 @@ namespace {
 TEST(SecretServiceStore, WithoutASecretServiceEveryCallFails) {
     if (!std::getenv("TOLMO_KEYRING_ABSENT")) {
         std::string self = std::filesystem::read_symlink("/proc/self/exe");
-        std::string command = "env -u DISPLAY TOLMO_KEYRING_ABSENT=1 "
-                              "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tolmo-test-bus '" + self +
-                              "' --gtest_filter=SecretServiceStore.WithoutASecretServiceEveryCallFails >/dev/null";
+        std::string command =
+            "env -u DISPLAY TOLMO_KEYRING_ABSENT=1 "
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tolmo-test-bus '" +
+            self + "' --gtest_filter=SecretServiceStore.WithoutASecretServiceEveryCallFails >/dev/null";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the test without a Secret Service failed";

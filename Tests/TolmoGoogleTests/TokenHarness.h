@@ -23,10 +23,10 @@ protected:
     std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
     TokenStore store{"app.tolmo.client", secrets};
     std::atomic<std::int64_t> seconds{1'800'000'000};
-    WallClock now = [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds.load())); };
+    WallClock now = [this] {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(seconds.load()));
+    };
     boost::asio::io_context loop;
-
-    ~TokenHarness() override { settleBeforeDestruction(loop); }
 
     template <class Body> auto run(Body body) { return runBlocking(loop, std::move(body)); }
 
@@ -35,15 +35,17 @@ protected:
         return run([&]() -> boost::asio::awaitable<std::vector<std::string>> {
             std::vector<Task<std::string>> tasks;
             for (int i = 0; i < count; ++i)
-                tasks.push_back(Task<std::string>::start(loop.get_executor(), [&]() -> boost::asio::awaitable<std::string> {
-                    try {
-                        co_return co_await call();
-                    } catch (const Error& error) {
-                        co_return "error: " + error.userMessage();
-                    }
-                }));
+                tasks.push_back(Task<std::string>::start(loop.get_executor(),
+                                                         [&]() -> boost::asio::awaitable<std::string> {
+                                                             try {
+                                                                 co_return co_await call();
+                                                             } catch (const Error& error) {
+                                                                 co_return "error: " + error.userMessage();
+                                                             }
+                                                         }));
             std::vector<std::string> results;
-            for (auto& task : tasks) results.push_back(co_await task.value());
+            for (auto& task : tasks)
+                results.push_back(co_await task.value());
             co_return results;
         });
     }

@@ -17,7 +17,8 @@ TEST(BrowserLauncher, HandsTheAddressOverAsOneArgumentWithoutAShell) {
     auto fake = folder.path() / "xdg-open";
     {
         std::ofstream script(fake);
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".part'\n"
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+               << ".part'\n"
                << "mv '" << record.string() << ".part' '" << record.string() << "'\n";
     }
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);

@@ -7,8 +7,8 @@
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,9 @@ using testing::FakeRequest;
 using testing::FakeResponse;
 using Kind = HTTPTransportError::Kind;
 
-CurlHTTPTransport loopbackTransport() { return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}}); }
+CurlHTTPTransport loopbackTransport() {
+    return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}});
+}
 
 HTTPResponse send(HTTPTransport& transport, HTTPRequest request) {
     return runBlocking([&]() { return transport.send(std::move(request)); });
@@ -47,8 +49,12 @@ TEST(CurlHTTPTransport, EveryStatusIsAnAnswerWithItsBody) {
         int status;
         std::string body;
     };
-    const Case cases[] = {{200, ""}, {200, "{\"a\":1}"}, {401, "{\"error\":\"x\"}"}, {404, "missing"},
-                          {410, "{\"error\":{\"code\":410}}"}, {500, "<html>oops</html>"}};
+    const Case cases[] = {{200, ""},
+                          {200, "{\"a\":1}"},
+                          {401, "{\"error\":\"x\"}"},
+                          {404, "missing"},
+                          {410, "{\"error\":{\"code\":410}}"},
+                          {500, "<html>oops</html>"}};
     for (const auto& c : cases) {
         FakeHTTPServer server([&](const FakeRequest&) { return FakeResponse::json(c.status, c.body); });
         auto transport = loopbackTransport();
@@ -63,7 +69,8 @@ TEST(CurlHTTPTransport, SendsMethodHeadersAndBodyAsGiven) {
     auto transport = loopbackTransport();
     HTTPRequest request = get(server.address("/token?x=1"));
     request.method = "POST";
-    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Authorization", "Bearer abc"}};
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                       {"Authorization", "Bearer abc"}};
     request.setBody("a=1&b=2");
     send(transport, request);
 
@@ -155,8 +162,12 @@ TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
     FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
     CurlHTTPTransport strict;
     auto loopback = loopbackTransport();
-    const std::string refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://example.com/x",
-                                   "http://127.0.0.1.example.com/x", "http://localhost/x", "not an address",
+    const std::string refused[] = {"file:///etc/passwd",
+                                   "ftp://127.0.0.1/x",
+                                   "http://example.com/x",
+                                   "http://127.0.0.1.example.com/x",
+                                   "http://localhost/x",
+                                   "not an address",
                                    ""};
     for (const auto& address : refused) {
         EXPECT_EQ(failureOf(loopback, get(address)), Kind::badServerResponse) << address;
@@ -176,8 +187,10 @@ TEST(CurlHTTPTransport, CancellingTheCallerStopsTheRequest) {
     auto started = std::chrono::steady_clock::now();
     auto outcome = runBlocking([&]() -> boost::asio::awaitable<std::variant<HTTPResponse, std::monostate>> {
         using namespace boost::asio::experimental::awaitable_operators;
-        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, std::chrono::milliseconds(100));
-        co_return co_await (transport.send(get(server.address("/"))) || timer.async_wait(boost::asio::use_awaitable));
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
+                                        std::chrono::milliseconds(100));
+        co_return co_await (transport.send(get(server.address("/"))) ||
+                            timer.async_wait(boost::asio::use_awaitable));
     });
     EXPECT_EQ(outcome.index(), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));

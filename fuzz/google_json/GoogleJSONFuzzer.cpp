@@ -17,13 +17,16 @@ namespace {
 
 // Numbers beyond a double's range read as infinities, which JSON cannot write back.
 bool allFinite(const tolmo::JSONValue& value) {
-    if (const double* number = value.asNumber()) return std::isfinite(*number);
+    if (const double* number = value.asNumber())
+        return std::isfinite(*number);
     if (const auto* array = value.asArray())
         for (const auto& element : *array)
-            if (!allFinite(element)) return false;
+            if (!allFinite(element))
+                return false;
     if (const auto* object = value.asObject())
         for (const auto& [key, member] : *object)
-            if (!allFinite(member)) return false;
+            if (!allFinite(member))
+                return false;
     return true;
 }
 
@@ -42,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     attempt([&] {
         JSONValue value = JSONValue::parse(body);
-        if (allFinite(value) && !(JSONValue::parse(value.dump()) == value)) std::abort();
+        if (allFinite(value) && !(JSONValue::parse(value.dump()) == value))
+            std::abort();
     });
     attempt([&] { GoogleCalendarPages::readCalendarPage(body); });
     attempt([&] {
@@ -56,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     attempt([&] { GoogleCalendarPages::readLookupPage(body); });
     attempt([&] { GoogleTasksPages::readListPage(body); });
     attempt([&] {
-        for (const auto& task : GoogleTasksPages::readTaskPage(body).items) (void)GoogleTasksPages::taskBody(task);
+        for (const auto& task : GoogleTasksPages::readTaskPage(body).items)
+            (void)GoogleTasksPages::taskBody(task);
     });
     (void)GoogleJSON::errorMessage(body);
     try {
