@@ -58,21 +58,23 @@ std::optional<ByteState> byteStateOf(std::int64_t messageID, Connection& db) {
 
 } // namespace
 
-boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> MailStore::rawMessage(std::int64_t messageID) const {
-    return database_->writer().read([messageID, tree = tree_](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
-        if (byteStateOf(messageID, db) != ByteState::full)
+boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
+MailStore::rawMessage(std::int64_t messageID) const {
+    return database_->writer().read(
+        [messageID, tree = tree_](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
+            if (byteStateOf(messageID, db) != ByteState::full)
+                return std::nullopt;
+            for (const auto& file : placedFiles(messageID, db)) {
+                if (tree.state(file.file) != ByteState::full)
+                    continue;
+                // Only the whole file will do: when it went between the test and the read (a pruning turned
+                // the message back into its header block), the header block is no stand-in for the message;
+                // the next copy is tried, then none is given.
+                if (auto bytes = readWholeFile(tree.fileURL(file.file, false)))
+                    return bytes;
+            }
             return std::nullopt;
-        for (const auto& file : placedFiles(messageID, db)) {
-            if (tree.state(file.file) != ByteState::full)
-                continue;
-            // Only the whole file will do: when it went between the test and the read (a pruning turned the
-            // message back into its header block), the header block is no stand-in for the message; the
-            // next copy is tried, then none is given.
-            if (auto bytes = readWholeFile(tree.fileURL(file.file, false)))
-                return bytes;
-        }
-        return std::nullopt;
-    });
+        });
 }
 
 boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,

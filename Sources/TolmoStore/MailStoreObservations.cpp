@@ -9,8 +9,8 @@ namespace tolmo {
 namespace {
 
 // Copies that are not leaving, joined with their messages, newest first; `limit` as SQL's LIMIT.
-std::vector<MessageEntry> messageList(Connection& db, const std::string& condition, const DatabaseValue& argument,
-                                      int limit) {
+std::vector<MessageEntry> messageList(Connection& db, const std::string& condition,
+                                      const DatabaseValue& argument, int limit) {
     const std::string sql = "SELECT " + MessageEntry::selectColumns() +
                             " FROM placement JOIN message ON message.id = placement.messageID"
                             " WHERE " +
@@ -36,7 +36,8 @@ AsyncStream<std::vector<FolderSummary>> MailStore::observeFolders(std::int64_t a
                  "JOIN folder ON folder.id = placement.folderID\n"
                  "WHERE folder.accountID = ? AND placement.isLeaving = 0\n"
                  "GROUP BY placement.folderID",
-                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<int>(1)); }, accountID))
+                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<int>(1)); },
+                 accountID))
             totals[folderID] = total;
         std::vector<FolderSummary> summaries;
         for (auto& folder : folders) {

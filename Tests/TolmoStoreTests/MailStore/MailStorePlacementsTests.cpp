@@ -93,8 +93,9 @@ TEST_F(MailStorePlacementsTest, ChangingFlagsMovesTheUnreadCounterByDeltas) {
         SCOPED_TRACE(c.name);
         run(store.open(inbox, 1));
         run(store.open(inbox, 2)); // empties the folder
-        insert(inbox, {incoming(1, "mid:a"), incoming(2, "mid:b"), incoming(3, "mid:c", 0, std::nullopt, true),
-                       incoming(4, "mid:d", 0, std::nullopt, true)});
+        insert(inbox,
+               {incoming(1, "mid:a"), incoming(2, "mid:b"), incoming(3, "mid:c", 0, std::nullopt, true),
+                incoming(4, "mid:d", 0, std::nullopt, true)});
         execute("UPDATE folder SET serverUnread = " + (c.unread ? std::to_string(*c.unread) : "NULL") +
                 ", serverCount = 7 WHERE id = " + std::to_string(inbox));
         // 1 and 2 become read, 3 unread, 4 stays read, 99 has no copy.
@@ -122,7 +123,8 @@ TEST_F(MailStorePlacementsTest, ServerFlagsPassOverLeavingCopiesAndCountNothing)
 }
 
 TEST_F(MailStorePlacementsTest, RemovingPlacementsSparesLeavingCopiesAndPrunesMessages) {
-    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
+    insert(inbox,
+           {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
     insert(archive, {incoming(1, "mid:b")});
     run(store.markLeaving(3, inbox));
     run(store.removePlacements({}, inbox));
@@ -136,8 +138,10 @@ TEST_F(MailStorePlacementsTest, RemovingPlacementsSparesLeavingCopiesAndPrunesMe
 TEST_F(MailStorePlacementsTest, RemovingOrphansCountsOnlyThatAccount) {
     const auto other = addAccount("other@x.org");
     insert(inbox, {incoming(1, "mid:a")});
-    execute("INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, sentAt, "
-            "size, byteState) VALUES (" + std::to_string(account) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none'), (" +
+    execute("INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, "
+            "sentAt, "
+            "size, byteState) VALUES (" +
+            std::to_string(account) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none'), (" +
             std::to_string(other) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none')");
     EXPECT_EQ(run(store.removeOrphans(account)), 1);
     EXPECT_EQ(run(store.removeOrphans(account)), 0);
