@@ -115,20 +115,20 @@ MailStore::messagesLackingBytes(std::int64_t accountID, std::optional<double> se
     return database_->writer().read([accountID, sentSince, limit](Connection& db) {
         // Each message by its first copy that is not leaving and whose folder has a directory. A message
         // whose copies all lie in folders without one has nowhere to keep its bytes: listing it would have
-        // the backfill fetch it again and again for nothing, so it is left out.
-        std::string sql = "SELECT " + MessageEntry::selectColumns() +
-                          " FROM placement JOIN message ON message.id = placement.messageID"
-                          " WHERE placement.id IN (\n"
-                          "    SELECT MIN(p.id) FROM placement p JOIN message m ON m.id = p.messageID\n"
-                          "    JOIN folder f ON f.id = p.folderID\n"
-                          "    WHERE m.accountID = ? AND m.byteState != ? AND p.isLeaving = 0 "
-                          "AND f.directory IS NOT NULL ";
+        // the backfill fetch it again and again for nothing, so it is left out. The messages are walked
+        // newest first along the index on sentAt, so a large backlog costs no more than the limit.
+        std::string sql =
+            "SELECT " + MessageEntry::selectColumns() +
+            " FROM message INDEXED BY message_sentAt CROSS JOIN placement ON placement.id = (\n"
+            "    SELECT MIN(p.id) FROM placement p JOIN folder f ON f.id = p.folderID\n"
+            "    WHERE p.messageID = message.id AND p.isLeaving = 0 AND f.directory IS NOT NULL)\n"
+            "WHERE message.accountID = ? AND message.byteState != ? ";
         Arguments arguments{accountID, std::string(rawValue(ByteState::full))};
         if (sentSince) {
-            sql += "AND m.sentAt >= ?";
+            sql += "AND message.sentAt >= ? ";
             arguments.push_back(*sentSince);
         }
-        sql += "\n    GROUP BY p.messageID) ORDER BY message.sentAt DESC LIMIT ?";
+        sql += "ORDER BY message.sentAt DESC LIMIT ?";
         arguments.push_back(std::int64_t(limit));
         return db.fetchAll(sql, &MessageEntry::decode, arguments);
     });

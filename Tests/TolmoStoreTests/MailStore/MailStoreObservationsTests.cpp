@@ -1,5 +1,6 @@
 #include "MailStore/MailStoreFixture.h"
 #include "TolmoStore/Database/DatabaseError.h"
+#include "TolmoStore/MailStoreQueries.h"
 
 #include <gmock/gmock.h>
 
@@ -98,6 +99,27 @@ TEST_F(MailStoreObservationsTest, ARowThatDoesNotDecodeEndsTheStreamWithTheError
         }
     };
     EXPECT_THROW(readToTheEnd(), DatabaseError);
+}
+
+// A large folder's list stops at its limit only when it is read in sentAt order from the index.
+TEST_F(MailStoreObservationsTest, MessageListsWalkTheIndexOnSentAt) {
+    for (const char* condition :
+         {"placement.folderID = ?", "placement.folderID IN (SELECT id FROM folder WHERE role = ?)"}) {
+        SCOPED_TRACE(condition);
+        auto plan = database->writer().readNow([&](Connection& db) {
+            std::string text;
+            db.fetchAll(
+                "EXPLAIN QUERY PLAN " + MailStoreQueries::messageList(condition),
+                [&](const Row& row) {
+                    text += row.get<std::string>(3) + "\n";
+                    return 0;
+                },
+                std::int64_t(1), std::int64_t(500));
+            return text;
+        });
+        EXPECT_THAT(plan, ::testing::HasSubstr("USING INDEX message_sentAt"));
+        EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE")));
+    }
 }
 
 } // namespace
