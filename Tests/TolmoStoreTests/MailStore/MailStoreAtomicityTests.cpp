@@ -215,3 +215,46 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
 }
 
 } // namespace
+
+namespace {
+
+// Fails the n-th rename, the step that gives a marker or a message file its name.
+class FailingRename : public FileCalls {
+public:
+    mutable int renamesLeft = 1000;
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+        if (--renamesLeft < 0)
+            throwFileError(EIO, "rename", from, to);
+        FileCalls::rename(from, to);
+    }
+};
+
+struct MailStoreTreeFailureTest : ::testing::Test, MailStoreFixture {
+    FailingRename calls;
+    MailTree failingTree{root, calls};
+    MailStore failing{*database, failingTree};
+    std::int64_t account = addAccount();
+};
+
+TEST_F(MailStoreTreeFailureTest, AFailedTreeStepRollsTheRowsBackAndKeepsTheStepsBeforeIt) {
+    calls.renamesLeft = 1; // the second folder's marker
+    EXPECT_THROW(run(failing.storeFolders({FolderRecord(account, "A", "A", "/", std::nullopt, true),
+                                           FolderRecord(account, "B", "B", "/", std::nullopt, true)},
+                                          account)),
+                 std::filesystem::filesystem_error);
+    EXPECT_TRUE(run(store.folders(account)).empty());
+    EXPECT_TRUE(tree.listing(folder("A")).has_value());
+
+    const auto ids = addFolders(account, {"C", "D"});
+    insert(ids[0], {incoming(1, "mid:m", 0, "Subject: m\r\n\r\n")});
+    insert(ids[1], {incoming(2, "mid:m")});
+    calls.renamesLeft = 1; // the second copy's whole file
+    EXPECT_THROW(run(failing.storeMessage(bytes("whole"), "p", false, messageID("mid:m"))),
+                 std::filesystem::filesystem_error);
+    EXPECT_EQ(messages().front().byteState, ByteState::headers);
+    EXPECT_EQ(messages().front().preview, std::nullopt);
+    EXPECT_EQ(stateOf(ids[0], 1), ByteState::full);
+    EXPECT_EQ(stateOf(ids[1], 2), ByteState::headers);
+}
+
+} // namespace
