@@ -62,6 +62,30 @@ TEST_F(MailStorePlacementsTest, TwoCopiesOfOneIdentityInAFolderAreTwoMessages) {
     EXPECT_FALSE(messageWithIdentity("mid:nowhere"));
 }
 
+// Whether the copy already stored at another UID still holds the plain identity depends on the server's
+// listing.
+TEST_F(MailStorePlacementsTest, TheListingDecidesWhichCopyHoldsThePlainIdentity) {
+    struct Case {
+        const char* name;
+        std::optional<std::set<std::int64_t>> listed;
+        std::string arrivingAs;
+    };
+    const Case cases[] = {
+        {"no listing", std::nullopt, "mid:a#5"},
+        {"the stored copy listed", std::set<std::int64_t>{3, 5}, "mid:a#5"},
+        {"the stored copy gone from the server", std::set<std::int64_t>{2, 5}, "mid:a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(store.removePlacements({3, 5}, inbox));
+        insert(inbox, {incoming(3, "mid:a")});
+        run(store.insert({incoming(5, "mid:a")}, inbox, c.listed));
+        auto copies = placements(inbox);
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[1].messageID, messageID(c.arrivingAs));
+    }
+}
+
 TEST_F(MailStorePlacementsTest, StoredFlagsAndEntries) {
     auto seen = incoming(3, "mid:b", 0, std::nullopt, true);
     seen.flags.isFlagged = true;
