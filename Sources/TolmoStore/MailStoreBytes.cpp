@@ -126,10 +126,10 @@ MailStore::messagesLackingBytes(std::int64_t accountID, std::optional<double> se
         Arguments arguments{accountID, std::string(rawValue(ByteState::full))};
         if (sentSince) {
             sql += "AND message.sentAt >= ? ";
-            arguments.push_back(*sentSince);
+            arguments.insert(arguments.end(), *sentSince);
         }
         sql += "ORDER BY message.sentAt DESC LIMIT ?";
-        arguments.push_back(std::int64_t(limit));
+        arguments.insert(arguments.end(), std::int64_t(limit));
         return db.fetchAll(sql, &MessageEntry::decode, arguments);
     });
 }

@@ -1,4 +1,3 @@
-#include "TolmoStore/Database/IDList.h"
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/FolderDirectories.h"
 #include "TolmoStore/MailStore.h"
