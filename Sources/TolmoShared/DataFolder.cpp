@@ -2,7 +2,9 @@
 
 #include "TolmoShared/AppIdentity.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -25,12 +27,14 @@ fs::path xdgBase(const char* variable, std::string_view fallback) {
 void createPrivateDirectories(const fs::path& folder) {
     if (fs::is_directory(folder)) return;
     if (folder.has_parent_path() && folder.parent_path() != folder) createPrivateDirectories(folder.parent_path());
-    std::error_code error;
-    if (fs::create_directory(folder, error)) {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-    } else if (error || !fs::is_directory(folder)) {
-        throw fs::filesystem_error("the folder could not be created", folder,
-                                   error ? error : std::make_error_code(std::errc::not_a_directory));
+    // Made private from the start, so it is never readable by others for a moment.
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        ::chmod(folder.c_str(), 0700); // whatever the umask took away from the owner
+    } else {
+        const int failure = errno;
+        if (failure != EEXIST || !fs::is_directory(folder))
+            throw fs::filesystem_error("the folder could not be created", folder,
+                                       std::error_code(failure == EEXIST ? ENOTDIR : failure, std::generic_category()));
     }
 }
 

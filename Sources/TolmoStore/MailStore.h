@@ -1,0 +1,173 @@
+#pragma once
+
+#include "TolmoPlatform/AsyncStream.h"
+#include "TolmoShared/Error.h"
+#include "TolmoShared/MailValues.h"
+#include "TolmoStore/AccountRecord.h"
+#include "TolmoStore/ByteState.h"
+#include "TolmoStore/FolderRecord.h"
+#include "TolmoStore/FolderSummary.h"
+#include "TolmoStore/IncomingPlacement.h"
+#include "TolmoStore/MailTree.h"
+#include "TolmoStore/MessageEntry.h"
+#include "TolmoStore/PlacementRecord.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolmo {
+
+class Connection;
+class MailDatabase;
+
+// The one door to the mail data: the database and the tree of message files. Every operation but the
+// observations is one read or one write transaction; a write does its tree work inside its transaction, and
+// tree steps already done stay done when the transaction rolls back. Copies are interchangeable and may be
+// used from any thread at once; the single writer connection serialises every change.
+class MailStore {
+public:
+    // Why an account could not be updated. Callers choose their own words for it.
+    class AccountUpdateError : public Error {
+    public:
+        enum class Case { notStored, addressTaken };
+        explicit AccountUpdateError(Case which);
+        Case which() const { return which_; }
+        std::string typeName() const override { return "MailStore.AccountUpdateError"; }
+        friend bool operator==(const AccountUpdateError& a, const AccountUpdateError& b) {
+            return a.which_ == b.which_;
+        }
+
+    private:
+        Case which_;
+    };
+
+    // One stored copy of a message with its place in the tree.
+    struct PlacedFile {
+        PlacementRecord placement;
+        MailTree::Placement file;
+        friend bool operator==(const PlacedFile&, const PlacedFile&) = default;
+    };
+
+    using FlagChanges = std::map<std::int64_t, MessageFlags>; // by UID
+
+    MailStore(const MailDatabase& database, MailTree tree) : database_(&database), tree_(std::move(tree)) {}
+    const MailDatabase& database() const { return *database_; }
+    const MailTree& tree() const { return tree_; }
+
+    // Accounts.
+    boost::asio::awaitable<std::vector<AccountRecord>> accounts() const;
+    boost::asio::awaitable<std::optional<AccountRecord>> account(std::int64_t id) const;
+    // Stores the account unless one with exactly that address exists; gives the stored account either way.
+    boost::asio::awaitable<AccountRecord> addAccount(AccountRecord account) const;
+    boost::asio::awaitable<void> updateAccount(AccountRecord account) const;
+    // With everything below it, and its directory in the tree.
+    boost::asio::awaitable<void> removeAccount(std::int64_t id) const;
+    // The account's own address, then its identities' addresses; blanks and case-insensitive repeats left
+    // out.
+    boost::asio::awaitable<std::vector<std::string>> addresses(std::int64_t accountID) const;
+
+    // Folders.
+    boost::asio::awaitable<std::vector<FolderRecord>> folders(std::int64_t accountID) const;
+    boost::asio::awaitable<std::optional<FolderRecord>> folder(std::int64_t id) const;
+    // Merges the server's list into the account's folders; gives the stored records in the given order.
+    boost::asio::awaitable<std::vector<FolderRecord>> storeFolders(std::vector<FolderRecord> folders,
+                                                                   std::int64_t accountID) const;
+    // Gives the removed paths, deepest first.
+    boost::asio::awaitable<std::vector<std::string>> removeFolders(std::set<std::string> listed,
+                                                                   std::int64_t accountID) const;
+    boost::asio::awaitable<void> renameFolder(std::int64_t id, std::string path, std::string name) const;
+    // True when a different UIDVALIDITY was stored and the folder's local copies were dropped.
+    boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity) const;
+    boost::asio::awaitable<void> markSynced(std::int64_t folderID, double at) const;
+    boost::asio::awaitable<void> recordMarks(std::int64_t folderID, int serverCount,
+                                             std::optional<int> serverUnread,
+                                             std::optional<std::int64_t> uidNext,
+                                             std::optional<std::int64_t> highestModSeq) const;
+
+    // Observations: the first value at once, the whole result again after each committed change of what the
+    // query read; a database error ends the stream. Leaving copies are left out of counts and lists. A
+    // `limit` of 0 gives empty lists, a negative one every row.
+    AsyncStream<std::vector<AccountRecord>> observeAccounts() const;
+    AsyncStream<std::vector<FolderSummary>> observeFolders(std::int64_t accountID) const;
+    AsyncStream<std::vector<MessageEntry>> observeMessages(std::int64_t folderID, int limit) const;
+    // Across every account, newest first.
+    AsyncStream<std::vector<MessageEntry>> observeMessages(FolderRole role, int limit) const;
+
+    // Placements and flags.
+    boost::asio::awaitable<std::optional<MessageEntry>> entry(std::int64_t placementID) const;
+    boost::asio::awaitable<FlagChanges> storedFlags(std::int64_t folderID) const;
+    // `listed`: the UIDs the server lists in the folder, when known.
+    boost::asio::awaitable<void> insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
+                                        std::optional<std::set<std::int64_t>> listed) const;
+    // The user's change: the folder's unread counter follows.
+    boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
+    // The server's flags: leaving copies keep theirs, counters are the sync's business.
+    boost::asio::awaitable<void> updateFlags(FlagChanges flags, std::int64_t folderID) const;
+    // Copies that are not leaving, with their files; messages left without copies go too.
+    boost::asio::awaitable<void> removePlacements(std::vector<std::int64_t> uids,
+                                                  std::int64_t folderID) const;
+    boost::asio::awaitable<int> removeOrphans(std::int64_t accountID) const;
+
+    // Leaving marks and moves.
+    // The entry as it was before the mark; none when there is no such copy or it is already leaving.
+    boost::asio::awaitable<std::optional<MessageEntry>> markLeaving(std::int64_t uid,
+                                                                    std::int64_t folderID) const;
+    boost::asio::awaitable<void> clearLeaving(std::int64_t uid, std::int64_t folderID) const;
+    // Leaving or not, with their files.
+    boost::asio::awaitable<void> removeLeaving(std::vector<std::int64_t> uids, std::int64_t folderID) const;
+    // After the server moved the copy: true when it was carried to the destination.
+    boost::asio::awaitable<bool> completeMove(std::int64_t uid, bool isSeen, std::int64_t from,
+                                              std::int64_t to, std::optional<std::int64_t> destinationUID,
+                                              bool takesEveryFolder) const;
+    // Counts a message appended to a folder before the folder's next sync stores it.
+    boost::asio::awaitable<void> recordArrival(std::int64_t folderID, bool isSeen) const;
+
+    // Message bytes.
+    // The whole message from the first copy that holds it; none unless the message is held whole.
+    boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> rawMessage(std::int64_t messageID) const;
+    boost::asio::awaitable<void> storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
+                                              bool hasAttachments, std::int64_t messageID) const;
+    // Oldest first; sent strictly before `sentBefore`.
+    boost::asio::awaitable<std::vector<std::int64_t>> messagesHeldWhole(std::int64_t accountID,
+                                                                        double sentBefore) const;
+    boost::asio::awaitable<void> replaceWithHeaderBlock(std::vector<std::uint8_t> block,
+                                                        std::int64_t messageID) const;
+    // One entry per message not held whole that has a copy with a file place and not leaving; newest first.
+    boost::asio::awaitable<std::vector<MessageEntry>>
+    messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const;
+
+    // Inside a running write transaction: the bookkeeping that keeps rows, files and byte states in line.
+    static std::optional<MailTree::Folder> treeFolder(const FolderRecord& folder, Connection& db);
+    // Every copy whose folder has a directory, by placement id.
+    static std::vector<PlacedFile> placedFiles(std::int64_t messageID, Connection& db);
+    static void setByteState(ByteState state, std::int64_t messageID, Connection& db);
+    // Stores the best state among the copies' files and links the best file over every copy that lacks it.
+    static ByteState settle(std::int64_t messageID, Connection& db, const MailTree& tree);
+    // Deletes those of the messages that have no placement left.
+    static void pruneOrphans(const std::set<std::int64_t>& messageIDs, Connection& db);
+    // Deletes the placements with both their files, then the messages left without a copy.
+    static void remove(const std::vector<PlacementRecord>& placements, Connection& db, const MailTree& tree);
+    static int removeOrphans(std::int64_t accountID, Connection& db);
+
+    // Inside insert's and completeMove's transactions.
+    static std::vector<std::string> identities(const std::vector<IncomingPlacement>& placements,
+                                               const FolderRecord& folder,
+                                               const std::optional<std::set<std::int64_t>>& listed,
+                                               Connection& db);
+    static void writeFlags(const FlagChanges& flags, std::int64_t folderID, Connection& db);
+    static bool carry(const std::optional<PlacementRecord>& placement, std::int64_t to,
+                      std::optional<std::int64_t> uid, Connection& db, const MailTree& tree);
+    static void removeOtherPlacements(std::int64_t messageID, std::int64_t besidesFolderID, Connection& db,
+                                      const MailTree& tree);
+
+private:
+    const MailDatabase* database_;
+    MailTree tree_;
+};
+
+} // namespace tolmo

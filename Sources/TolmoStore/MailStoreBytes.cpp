@@ -1,0 +1,137 @@
+#include "TolmoStore/Database/RecordRows.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolmo {
+namespace {
+
+// The file's bytes as they were when it was opened: a writer only ever replaces a message file by renaming a
+// new one over it, so an open file never changes under the reader. None when the file is not there.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throwFileError(errno, "open", path);
+    }
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat attributes {};
+    if (::fstat(descriptor, &attributes) != 0)
+        throwFileError(errno, "fstat", path);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(attributes.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const auto count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(errno, "read", path);
+        }
+        if (count == 0)
+            return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+}
+
+std::vector<MailTree::Placement> placesOf(std::int64_t messageID, Connection& db) {
+    std::vector<MailTree::Placement> places;
+    for (auto& file : MailStore::placedFiles(messageID, db))
+        places.push_back(std::move(file.file));
+    return places;
+}
+
+std::optional<ByteState> byteStateOf(std::int64_t messageID, Connection& db) {
+    auto message = RecordRows::fetchOne<MessageRecord>(db, messageID);
+    if (!message)
+        return std::nullopt;
+    return message->byteState;
+}
+
+} // namespace
+
+boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
+MailStore::rawMessage(std::int64_t messageID) const {
+    return database_->writer().read(
+        [messageID, tree = tree_](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
+            if (byteStateOf(messageID, db) != ByteState::full)
+                return std::nullopt;
+            for (const auto& file : placedFiles(messageID, db)) {
+                if (tree.state(file.file) != ByteState::full)
+                    continue;
+                // Only the whole file will do: when it went between the test and the read (a pruning turned
+                // the message back into its header block), the header block is no stand-in for the message;
+                // the next copy is tried, then none is given.
+                if (auto bytes = readWholeFile(tree.fileURL(file.file, false)))
+                    return bytes;
+            }
+            return std::nullopt;
+        });
+}
+
+boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
+                                                     bool hasAttachments, std::int64_t messageID) const {
+    return database_->writer().write([bytes = std::move(bytes), preview = std::move(preview), hasAttachments,
+                                      messageID, tree = tree_](Connection& db) {
+        const auto places = placesOf(messageID, db);
+        if (places.empty())
+            return;
+        tree.write(bytes, false, places);
+        db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
+                   rawValue(ByteState::full), preview, hasAttachments, messageID);
+    });
+}
+
+boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(std::int64_t accountID,
+                                                                               double sentBefore) const {
+    return database_->writer().read([accountID, sentBefore](Connection& db) {
+        return db.fetchAll(
+            "SELECT id FROM message\nWHERE accountID = ? AND byteState = ? AND sentAt < ?\nORDER BY sentAt",
+            [](const Row& row) { return row.get<std::int64_t>(0); }, accountID, rawValue(ByteState::full),
+            sentBefore);
+    });
+}
+
+boost::asio::awaitable<void> MailStore::replaceWithHeaderBlock(std::vector<std::uint8_t> block,
+                                                               std::int64_t messageID) const {
+    return database_->writer().write([block = std::move(block), messageID, tree = tree_](Connection& db) {
+        if (byteStateOf(messageID, db) != ByteState::full)
+            return;
+        tree.write(block, true, placesOf(messageID, db));
+        setByteState(ByteState::headers, messageID, db);
+    });
+}
+
+boost::asio::awaitable<std::vector<MessageEntry>>
+MailStore::messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const {
+    return database_->writer().read([accountID, sentSince, limit](Connection& db) {
+        // Each message by its first copy that is not leaving and whose folder has a directory. A message
+        // whose copies all lie in folders without one has nowhere to keep its bytes: listing it would have
+        // the backfill fetch it again and again for nothing, so it is left out. The messages are walked
+        // newest first along the index on sentAt, so a large backlog costs no more than the limit.
+        std::string sql =
+            "SELECT " + MessageEntry::selectColumns() +
+            " FROM message INDEXED BY message_sentAt CROSS JOIN placement ON placement.id = (\n"
+            "    SELECT MIN(p.id) FROM placement p JOIN folder f ON f.id = p.folderID\n"
+            "    WHERE p.messageID = message.id AND p.isLeaving = 0 AND f.directory IS NOT NULL)\n"
+            "WHERE message.accountID = ? AND message.byteState != ? ";
+        Arguments arguments{accountID, std::string(rawValue(ByteState::full))};
+        if (sentSince) {
+            sql += "AND message.sentAt >= ? ";
+            arguments.insert(arguments.end(), *sentSince);
+        }
+        sql += "ORDER BY message.sentAt DESC LIMIT ?";
+        arguments.insert(arguments.end(), std::int64_t(limit));
+        return db.fetchAll(sql, &MessageEntry::decode, arguments);
+    });
+}
+
+} // namespace tolmo

@@ -1,0 +1,226 @@
+#include "TolmoStore/Database/RecordRows.h"
+#include "TolmoStore/FolderDirectories.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+
+#include <algorithm>
+
+namespace tolmo {
+namespace {
+
+std::vector<FolderRecord> foldersOf(std::int64_t accountID, Connection& db) {
+    return RecordRows::fetchAll<FolderRecord>(db, "WHERE accountID = ?", {accountID});
+}
+
+// Path to directory of the given folders; a later folder of the same path overrides.
+std::map<std::string, std::string> placedDirectories(const std::vector<FolderRecord>& folders) {
+    std::map<std::string, std::string> placed;
+    for (const auto& folder : folders) {
+        if (folder.directory)
+            placed[folder.path] = *folder.directory;
+        else
+            placed.erase(folder.path);
+    }
+    return placed;
+}
+
+std::size_t depth(const FolderRecord& folder) {
+    if (!folder.directory)
+        return 0;
+    std::size_t parts = 0;
+    std::size_t start = 0;
+    const std::string& directory = *folder.directory;
+    while (start <= directory.size()) {
+        const auto end = std::min(directory.find('/', start), directory.size());
+        if (end > start)
+            ++parts;
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::vector<std::int64_t> messagesIn(std::int64_t folderID, Connection& db) {
+    return db.fetchAll(
+        "SELECT messageID FROM placement WHERE folderID = ?",
+        [](const Row& row) { return row.get<std::int64_t>(0); }, folderID);
+}
+
+} // namespace
+
+boost::asio::awaitable<std::vector<FolderRecord>> MailStore::folders(std::int64_t accountID) const {
+    return database_->writer().read([accountID](Connection& db) { return foldersOf(accountID, db); });
+}
+
+boost::asio::awaitable<std::optional<FolderRecord>> MailStore::folder(std::int64_t id) const {
+    return database_->writer().read(
+        [id](Connection& db) { return RecordRows::fetchOne<FolderRecord>(db, id); });
+}
+
+boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::vector<FolderRecord> given,
+                                                                          std::int64_t accountID) const {
+    return database_->writer().write(
+        [given = std::move(given), accountID, tree = tree_](Connection& db) mutable {
+            std::vector<FolderRecord> result;
+            auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+            if (!account)
+                return result;
+            const auto stored = foldersOf(accountID, db);
+            std::map<std::string, const FolderRecord*> byPath;
+            for (const auto& folder : stored)
+                byPath.emplace(folder.path, &folder);
+            std::vector<FolderDirectories::Folder> fresh;
+            for (const auto& folder : given)
+                if (!byPath.contains(folder.path))
+                    fresh.push_back({folder.path, folder.name, folder.delimiter});
+            const auto directories = FolderDirectories::assign(fresh, placedDirectories(stored));
+            for (auto& folder : given) {
+                if (auto found = byPath.find(folder.path); found != byPath.end()) {
+                    const FolderRecord& old = *found->second;
+                    folder.id = old.id;
+                    folder.uidValidity = old.uidValidity;
+                    folder.syncedAt = old.syncedAt;
+                    folder.directory = old.directory;
+                    folder.uidNext = old.uidNext;
+                    folder.highestModSeq = old.highestModSeq;
+                    folder.serverCount = old.serverCount;
+                    folder.serverUnread = old.serverUnread;
+                    RecordRows::update(db, folder);
+                } else {
+                    folder.directory = std::nullopt;
+                    if (auto directory = directories.find(folder.path); directory != directories.end()) {
+                        tree.makeFolder({account->address, directory->second}, {folder.path, std::nullopt});
+                        folder.directory = directory->second;
+                    }
+                    RecordRows::insert(db, folder);
+                }
+                result.push_back(folder);
+            }
+            return result;
+        });
+}
+
+boost::asio::awaitable<std::vector<std::string>> MailStore::removeFolders(std::set<std::string> listed,
+                                                                          std::int64_t accountID) const {
+    return database_->writer().write([listed = std::move(listed), accountID, tree = tree_](Connection& db) {
+        std::vector<std::string> removed;
+        auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+        if (!account)
+            return removed;
+        std::vector<FolderRecord> gone;
+        for (auto& folder : foldersOf(accountID, db))
+            if (!listed.contains(folder.path))
+                gone.push_back(std::move(folder));
+        std::stable_sort(gone.begin(), gone.end(),
+                         [](const FolderRecord& a, const FolderRecord& b) { return depth(a) > depth(b); });
+        for (const auto& folder : gone) {
+            if (folder.directory)
+                tree.remove({account->address, *folder.directory});
+            std::vector<std::int64_t> messages;
+            if (folder.id) {
+                messages = messagesIn(*folder.id, db);
+                RecordRows::deleteOne<FolderRecord>(db, *folder.id);
+            }
+            pruneOrphans({messages.begin(), messages.end()}, db);
+            removed.push_back(folder.path);
+        }
+        return removed;
+    });
+}
+
+boost::asio::awaitable<void> MailStore::renameFolder(std::int64_t id, std::string path,
+                                                     std::string name) const {
+    return database_->writer().write([id, path = std::move(path), name = std::move(name),
+                                      tree = tree_](Connection& db) {
+        auto folder = RecordRows::fetchOne<FolderRecord>(db, id);
+        if (!folder)
+            return;
+        auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
+        if (!account || !folder->directory)
+            return;
+        const std::string oldPath = folder->path;
+        const std::string oldDirectory = *folder->directory;
+        std::vector<FolderRecord> descendants;
+        std::vector<FolderRecord> others;
+        const bool hasDelimiter = folder->delimiter && !folder->delimiter->empty();
+        const std::string prefix = oldPath + folder->delimiter.value_or("");
+        for (auto& other : foldersOf(folder->accountID, db)) {
+            if (other.id == folder->id)
+                continue;
+            if (hasDelimiter && other.path.starts_with(prefix))
+                descendants.push_back(std::move(other));
+            else
+                others.push_back(std::move(other));
+        }
+        const auto assigned =
+            FolderDirectories::assign({{path, name, folder->delimiter}}, placedDirectories(others));
+        std::string newDirectory = oldDirectory;
+        if (auto found = assigned.find(path); found != assigned.end())
+            newDirectory = found->second;
+        if (newDirectory != oldDirectory)
+            tree.rename({account->address, oldDirectory}, {account->address, newDirectory});
+        tree.writeMarker({path, folder->uidValidity}, {account->address, newDirectory});
+        folder->path = path;
+        folder->name = name;
+        folder->directory = newDirectory;
+        RecordRows::update(db, *folder);
+        for (auto& descendant : descendants) {
+            descendant.path = path + descendant.path.substr(oldPath.size());
+            if (descendant.directory) {
+                if (descendant.directory->starts_with(oldDirectory + "/"))
+                    descendant.directory = newDirectory + descendant.directory->substr(oldDirectory.size());
+                tree.writeMarker({descendant.path, descendant.uidValidity},
+                                 {account->address, *descendant.directory});
+            }
+            RecordRows::update(db, descendant);
+        }
+    });
+}
+
+boost::asio::awaitable<bool> MailStore::open(std::int64_t folderID, std::int64_t uidValidity) const {
+    return database_->writer().write([folderID, uidValidity, tree = tree_](Connection& db) {
+        auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
+        if (!folder)
+            return false;
+        const auto place = treeFolder(*folder, db);
+        const MailTree::Marker marker{folder->path, uidValidity};
+        bool dropped = false;
+        if (!folder->uidValidity) {
+            if (place)
+                tree.makeFolder(*place, marker);
+        } else if (*folder->uidValidity != uidValidity) {
+            dropped = true;
+            if (place)
+                tree.drop(*place);
+            const auto messages = messagesIn(folderID, db);
+            db.execute("DELETE FROM placement WHERE folderID = ?", folderID);
+            pruneOrphans({messages.begin(), messages.end()}, db);
+            if (place)
+                tree.makeFolder(*place, marker);
+        }
+        folder->uidValidity = uidValidity;
+        RecordRows::update(db, *folder);
+        return dropped;
+    });
+}
+
+boost::asio::awaitable<void> MailStore::markSynced(std::int64_t folderID, double at) const {
+    return database_->writer().write([folderID, at](Connection& db) {
+        db.execute("UPDATE folder SET syncedAt = ? WHERE id = ?", at, folderID);
+    });
+}
+
+boost::asio::awaitable<void> MailStore::recordMarks(std::int64_t folderID, int serverCount,
+                                                    std::optional<int> serverUnread,
+                                                    std::optional<std::int64_t> uidNext,
+                                                    std::optional<std::int64_t> highestModSeq) const {
+    return database_->writer().write([=](Connection& db) {
+        db.execute("UPDATE folder SET serverCount = ?,\n"
+                   "    serverUnread = COALESCE(?, serverUnread),\n"
+                   "    uidNext = COALESCE(?, uidNext),\n"
+                   "    highestModSeq = COALESCE(?, highestModSeq)\n"
+                   "WHERE id = ?",
+                   std::int64_t(serverCount), serverUnread, uidNext, highestModSeq, folderID);
+    });
+}
+
+} // namespace tolmo

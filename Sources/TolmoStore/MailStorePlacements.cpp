@@ -1,0 +1,177 @@
+#include "TolmoStore/Database/IDList.h"
+#include "TolmoStore/Database/RecordRows.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/MessageIdentity.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolmo {
+
+boost::asio::awaitable<std::optional<MessageEntry>> MailStore::entry(std::int64_t placementID) const {
+    return database_->writer().read([placementID](Connection& db) {
+        static const std::string sql = "SELECT " + MessageEntry::selectColumns() +
+                                       " FROM placement JOIN message ON message.id = placement.messageID"
+                                       " WHERE placement.id = ?";
+        return db.fetchOne(sql, &MessageEntry::decode, placementID);
+    });
+}
+
+boost::asio::awaitable<MailStore::FlagChanges> MailStore::storedFlags(std::int64_t folderID) const {
+    return database_->writer().read([folderID](Connection& db) {
+        FlagChanges flags;
+        for (auto [uid, value] : db.fetchAll(
+                 "SELECT uid, isSeen, isFlagged, isAnswered FROM placement WHERE folderID = ?",
+                 [](const Row& row) {
+                     return std::pair(row.get<std::int64_t>(0),
+                                      MessageFlags{row.get<bool>(1), row.get<bool>(2), row.get<bool>(3)});
+                 },
+                 folderID))
+            flags[uid] = value;
+        return flags;
+    });
+}
+
+std::vector<std::string> MailStore::identities(const std::vector<IncomingPlacement>& placements,
+                                               const FolderRecord& folder,
+                                               const std::optional<std::set<std::int64_t>>& listed,
+                                               Connection& db) {
+    std::vector<MessageIdentity::Copy> batch;
+    std::vector<std::string> candidates;
+    for (const auto& placement : placements) {
+        batch.push_back({placement.identity, placement.uid});
+        candidates.push_back(placement.identity);
+        candidates.push_back(MessageIdentity::secondCopy(placement.identity, placement.uid));
+    }
+    std::map<std::int64_t, std::string> known;
+    const auto note = [&known](const Row& row) {
+        known.emplace(row.get<std::int64_t>(0), row.get<std::string>(1));
+        return 0;
+    };
+    try {
+        // One JSON list, like the id lists, so the statement's text stays the same for every batch.
+        db.fetchAll("SELECT id, identity FROM message WHERE accountID = ? AND identity IN (SELECT value FROM "
+                    "json_each(?))",
+                    note, folder.accountID, nlohmann::json(candidates).dump());
+    } catch (const nlohmann::json::type_error&) {
+        // An identity that is no valid UTF-8 has no JSON form; such a batch is looked up name by name.
+        for (const auto& name : candidates)
+            db.fetchAll("SELECT id, identity FROM message WHERE accountID = ? AND identity = ?", note,
+                        folder.accountID, name);
+    }
+    std::set<std::string> knownIdentities;
+    std::vector<std::int64_t> knownIDs;
+    for (const auto& [id, identity] : known) {
+        knownIdentities.insert(identity);
+        knownIDs.push_back(id);
+    }
+    std::map<std::string, std::set<std::int64_t>> placedAt;
+    for (auto [messageID, uid] : db.fetchAll(
+             "SELECT messageID, uid FROM placement WHERE folderID = ? AND messageID IN (SELECT value FROM "
+             "json_each(?))",
+             [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<std::int64_t>(1)); },
+             *folder.id, idListParameter(knownIDs)))
+        placedAt[known[messageID]].insert(uid);
+    return MessageIdentity::resolve(batch, knownIdentities, placedAt, listed);
+}
+
+boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
+                                               std::int64_t folderID,
+                                               std::optional<std::set<std::int64_t>> listed) const {
+    return database_->writer().write([placements = std::move(placements), folderID,
+                                      listed = std::move(listed), tree = tree_](Connection& db) {
+        auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
+        if (!folder)
+            return;
+        const auto names = identities(placements, *folder, listed, db);
+        for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
+            const IncomingPlacement& p = placements[i];
+            if (db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?",
+                                            folderID, p.uid)
+                    .value_or(0) != 0)
+                continue;
+            auto messageID = db.fetchValue<std::int64_t>(
+                "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder->accountID, names[i]);
+            if (!messageID) {
+                MessageRecord message(folder->accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
+                                      p.hasAttachments);
+                RecordRows::insert(db, message);
+                messageID = message.id;
+            }
+            PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
+            RecordRows::insert(db, placement);
+            if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {
+                std::vector<MailTree::Placement> places;
+                for (const auto& file : placedFiles(*messageID, db))
+                    places.push_back(file.file);
+                tree.write(*p.headerBlock, true, places);
+                setByteState(ByteState::headers, *messageID, db);
+            }
+        }
+    });
+}
+
+void MailStore::writeFlags(const FlagChanges& flags, std::int64_t folderID, Connection& db) {
+    for (const auto& [uid, value] : flags)
+        db.execute("UPDATE placement SET isSeen = ?, isFlagged = ?, isAnswered = ?\n"
+                   "WHERE folderID = ? AND uid = ?",
+                   value.isSeen, value.isFlagged, value.isAnswered, folderID, uid);
+}
+
+boost::asio::awaitable<void> MailStore::changeFlags(FlagChanges flags, std::int64_t folderID) const {
+    return database_->writer().write([flags = std::move(flags), folderID](Connection& db) {
+        std::vector<std::int64_t> uids;
+        for (const auto& [uid, value] : flags)
+            uids.push_back(uid);
+        std::map<std::int64_t, bool> wasSeen;
+        for (auto [uid, seen] : db.fetchAll(
+                 "SELECT uid, isSeen FROM placement WHERE folderID = ? AND uid IN (SELECT value FROM "
+                 "json_each(?))",
+                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<bool>(1)); },
+                 folderID, idListParameter(uids)))
+            wasSeen[uid] = seen;
+        std::int64_t becomingRead = 0;
+        std::int64_t becomingUnread = 0;
+        for (const auto& [uid, value] : flags) {
+            auto stored = wasSeen.find(uid);
+            if (stored == wasSeen.end())
+                continue;
+            becomingRead += !stored->second && value.isSeen;
+            becomingUnread += stored->second && !value.isSeen;
+        }
+        writeFlags(flags, folderID, db);
+        db.execute("UPDATE folder SET serverUnread = MAX(0, serverUnread - ? + ?)\n"
+                   "WHERE id = ? AND serverUnread IS NOT NULL",
+                   becomingRead, becomingUnread, folderID);
+    });
+}
+
+boost::asio::awaitable<void> MailStore::updateFlags(FlagChanges flags, std::int64_t folderID) const {
+    return database_->writer().write([flags = std::move(flags), folderID](Connection& db) mutable {
+        for (auto uid : db.fetchAll(
+                 "SELECT uid FROM placement WHERE folderID = ? AND isLeaving = 1",
+                 [](const Row& row) { return row.get<std::int64_t>(0); }, folderID))
+            flags.erase(uid);
+        writeFlags(flags, folderID, db);
+    });
+}
+
+boost::asio::awaitable<void> MailStore::removePlacements(std::vector<std::int64_t> uids,
+                                                         std::int64_t folderID) const {
+    if (uids.empty())
+        co_return;
+    // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
+    auto work = [uids = std::move(uids), folderID, tree = tree_](Connection& db) {
+        auto placements = RecordRows::fetchAll<PlacementRecord>(
+            db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0",
+            {folderID, idListParameter(uids)});
+        remove(placements, db, tree);
+    };
+    co_await database_->writer().write(std::move(work));
+}
+
+boost::asio::awaitable<int> MailStore::removeOrphans(std::int64_t accountID) const {
+    return database_->writer().write([accountID](Connection& db) { return removeOrphans(accountID, db); });
+}
+
+} // namespace tolmo
