@@ -117,10 +117,12 @@ TEST(MessageBuilder, everyLineEndsWithCRLF) {
     message.attachments = {{"x", "text/plain", toBytes("a\nb\r")}};
     auto text = textOf(MessageBuilder::build(message, boundary));
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
+        if (text[i] == '\n') {
             EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << i;
-        if (text[i] == '\r')
+        }
+        if (text[i] == '\r') {
             EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
+        }
     }
     EXPECT_TRUE(text.ends_with("--\r\n"));
 }
