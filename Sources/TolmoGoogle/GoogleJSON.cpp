@@ -20,7 +20,7 @@ const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 }
 
 nlohmann::json parseObject(std::string_view body, std::string_view what) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
+    auto json = JSONValue::parseDocument(body);
     if (json.is_discarded())
         throw JSONReadError(std::string(what) + " is not JSON");
     object(json, what);

@@ -77,8 +77,30 @@ JSONValue JSONValue::from(const nlohmann::json& json) {
     }
 }
 
+nlohmann::json JSONValue::parseDocument(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting)
+                throw JSONReadError("nested too deeply");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
 JSONValue JSONValue::parse(std::string_view text) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
+    auto json = parseDocument(text);
     if (json.is_discarded())
         throw JSONReadError("not JSON");
     return from(json);

@@ -2,6 +2,7 @@
 
 #include "TolmoShared/Error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
@@ -53,6 +54,12 @@ public:
     // larger or with a fraction or exponent as numbers; a string is never converted.
     static JSONValue from(const nlohmann::json& json);
     static JSONValue parse(std::string_view text); // throws JSONReadError
+
+    // Values are read, written and compared by recursion over their nesting, so text nested deeper than
+    // this is refused before it is parsed. Google's answers nest a handful of levels.
+    static constexpr std::size_t maxNesting = 256;
+    // The document of `text`, discarded when it is not JSON; throws JSONReadError when it nests too deeply.
+    static nlohmann::json parseDocument(std::string_view text);
     nlohmann::json toJSON() const;
     std::string dump() const;
 

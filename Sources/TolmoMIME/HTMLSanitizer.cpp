@@ -88,15 +88,20 @@ bool isAllowedURL(std::string_view value) {
 
 // A style attribute can run script in old engines and load remote content in all of them.
 bool isQuietStyle(std::string_view value) {
-    std::string style = UnicodeText::lowercased(value);
-    for (std::size_t open = style.find("/*"); open != std::string::npos; open = style.find("/*")) {
-        std::size_t close = style.find("*/", open + 2);
-        style.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    std::string lowered = UnicodeText::lowercased(value);
+    // Comments and white space dropped in one pass, so that neither can split a refused word.
+    std::string style;
+    style.reserve(lowered.size());
+    for (std::size_t i = 0; i < lowered.size();) {
+        if (lowered.compare(i, 2, "/*") == 0) {
+            std::size_t close = lowered.find("*/", i + 2);
+            i = close == std::string::npos ? lowered.size() : close + 2;
+            continue;
+        }
+        char c = lowered[i++];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            style += c;
     }
-    style.erase(
-        std::remove_if(style.begin(), style.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }),
-        style.end());
     constexpr std::string_view refused[] = {"expression", "url(",    "image(",     "image-set", "@import",
                                             "behavior",   "binding", "javascript", "vbscript",  "\\"};
     return std::none_of(std::begin(refused), std::end(refused),

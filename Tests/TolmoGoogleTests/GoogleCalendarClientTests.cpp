@@ -193,6 +193,8 @@ TEST_F(Calendar, AnswersThatDoNotReadFailWithoutCrashing) {
         R"({"items":[{"id":"x","attendees":[1]}]})",
         R"({"items":[{"id":"x","attendees":{"email":"a"}}]})",
         R"({"items":["x"]})",
+        R"({"items":[{"id":"x","attendees":[{"email":"a","extra":)" + std::string(100000, '[') +
+            std::string(100000, ']') + "}]}]}",
     };
     for (const auto& body : bodies) {
         script({{path, FakeResponse::json(200, body)}});

@@ -95,6 +95,48 @@ TEST_F(Tasks, CompletingReopeningAndAdding) {
         EXPECT_EQ(request.header("content-type"), "application/json");
 }
 
+// Every operation reads its answer, and an answer that does not read fails the call instead of giving
+// something half-read.
+TEST_F(Tasks, AnswersThatDoNotReadFailWithoutCrashing) {
+    const std::string listsPath = "/tasks/v1/users/@me/lists?maxResults=100";
+    const std::string tasksPath = "/tasks/v1/lists/L/tasks?maxResults=100&showCompleted=true&showHidden=true";
+    const std::string taskPath = "/tasks/v1/lists/L/tasks/T";
+    const std::string addPath = "/tasks/v1/lists/L/tasks";
+    struct Case {
+        std::string path, body;
+    };
+    const Case cases[] = {
+        {listsPath, "not json"},
+        {listsPath, ""},
+        {listsPath, "[]"},
+        {listsPath, R"({"items":{"id":"x","title":"y"}})"},
+        {listsPath, R"({"items":[{"id":5,"title":"y"}]})"},
+        {listsPath, R"({"items":["x"]})"},
+        {tasksPath, "{\"items\":["},
+        {tasksPath, R"({"items":[{"id":"t","title":["Milk"]}]})"},
+        {tasksPath, R"({"items":[{"id":"t"}],"nextPageToken":7})"},
+        {taskPath, "not json"},
+        {taskPath, R"({"status":false})"},
+        {addPath, "[]"},
+        {addPath, R"({"id":{"value":"new-1"}})"},
+    };
+    GoogleTask task;
+    task.title = "Call Bob";
+    for (const auto& c : cases) {
+        script({{c.path, FakeResponse::json(200, c.body)}});
+        std::string failure;
+        if (c.path == listsPath)
+            failure = failureOf([&] { return client.lists(); });
+        else if (c.path == tasksPath)
+            failure = failureOf([&] { return client.tasks("L"); });
+        else if (c.path == taskPath)
+            failure = failureOf([&] { return client.setCompleted(true, "T", "L"); });
+        else
+            failure = failureOf([&] { return client.add(task, "L"); });
+        EXPECT_EQ(failure, "DecodingError: Google's answer could not be read.") << c.path << " " << c.body;
+    }
+}
+
 TEST_F(Tasks, ErrorStatusesAndTheirSentences) {
     struct Case {
         int status;

@@ -70,5 +70,25 @@ TEST(JSONValue, RefusesWhatIsNotJSON) {
     }
 }
 
+// Values are read and written by their nesting, so an answer nested deeper than any Google sends is refused
+// rather than read at the cost of the stack; what Google does send still reads.
+TEST(JSONValue, RefusesNestingDeeperThanItsBound) {
+    auto nested = [](std::size_t depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += open;
+        text += "1";
+        for (std::size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    EXPECT_NO_THROW(JSONValue::parse(nested(JSONValue::maxNesting, "[", "]")));
+    EXPECT_NO_THROW(JSONValue::parse(nested(JSONValue::maxNesting, "{\"a\":", "}")));
+    EXPECT_NO_THROW(JSONValue::parse("[\"" + std::string(100000, '[') + "\"]"));
+    EXPECT_THROW(JSONValue::parse(nested(JSONValue::maxNesting + 1, "[", "]")), JSONReadError);
+    EXPECT_THROW(JSONValue::parse(nested(200000, "[", "]")), JSONReadError);
+    EXPECT_THROW(JSONValue::parse(nested(200000, "{\"a\":", "}")), JSONReadError);
+}
+
 } // namespace
 } // namespace tolmo

@@ -74,9 +74,10 @@ TEST_F(Listener, RedirectAddressIsLoopbackAndItsPort) {
 
 TEST_F(Listener, TakesOnlyTheRequestWithItsStateAndThenStops) {
     auto listener = start();
-    std::string favicon, stray, foreign, post, answer;
+    std::string favicon, otherPath, stray, foreign, post, answer;
     auto parameters = wait(*listener, [&] {
         favicon = get(*listener, "/favicon.ico");
+        otherPath = get(*listener, "/favicon.ico?state=s-123&code=c");
         stray = get(*listener, "/?utm=1");
         foreign = get(*listener, "/?state=S-123&code=stolen");
         post = sendRaw(listener->port(), "POST /?state=s-123&code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
@@ -85,7 +86,7 @@ TEST_F(Listener, TakesOnlyTheRequestWithItsStateAndThenStops) {
     });
     EXPECT_EQ(parameters, (Parameters{{"state", "s-123"}, {"code", "4/granted"}, {"scope", "email"}}));
     EXPECT_NE(favicon.find("404"), std::string::npos);
-    for (const auto& page : {favicon, stray, foreign, post}) {
+    for (const auto& page : {favicon, otherPath, stray, foreign, post}) {
         EXPECT_NE(page.find(notCompleted), std::string::npos) << page;
         EXPECT_EQ(page.find(signedIn), std::string::npos) << page;
     }

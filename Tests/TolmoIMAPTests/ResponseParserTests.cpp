@@ -288,6 +288,13 @@ TEST(ResponseParser, boundsBufferedElementsAndLiteralsButNotSections) {
     EXPECT_EQ(parsedByteByByte(lines({longLine, "A1 OK"})), parsedWhole(lines({longLine, "A1 OK"})));
     EXPECT_EQ(parsedWhole(lines({bigLiteral, "A1 OK"})),
               (Described{"PARSE ERROR literal larger than 4096 bytes", "A1 OK"}));
+    for (std::size_t size : {4095u, 4096u, 4097u}) {
+        auto parsed = parsedWhole(lines({"* LIST () \"/\" {" + std::to_string(size) + "}\r\n" +
+                                             std::string(size, 'm'),
+                                         "A1 OK"}));
+        ASSERT_EQ(parsed.size(), 2u) << size;
+        EXPECT_EQ(parsed[0].starts_with("PARSE ERROR"), size > 4096) << size << ": " << parsed[0];
+    }
 
     ResponseParser parser(limits);
     std::vector<Response> out;

@@ -140,6 +140,19 @@ TEST(HTMLSanitizer, keepsOrdinaryMailHTML) {
         EXPECT_EQ(HTMLSanitizer::strippingActiveContent(in), out) << in;
 }
 
+// A style is read in one pass however many comments it holds, and comments hide no refused word.
+TEST(HTMLSanitizer, readsLongStylesInOnePass) {
+    std::string comments;
+    for (int i = 0; i < 250000; ++i)
+        comments += "/**/";
+    std::string quiet = HTMLSanitizer::strippingActiveContent("<p style=\"" + comments + "color: red\">x</p>");
+    EXPECT_EQ(quiet.rfind("<p style=\"/**//**/", 0), 0u);
+    EXPECT_NE(quiet.find("color: red\">x</p>"), std::string::npos);
+    EXPECT_EQ(HTMLSanitizer::strippingActiveContent("<p style=\"" + comments +
+                                                    "background: u/* */rl(https://e.x/t.png)\">y</p>"),
+              "<p>y</p>");
+}
+
 // The tree builder's work grows with the nesting, so hostile nesting must not make sanitising hang.
 TEST(HTMLSanitizer, survivesHostileNesting) {
     const std::pair<std::string, int> patterns[] = {

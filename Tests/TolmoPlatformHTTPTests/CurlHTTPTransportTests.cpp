@@ -4,13 +4,21 @@
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tolmo {
 namespace {
@@ -175,6 +183,83 @@ TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
     // Without the test allowance even loopback http is refused, before anything is sent.
     EXPECT_EQ(failureOf(strict, get(server.address("/"))), Kind::badServerResponse);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// One https answer from 127.0.0.1 with the given certificate, served on a thread of its own.
+class TLSServer {
+public:
+    TLSServer(const std::filesystem::path& certificate, const std::filesystem::path& key)
+        : tls_(boost::asio::ssl::context::tls_server),
+          acceptor_(context_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        tls_.use_certificate_chain_file(certificate.string());
+        tls_.use_private_key_file(key.string(), boost::asio::ssl::context::pem);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~TLSServer() {
+        // A client that never came would leave the thread waiting: come ourselves.
+        if (!accepted_) {
+            boost::asio::io_context context;
+            boost::asio::ip::tcp::socket self(context);
+            boost::system::error_code ignored;
+            self.connect(acceptor_.local_endpoint(), ignored);
+        }
+        thread_.join();
+    }
+
+    std::string address() const {
+        return "https://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
+    }
+
+private:
+    void serveOne() {
+        boost::asio::ssl::stream<boost::asio::ip::tcp::socket> stream(acceptor_.accept(), tls_);
+        accepted_ = true;
+        boost::system::error_code error;
+        stream.handshake(boost::asio::ssl::stream_base::server, error);
+        if (error)
+            return;
+        std::string head;
+        boost::asio::read_until(stream, boost::asio::dynamic_buffer(head), "\r\n\r\n", error);
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        boost::asio::write(stream, boost::asio::buffer(answer), error);
+        stream.shutdown(error);
+    }
+
+    boost::asio::io_context context_;
+    boost::asio::ssl::context tls_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::atomic<bool> accepted_{false};
+    std::thread thread_;
+};
+
+// The server is proved by its certificate: issued by a trusted authority for the address asked for.
+TEST(CurlHTTPTransport, AnswersOnlyFromAServerItsCertificateProves) {
+    testing::TemporaryDirectory folder;
+    std::string command =
+        std::string(TOLMO_SOURCE_DIR) + "/scripts/test-certificates '" + folder.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto at = [&](const char* name) { return folder.path() / name; };
+    CurlHTTPTransport trustingTheTestAuthority({.allowLoopbackHTTP = false, .trustAnchorsFile = at("ca.pem")});
+    CurlHTTPTransport trustingTheSystem;
+    struct Case {
+        const char* name;
+        std::filesystem::path certificate, key;
+        CurlHTTPTransport& transport;
+        std::optional<Kind> failure;
+    };
+    const Case cases[] = {
+        {"trusted", at("server.pem"), at("server.key"), trustingTheTestAuthority, std::nullopt},
+        {"unknown authority", at("stranger.pem"), at("stranger.key"), trustingTheTestAuthority,
+         Kind::secureConnectionFailed},
+        {"other host", at("elsewhere.pem"), at("elsewhere.key"), trustingTheTestAuthority,
+         Kind::secureConnectionFailed},
+        {"authority not in the system store", at("server.pem"), at("server.key"), trustingTheSystem,
+         Kind::secureConnectionFailed},
+    };
+    for (const auto& c : cases) {
+        TLSServer server(c.certificate, c.key);
+        EXPECT_EQ(failureOf(c.transport, get(server.address())), c.failure) << c.name;
+    }
 }
 
 TEST(CurlHTTPTransport, CancellingTheCallerStopsTheRequest) {

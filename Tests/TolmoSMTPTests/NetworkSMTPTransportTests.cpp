@@ -281,6 +281,20 @@ TEST(NetworkSMTPTransport, refusesACertificateItCannotTrust) {
     }
 }
 
+// A server with several names picks its certificate by the name the client asks for; an address is not a name.
+TEST(NetworkSMTPTransport, asksForTheServerByItsNameInTheHandshake) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {{"localhost", "localhost"},
+                                                                        {"127.0.0.1", std::nullopt}};
+    for (const auto& [host, asked] : cases) {
+        Exchange exchange({"S: 220 hi"});
+        auto error = exchange.run(
+            [&](NetworkSMTPTransport& transport) -> asio::awaitable<void> { co_await transport.readReply(); },
+            trustingTheTestAuthority(), host);
+        EXPECT_FALSE(error) << host;
+        EXPECT_EQ(exchange.server.serverName, asked) << host;
+    }
+}
+
 TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
     asio::io_context context;
     // Bound but not listening: connections are refused, and no other test can take the port meanwhile.

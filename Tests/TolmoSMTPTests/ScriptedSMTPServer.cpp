@@ -44,6 +44,8 @@ asio::awaitable<void> ScriptedSMTPServer::serve() {
         handshakeFailed = true;
         co_return;
     }
+    if (const char* name = SSL_get_servername(stream.native_handle(), TLSEXT_NAMETYPE_host_name))
+        serverName = name;
     asio::streambuf input;
     auto readUntil = [&](std::string_view end) -> asio::awaitable<std::string> {
         auto count = co_await asio::async_read_until(stream, input, end, asio::use_awaitable);

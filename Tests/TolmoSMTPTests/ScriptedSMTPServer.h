@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     std::vector<std::string> transcript;
     bool silent = false; // reached a "Z"
     bool handshakeFailed = false;
+    std::optional<std::string> serverName; // the name the client asked for in the handshake (SNI)
 
 private:
     struct State;
