@@ -78,6 +78,11 @@ bool waitFor(const fs::path& path, std::chrono::milliseconds limit) {
     return true;
 }
 
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 mode_t mode(const fs::path& path) {
     struct stat info {};
     stat(path.c_str(), &info);
@@ -113,9 +118,33 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    std::ifstream in(errors);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = readAll(errors);
     EXPECT_TRUE(text.starts_with("tolmo Cannot Open Its Data\n")) << text;
+}
+
+// A database that can't be opened ends start-up with its error, logged, and a failed exit; the marker stays
+// claimed (a failed start is no clean end) and the file in the way is left as it is.
+TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
+    testing::TemporaryHome home;
+    fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+    fs::create_directories(dataFolder / "mail.sqlite" / "inside");
+    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
+    fs::path errors = home.path() / "errors.txt";
+    Application app(errors);
+    ASSERT_TRUE(app.started());
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "start-up went on past the database";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_TRUE(readAll(errors).starts_with("tolmo Cannot Open Its Data\n")) << readAll(errors);
+
+    std::string logged;
+    for (const auto& file : fs::directory_iterator(home.path() / ".local/state/app.tolmo.client/logs"))
+        logged += readAll(file.path());
+    EXPECT_NE(logged.find(" [ERR] Application database not opened: "), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
+    EXPECT_TRUE(fs::exists(dataFolder / "session.running"));
 }
 
 } // namespace
