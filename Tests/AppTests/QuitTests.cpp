@@ -118,5 +118,30 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
     EXPECT_TRUE(text.starts_with("tolmo Cannot Open Its Data\n")) << text;
 }
 
+// A database that can't be opened ends start-up with its error, logged, and a failed exit; the marker stays
+// claimed (a failed start is no clean end) and the file in the way is left as it is.
+TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
+    testing::TemporaryHome home;
+    fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+    fs::create_directories(dataFolder / "mail.sqlite" / "inside");
+    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
+    fs::path errors = home.path() / "errors.txt";
+    Application app(errors);
+    ASSERT_TRUE(app.started());
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "start-up went on past the database";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n")) << testing::contents(errors);
+
+    std::string logged;
+    for (const auto& file : fs::directory_iterator(home.path() / ".local/state/app.tolmo.client/logs"))
+        logged += testing::contents(file.path());
+    EXPECT_NE(logged.find(" [ERR] Application database not opened: "), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
+    EXPECT_TRUE(fs::exists(dataFolder / "session.running"));
+}
+
 } // namespace
 } // namespace tolmo
