@@ -41,14 +41,15 @@ std::optional<std::int64_t> message(const MailTree::File& file, const FolderReco
 
 // Places the files in the folder, every flag false, the best file per UID; files that are links of one
 // another become copies of one message, and each file's headers are read at most once.
-void adopt(const std::vector<MailTree::File>& files, const FolderRecord& folder, const MailTree::Folder& place,
-           std::int64_t uidValidity, FileNumbers& numbers, Connection& db, const MailTree& tree,
-           const HeaderReader& headers);
+void adopt(const std::vector<MailTree::File>& files, const FolderRecord& folder,
+           const MailTree::Folder& place, std::int64_t uidValidity, FileNumbers& numbers, Connection& db,
+           const MailTree& tree, const HeaderReader& headers);
 
 // The folder's placements made again from its directory; the folder is then marked never synced.
 void rebuildFolder(std::int64_t folderID, Connection& db, const MailTree& tree, const HeaderReader& headers);
 // Every folder and message of the account made again from the account's directories.
-void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree, const HeaderReader& headers);
+void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree,
+                    const HeaderReader& headers);
 
 // Reconciles the folder's directory with its placements and the UIDs the server lists: restores a missing
 // marker, adopts listed files the rows lost, deletes files neither side holds, settles copies whose files

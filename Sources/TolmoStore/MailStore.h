@@ -71,7 +71,8 @@ public:
     boost::asio::awaitable<void> updateAccount(AccountRecord account) const;
     // With everything below it, and its directory in the tree.
     boost::asio::awaitable<void> removeAccount(std::int64_t id) const;
-    // The account's own address, then its identities' addresses; blanks and case-insensitive repeats left out.
+    // The account's own address, then its identities' addresses; blanks and case-insensitive repeats left
+    // out.
     boost::asio::awaitable<std::vector<std::string>> addresses(std::int64_t accountID) const;
 
     // Folders.
@@ -88,7 +89,8 @@ public:
     boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity) const;
     boost::asio::awaitable<void> markSynced(std::int64_t folderID, double at) const;
     boost::asio::awaitable<void> recordMarks(std::int64_t folderID, int serverCount,
-                                             std::optional<int> serverUnread, std::optional<std::int64_t> uidNext,
+                                             std::optional<int> serverUnread,
+                                             std::optional<std::int64_t> uidNext,
                                              std::optional<std::int64_t> highestModSeq) const;
 
     // Observations: the first value at once, the whole result again after each committed change of what the
@@ -111,18 +113,20 @@ public:
     // The server's flags: leaving copies keep theirs, counters are the sync's business.
     boost::asio::awaitable<void> updateFlags(FlagChanges flags, std::int64_t folderID) const;
     // Copies that are not leaving, with their files; messages left without copies go too.
-    boost::asio::awaitable<void> removePlacements(std::vector<std::int64_t> uids, std::int64_t folderID) const;
+    boost::asio::awaitable<void> removePlacements(std::vector<std::int64_t> uids,
+                                                  std::int64_t folderID) const;
     boost::asio::awaitable<int> removeOrphans(std::int64_t accountID) const;
 
     // Leaving marks and moves.
     // The entry as it was before the mark; none when there is no such copy or it is already leaving.
-    boost::asio::awaitable<std::optional<MessageEntry>> markLeaving(std::int64_t uid, std::int64_t folderID) const;
+    boost::asio::awaitable<std::optional<MessageEntry>> markLeaving(std::int64_t uid,
+                                                                    std::int64_t folderID) const;
     boost::asio::awaitable<void> clearLeaving(std::int64_t uid, std::int64_t folderID) const;
     // Leaving or not, with their files.
     boost::asio::awaitable<void> removeLeaving(std::vector<std::int64_t> uids, std::int64_t folderID) const;
     // After the server moved the copy: true when it was carried to the destination.
-    boost::asio::awaitable<bool> completeMove(std::int64_t uid, bool isSeen, std::int64_t from, std::int64_t to,
-                                              std::optional<std::int64_t> destinationUID,
+    boost::asio::awaitable<bool> completeMove(std::int64_t uid, bool isSeen, std::int64_t from,
+                                              std::int64_t to, std::optional<std::int64_t> destinationUID,
                                               bool takesEveryFolder) const;
     // Counts a message appended to a folder before the folder's next sync stores it.
     boost::asio::awaitable<void> recordArrival(std::int64_t folderID, bool isSeen) const;
@@ -138,9 +142,8 @@ public:
     boost::asio::awaitable<void> replaceWithHeaderBlock(std::vector<std::uint8_t> block,
                                                         std::int64_t messageID) const;
     // One entry per message not held whole that has a copy with a file place and not leaving; newest first.
-    boost::asio::awaitable<std::vector<MessageEntry>> messagesLackingBytes(std::int64_t accountID,
-                                                                           std::optional<double> sentSince,
-                                                                           int limit) const;
+    boost::asio::awaitable<std::vector<MessageEntry>>
+    messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const;
 
     // Sweep and repair: each but settleAttachments one write transaction on the writer, so its tree work
     // never meets a change in progress.
@@ -174,7 +177,8 @@ public:
     // Inside insert's and completeMove's transactions.
     static std::vector<std::string> identities(const std::vector<IncomingPlacement>& placements,
                                                const FolderRecord& folder,
-                                               const std::optional<std::set<std::int64_t>>& listed, Connection& db);
+                                               const std::optional<std::set<std::int64_t>>& listed,
+                                               Connection& db);
     static void writeFlags(const FlagChanges& flags, std::int64_t folderID, Connection& db);
     static bool carry(const std::optional<PlacementRecord>& placement, std::int64_t to,
                       std::optional<std::int64_t> uid, Connection& db, const MailTree& tree);

@@ -28,16 +28,17 @@ bool isBlank(const icu::UnicodeString& text) {
 
 } // namespace
 
-MailStore::AccountUpdateError::AccountUpdateError(Case which) : Error(std::string(caseName(which))), which_(which) {}
+MailStore::AccountUpdateError::AccountUpdateError(Case which)
+    : Error(std::string(caseName(which))), which_(which) {}
 
 boost::asio::awaitable<std::vector<AccountRecord>> MailStore::accounts() const {
-    return database_->writer().read([](Connection& db) {
-        return AccountRecord::ordered(RecordRows::fetchAll<AccountRecord>(db));
-    });
+    return database_->writer().read(
+        [](Connection& db) { return AccountRecord::ordered(RecordRows::fetchAll<AccountRecord>(db)); });
 }
 
 boost::asio::awaitable<std::optional<AccountRecord>> MailStore::account(std::int64_t id) const {
-    return database_->writer().read([id](Connection& db) { return RecordRows::fetchOne<AccountRecord>(db, id); });
+    return database_->writer().read(
+        [id](Connection& db) { return RecordRows::fetchOne<AccountRecord>(db, id); });
 }
 
 boost::asio::awaitable<AccountRecord> MailStore::addAccount(AccountRecord account) const {
@@ -59,8 +60,8 @@ boost::asio::awaitable<void> MailStore::updateAccount(AccountRecord account) con
         if (!stored)
             throw AccountUpdateError(Case::notStored);
         if (stored->address != account.address) {
-            auto others = db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM account WHERE address = ? AND id != ?",
-                                                      account.address, *account.id);
+            auto others = db.fetchValue<std::int64_t>(
+                "SELECT COUNT(*) FROM account WHERE address = ? AND id != ?", account.address, *account.id);
             if (others.value_or(0) != 0)
                 throw AccountUpdateError(Case::addressTaken);
             tree.renameAccount(stored->address, account.address);
@@ -82,12 +83,13 @@ boost::asio::awaitable<void> MailStore::removeAccount(std::int64_t id) const {
 boost::asio::awaitable<std::vector<std::string>> MailStore::addresses(std::int64_t accountID) const {
     return database_->writer().read([accountID](Connection& db) {
         auto all = db.fetchAll(
-            "SELECT address FROM account WHERE id = ?", [](const Row& row) { return row.get<std::string>(0); },
-            accountID);
-        auto linked = db.fetchAll("SELECT identity.address FROM identityAccount\n"
-                                  "JOIN identity ON identity.id = identityAccount.identityID\n"
-                                  "WHERE identityAccount.accountID = ? ORDER BY identity.id",
-                                  [](const Row& row) { return row.get<std::string>(0); }, accountID);
+            "SELECT address FROM account WHERE id = ?",
+            [](const Row& row) { return row.get<std::string>(0); }, accountID);
+        auto linked = db.fetchAll(
+            "SELECT identity.address FROM identityAccount\n"
+            "JOIN identity ON identity.id = identityAccount.identityID\n"
+            "WHERE identityAccount.accountID = ? ORDER BY identity.id",
+            [](const Row& row) { return row.get<std::string>(0); }, accountID);
         all.insert(all.end(), linked.begin(), linked.end());
         std::vector<std::string> kept;
         std::set<std::string> seen;

@@ -22,21 +22,23 @@ std::optional<ByteState> byteStateOf(std::int64_t messageID, Connection& db) {
 
 } // namespace
 
-boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> MailStore::rawMessage(std::int64_t messageID) const {
-    return database_->writer().read([messageID, tree = tree_](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
-        if (byteStateOf(messageID, db) != ByteState::full)
+boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
+MailStore::rawMessage(std::int64_t messageID) const {
+    return database_->writer().read(
+        [messageID, tree = tree_](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
+            if (byteStateOf(messageID, db) != ByteState::full)
+                return std::nullopt;
+            for (const auto& file : placedFiles(messageID, db)) {
+                if (tree.state(file.file) != ByteState::full)
+                    continue;
+                // Only the whole file will do: when it went between the test and the read (a pruning turned
+                // the message back into its header block), the header block is no stand-in for the message;
+                // the next copy is tried, then none is given.
+                if (auto bytes = readMessageFile(tree.fileURL(file.file, false)))
+                    return bytes;
+            }
             return std::nullopt;
-        for (const auto& file : placedFiles(messageID, db)) {
-            if (tree.state(file.file) != ByteState::full)
-                continue;
-            // Only the whole file will do: when it went between the test and the read (a pruning turned the
-            // message back into its header block), the header block is no stand-in for the message; the
-            // next copy is tried, then none is given.
-            if (auto bytes = readMessageFile(tree.fileURL(file.file, false)))
-                return bytes;
-        }
-        return std::nullopt;
-    });
+        });
 }
 
 boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
@@ -77,21 +79,21 @@ MailStore::messagesLackingBytes(std::int64_t accountID, std::optional<double> se
     return database_->writer().read([accountID, sentSince, limit](Connection& db) {
         // Each message by its first copy that is not leaving and whose folder has a directory. A message
         // whose copies all lie in folders without one has nowhere to keep its bytes: listing it would have
-        // the backfill fetch it again and again for nothing, so it is left out.
-        std::string sql = "SELECT " + MessageEntry::selectColumns() +
-                          " FROM placement JOIN message ON message.id = placement.messageID"
-                          " WHERE placement.id IN (\n"
-                          "    SELECT MIN(p.id) FROM placement p JOIN message m ON m.id = p.messageID\n"
-                          "    JOIN folder f ON f.id = p.folderID\n"
-                          "    WHERE m.accountID = ? AND m.byteState != ? AND p.isLeaving = 0 "
-                          "AND f.directory IS NOT NULL ";
+        // the backfill fetch it again and again for nothing, so it is left out. The messages are walked
+        // newest first along the index on sentAt, so a large backlog costs no more than the limit.
+        std::string sql =
+            "SELECT " + MessageEntry::selectColumns() +
+            " FROM message INDEXED BY message_sentAt CROSS JOIN placement ON placement.id = (\n"
+            "    SELECT MIN(p.id) FROM placement p JOIN folder f ON f.id = p.folderID\n"
+            "    WHERE p.messageID = message.id AND p.isLeaving = 0 AND f.directory IS NOT NULL)\n"
+            "WHERE message.accountID = ? AND message.byteState != ? ";
         Arguments arguments{accountID, std::string(rawValue(ByteState::full))};
         if (sentSince) {
-            sql += "AND m.sentAt >= ?";
-            arguments.push_back(*sentSince);
+            sql += "AND message.sentAt >= ? ";
+            arguments.insert(arguments.end(), *sentSince);
         }
-        sql += "\n    GROUP BY p.messageID) ORDER BY message.sentAt DESC LIMIT ?";
-        arguments.push_back(std::int64_t(limit));
+        sql += "ORDER BY message.sentAt DESC LIMIT ?";
+        arguments.insert(arguments.end(), std::int64_t(limit));
         return db.fetchAll(sql, &MessageEntry::decode, arguments);
     });
 }

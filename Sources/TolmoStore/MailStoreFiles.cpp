@@ -71,7 +71,8 @@ void MailStore::pruneOrphans(const std::set<std::int64_t>& messageIDs, Connectio
 void MailStore::remove(const std::vector<PlacementRecord>& placements, Connection& db, const MailTree& tree) {
     std::set<std::int64_t> messages;
     for (const auto& placement : placements) {
-        if (auto folder = RecordRows::fetchOne<FolderRecord>(db, placement.folderID); folder && folder->directory) {
+        if (auto folder = RecordRows::fetchOne<FolderRecord>(db, placement.folderID);
+            folder && folder->directory) {
             if (auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID)) {
                 const MailTree::Placement at{{account->address, *folder->directory}, placement.uid};
                 MailTree::removeIfPresent(tree.fileURL(at, false));

@@ -1,4 +1,3 @@
-#include "TolmoStore/Database/IDList.h"
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/FolderDirectories.h"
 #include "TolmoStore/MailStore.h"
@@ -42,8 +41,8 @@ std::size_t depth(const FolderRecord& folder) {
 
 std::vector<std::int64_t> messagesIn(std::int64_t folderID, Connection& db) {
     return db.fetchAll(
-        "SELECT messageID FROM placement WHERE folderID = ?", [](const Row& row) { return row.get<std::int64_t>(0); },
-        folderID);
+        "SELECT messageID FROM placement WHERE folderID = ?",
+        [](const Row& row) { return row.get<std::int64_t>(0); }, folderID);
 }
 
 } // namespace
@@ -53,49 +52,51 @@ boost::asio::awaitable<std::vector<FolderRecord>> MailStore::folders(std::int64_
 }
 
 boost::asio::awaitable<std::optional<FolderRecord>> MailStore::folder(std::int64_t id) const {
-    return database_->writer().read([id](Connection& db) { return RecordRows::fetchOne<FolderRecord>(db, id); });
+    return database_->writer().read(
+        [id](Connection& db) { return RecordRows::fetchOne<FolderRecord>(db, id); });
 }
 
 boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::vector<FolderRecord> given,
                                                                           std::int64_t accountID) const {
-    return database_->writer().write([given = std::move(given), accountID, tree = tree_](Connection& db) mutable {
-        std::vector<FolderRecord> result;
-        auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
-        if (!account)
-            return result;
-        const auto stored = foldersOf(accountID, db);
-        std::map<std::string, const FolderRecord*> byPath;
-        for (const auto& folder : stored)
-            byPath.emplace(folder.path, &folder);
-        std::vector<FolderDirectories::Folder> fresh;
-        for (const auto& folder : given)
-            if (!byPath.contains(folder.path))
-                fresh.push_back({folder.path, folder.name, folder.delimiter});
-        const auto directories = FolderDirectories::assign(fresh, placedDirectories(stored));
-        for (auto& folder : given) {
-            if (auto found = byPath.find(folder.path); found != byPath.end()) {
-                const FolderRecord& old = *found->second;
-                folder.id = old.id;
-                folder.uidValidity = old.uidValidity;
-                folder.syncedAt = old.syncedAt;
-                folder.directory = old.directory;
-                folder.uidNext = old.uidNext;
-                folder.highestModSeq = old.highestModSeq;
-                folder.serverCount = old.serverCount;
-                folder.serverUnread = old.serverUnread;
-                RecordRows::update(db, folder);
-            } else {
-                folder.directory = std::nullopt;
-                if (auto directory = directories.find(folder.path); directory != directories.end()) {
-                    tree.makeFolder({account->address, directory->second}, {folder.path, std::nullopt});
-                    folder.directory = directory->second;
+    return database_->writer().write(
+        [given = std::move(given), accountID, tree = tree_](Connection& db) mutable {
+            std::vector<FolderRecord> result;
+            auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+            if (!account)
+                return result;
+            const auto stored = foldersOf(accountID, db);
+            std::map<std::string, const FolderRecord*> byPath;
+            for (const auto& folder : stored)
+                byPath.emplace(folder.path, &folder);
+            std::vector<FolderDirectories::Folder> fresh;
+            for (const auto& folder : given)
+                if (!byPath.contains(folder.path))
+                    fresh.push_back({folder.path, folder.name, folder.delimiter});
+            const auto directories = FolderDirectories::assign(fresh, placedDirectories(stored));
+            for (auto& folder : given) {
+                if (auto found = byPath.find(folder.path); found != byPath.end()) {
+                    const FolderRecord& old = *found->second;
+                    folder.id = old.id;
+                    folder.uidValidity = old.uidValidity;
+                    folder.syncedAt = old.syncedAt;
+                    folder.directory = old.directory;
+                    folder.uidNext = old.uidNext;
+                    folder.highestModSeq = old.highestModSeq;
+                    folder.serverCount = old.serverCount;
+                    folder.serverUnread = old.serverUnread;
+                    RecordRows::update(db, folder);
+                } else {
+                    folder.directory = std::nullopt;
+                    if (auto directory = directories.find(folder.path); directory != directories.end()) {
+                        tree.makeFolder({account->address, directory->second}, {folder.path, std::nullopt});
+                        folder.directory = directory->second;
+                    }
+                    RecordRows::insert(db, folder);
                 }
-                RecordRows::insert(db, folder);
+                result.push_back(folder);
             }
-            result.push_back(folder);
-        }
-        return result;
-    });
+            return result;
+        });
 }
 
 boost::asio::awaitable<std::vector<std::string>> MailStore::removeFolders(std::set<std::string> listed,
@@ -126,7 +127,8 @@ boost::asio::awaitable<std::vector<std::string>> MailStore::removeFolders(std::s
     });
 }
 
-boost::asio::awaitable<void> MailStore::renameFolder(std::int64_t id, std::string path, std::string name) const {
+boost::asio::awaitable<void> MailStore::renameFolder(std::int64_t id, std::string path,
+                                                     std::string name) const {
     return database_->writer().write([id, path = std::move(path), name = std::move(name),
                                       tree = tree_](Connection& db) {
         auto folder = RecordRows::fetchOne<FolderRecord>(db, id);
@@ -149,7 +151,8 @@ boost::asio::awaitable<void> MailStore::renameFolder(std::int64_t id, std::strin
             else
                 others.push_back(std::move(other));
         }
-        const auto assigned = FolderDirectories::assign({{path, name, folder->delimiter}}, placedDirectories(others));
+        const auto assigned =
+            FolderDirectories::assign({{path, name, folder->delimiter}}, placedDirectories(others));
         std::string newDirectory = oldDirectory;
         if (auto found = assigned.find(path); found != assigned.end())
             newDirectory = found->second;

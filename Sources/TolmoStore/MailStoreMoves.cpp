@@ -8,7 +8,8 @@ namespace {
 
 // Counters follow moves and arrivals by deltas until the next sync; MAX keeps them at 0 or above and leaves
 // NULL as NULL.
-void adjustCounters(std::int64_t countDelta, std::int64_t unreadDelta, std::int64_t folderID, Connection& db) {
+void adjustCounters(std::int64_t countDelta, std::int64_t unreadDelta, std::int64_t folderID,
+                    Connection& db) {
     db.execute("UPDATE folder SET serverCount = MAX(0, serverCount + ?),\n"
                "    serverUnread = MAX(0, serverUnread + ?)\n"
                "WHERE id = ?",
@@ -27,9 +28,10 @@ std::optional<PlacementRecord> placementAt(std::int64_t folderID, std::int64_t u
 boost::asio::awaitable<std::optional<MessageEntry>> MailStore::markLeaving(std::int64_t uid,
                                                                            std::int64_t folderID) const {
     return database_->writer().write([uid, folderID](Connection& db) {
-        static const std::string sql = "SELECT " + MessageEntry::selectColumns() +
-                                       " FROM placement JOIN message ON message.id = placement.messageID"
-                                       " WHERE placement.folderID = ? AND placement.uid = ? AND placement.isLeaving = 0";
+        static const std::string sql =
+            "SELECT " + MessageEntry::selectColumns() +
+            " FROM placement JOIN message ON message.id = placement.messageID"
+            " WHERE placement.folderID = ? AND placement.uid = ? AND placement.isLeaving = 0";
         auto entry = db.fetchOne(sql, &MessageEntry::decode, folderID, uid);
         if (entry)
             db.execute("UPDATE placement SET isLeaving = 1 WHERE folderID = ? AND uid = ?", folderID, uid);
@@ -43,13 +45,15 @@ boost::asio::awaitable<void> MailStore::clearLeaving(std::int64_t uid, std::int6
     });
 }
 
-boost::asio::awaitable<void> MailStore::removeLeaving(std::vector<std::int64_t> uids, std::int64_t folderID) const {
+boost::asio::awaitable<void> MailStore::removeLeaving(std::vector<std::int64_t> uids,
+                                                      std::int64_t folderID) const {
     if (uids.empty())
         co_return;
     // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
     auto work = [uids = std::move(uids), folderID, tree = tree_](Connection& db) {
         auto placements = RecordRows::fetchAll<PlacementRecord>(
-            db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))", {folderID, idListParameter(uids)});
+            db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))",
+            {folderID, idListParameter(uids)});
         remove(placements, db, tree);
     };
     co_await database_->writer().write(std::move(work));
@@ -93,7 +97,8 @@ void MailStore::removeOtherPlacements(std::int64_t messageID, std::int64_t besid
 }
 
 boost::asio::awaitable<bool> MailStore::completeMove(std::int64_t uid, bool isSeen, std::int64_t from,
-                                                     std::int64_t to, std::optional<std::int64_t> destinationUID,
+                                                     std::int64_t to,
+                                                     std::optional<std::int64_t> destinationUID,
                                                      bool takesEveryFolder) const {
     return database_->writer().write([=, tree = tree_](Connection& db) {
         const auto source = placementAt(from, uid, db);

@@ -1,6 +1,7 @@
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/Database/ValueObservation.h"
 #include "TolmoStore/MailStore.h"
+#include "TolmoStore/MailStoreQueries.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 
 #include <map>
@@ -8,17 +9,20 @@
 namespace tolmo {
 namespace {
 
-// Copies that are not leaving, joined with their messages, newest first; `limit` as SQL's LIMIT.
-std::vector<MessageEntry> messageList(Connection& db, const std::string& condition, const DatabaseValue& argument,
-                                      int limit) {
-    const std::string sql = "SELECT " + MessageEntry::selectColumns() +
-                            " FROM placement JOIN message ON message.id = placement.messageID"
-                            " WHERE " +
-                            condition + " AND placement.isLeaving = 0 ORDER BY message.sentAt DESC LIMIT ?";
-    return db.fetchAll(sql, &MessageEntry::decode, Arguments{argument, std::int64_t(limit)});
+std::vector<MessageEntry> messageList(Connection& db, std::string_view condition,
+                                      const DatabaseValue& argument, int limit) {
+    return db.fetchAll(MailStoreQueries::messageList(condition), &MessageEntry::decode,
+                       Arguments{argument, std::int64_t(limit)});
 }
 
 } // namespace
+
+std::string MailStoreQueries::messageList(std::string_view condition) {
+    // CROSS JOIN keeps message the outer loop, so the rows come in the order of its sentAt index.
+    return "SELECT " + MessageEntry::selectColumns() +
+           " FROM message CROSS JOIN placement ON placement.messageID = message.id WHERE " +
+           std::string(condition) + " AND placement.isLeaving = 0 ORDER BY message.sentAt DESC LIMIT ?";
+}
 
 AsyncStream<std::vector<AccountRecord>> MailStore::observeAccounts() const {
     return observeValues<std::vector<AccountRecord>>(database_->writer(), [](Connection& db) {
@@ -36,7 +40,8 @@ AsyncStream<std::vector<FolderSummary>> MailStore::observeFolders(std::int64_t a
                  "JOIN folder ON folder.id = placement.folderID\n"
                  "WHERE folder.accountID = ? AND placement.isLeaving = 0\n"
                  "GROUP BY placement.folderID",
-                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<int>(1)); }, accountID))
+                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<int>(1)); },
+                 accountID))
             totals[folderID] = total;
         std::vector<FolderSummary> summaries;
         for (auto& folder : folders) {

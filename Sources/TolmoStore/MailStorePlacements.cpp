@@ -34,7 +34,8 @@ boost::asio::awaitable<MailStore::FlagChanges> MailStore::storedFlags(std::int64
 
 std::vector<std::string> MailStore::identities(const std::vector<IncomingPlacement>& placements,
                                                const FolderRecord& folder,
-                                               const std::optional<std::set<std::int64_t>>& listed, Connection& db) {
+                                               const std::optional<std::set<std::int64_t>>& listed,
+                                               Connection& db) {
     std::vector<MessageIdentity::Copy> batch;
     std::vector<std::string> candidates;
     for (const auto& placement : placements) {
@@ -66,29 +67,31 @@ std::vector<std::string> MailStore::identities(const std::vector<IncomingPlaceme
     }
     std::map<std::string, std::set<std::int64_t>> placedAt;
     for (auto [messageID, uid] : db.fetchAll(
-             "SELECT messageID, uid FROM placement WHERE folderID = ? AND messageID IN (SELECT value FROM json_each(?))",
+             "SELECT messageID, uid FROM placement WHERE folderID = ? AND messageID IN (SELECT value FROM "
+             "json_each(?))",
              [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<std::int64_t>(1)); },
              *folder.id, idListParameter(knownIDs)))
         placedAt[known[messageID]].insert(uid);
     return MessageIdentity::resolve(batch, knownIdentities, placedAt, listed);
 }
 
-boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
+boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
+                                               std::int64_t folderID,
                                                std::optional<std::set<std::int64_t>> listed) const {
-    return database_->writer().write([placements = std::move(placements), folderID, listed = std::move(listed),
-                                      tree = tree_](Connection& db) {
+    return database_->writer().write([placements = std::move(placements), folderID,
+                                      listed = std::move(listed), tree = tree_](Connection& db) {
         auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
         if (!folder)
             return;
         const auto names = identities(placements, *folder, listed, db);
         for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
             const IncomingPlacement& p = placements[i];
-            if (db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?", folderID,
-                                            p.uid)
+            if (db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?",
+                                            folderID, p.uid)
                     .value_or(0) != 0)
                 continue;
-            auto messageID = db.fetchValue<std::int64_t>("SELECT id FROM message WHERE accountID = ? AND identity = ?",
-                                                         folder->accountID, names[i]);
+            auto messageID = db.fetchValue<std::int64_t>(
+                "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder->accountID, names[i]);
             if (!messageID) {
                 MessageRecord message(folder->accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
                                       p.hasAttachments);
@@ -121,10 +124,11 @@ boost::asio::awaitable<void> MailStore::changeFlags(FlagChanges flags, std::int6
         for (const auto& [uid, value] : flags)
             uids.push_back(uid);
         std::map<std::int64_t, bool> wasSeen;
-        for (auto [uid, seen] :
-             db.fetchAll("SELECT uid, isSeen FROM placement WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))",
-                         [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<bool>(1)); },
-                         folderID, idListParameter(uids)))
+        for (auto [uid, seen] : db.fetchAll(
+                 "SELECT uid, isSeen FROM placement WHERE folderID = ? AND uid IN (SELECT value FROM "
+                 "json_each(?))",
+                 [](const Row& row) { return std::pair(row.get<std::int64_t>(0), row.get<bool>(1)); },
+                 folderID, idListParameter(uids)))
             wasSeen[uid] = seen;
         std::int64_t becomingRead = 0;
         std::int64_t becomingUnread = 0;

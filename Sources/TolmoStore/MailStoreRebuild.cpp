@@ -20,9 +20,9 @@ double unixSeconds(std::optional<std::chrono::system_clock::time_point> date) {
 
 bool isInboxPath(std::string_view path) {
     constexpr std::string_view inbox = "INBOX";
-    return path.size() == inbox.size() && std::equal(path.begin(), path.end(), inbox.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b;
-           });
+    return path.size() == inbox.size() &&
+           std::equal(path.begin(), path.end(), inbox.begin(),
+                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b; });
 }
 
 // The last component of a folder directory, empty components ignored.
@@ -76,8 +76,8 @@ std::optional<std::int64_t> message(const MailTree::File& file, const FolderReco
     const MessageHeaderFields fields = headers(*bytes);
     const std::string identity =
         MessageIdentity::of(std::nullopt, fields.messageIDHeader, folder.path, uidValidity, file.uid);
-    if (auto found = db.fetchValue<std::int64_t>("SELECT id FROM message WHERE accountID = ? AND identity = ?",
-                                                 folder.accountID, identity))
+    if (auto found = db.fetchValue<std::int64_t>(
+            "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder.accountID, identity))
         return found;
     MessageRecord record(folder.accountID, identity, std::nullopt, fields, unixSeconds(fields.date),
                          std::int64_t(bytes->size()), std::nullopt);
@@ -85,9 +85,9 @@ std::optional<std::int64_t> message(const MailTree::File& file, const FolderReco
     return record.id;
 }
 
-void adopt(const std::vector<MailTree::File>& files, const FolderRecord& folder, const MailTree::Folder& place,
-           std::int64_t uidValidity, FileNumbers& numbers, Connection& db, const MailTree& tree,
-           const HeaderReader& headers) {
+void adopt(const std::vector<MailTree::File>& files, const FolderRecord& folder,
+           const MailTree::Folder& place, std::int64_t uidValidity, FileNumbers& numbers, Connection& db,
+           const MailTree& tree, const HeaderReader& headers) {
     std::map<std::int64_t, MailTree::File> best; // by UID
     for (const auto& file : files) {
         auto [kept, isNew] = best.emplace(file.uid, file);
@@ -129,8 +129,8 @@ void rebuildFolder(std::int64_t folderID, Connection& db, const MailTree& tree, 
     if (!place)
         return;
     const auto old = db.fetchAll(
-        "SELECT messageID FROM placement WHERE folderID = ?", [](const Row& row) { return row.get<std::int64_t>(0); },
-        folderID);
+        "SELECT messageID FROM placement WHERE folderID = ?",
+        [](const Row& row) { return row.get<std::int64_t>(0); }, folderID);
     db.execute("DELETE FROM placement WHERE folderID = ?", folderID);
     MailStore::pruneOrphans({old.begin(), old.end()}, db);
 
@@ -138,14 +138,16 @@ void rebuildFolder(std::int64_t folderID, Connection& db, const MailTree& tree, 
     if (listing && listing->marker.uidValidity)
         folder->uidValidity = listing->marker.uidValidity;
     folder->syncedAt = std::nullopt;
-    db.execute("UPDATE folder SET uidValidity = ?, syncedAt = NULL WHERE id = ?", folder->uidValidity, folderID);
+    db.execute("UPDATE folder SET uidValidity = ?, syncedAt = NULL WHERE id = ?", folder->uidValidity,
+               folderID);
     if (!listing || !folder->uidValidity)
         return;
     auto numbers = fileNumbers(folder->accountID, db, tree);
     adopt(listing->files, *folder, *place, *folder->uidValidity, numbers, db, tree, headers);
 }
 
-void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree, const HeaderReader& headers) {
+void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree,
+                    const HeaderReader& headers) {
     const auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
     if (!account)
         return;
@@ -153,15 +155,15 @@ void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree
     db.execute("DELETE FROM message WHERE accountID = ?", accountID);
     FileNumbers numbers;
     for (const auto& listing : tree.enumerate(account->address)) {
-        FolderRecord folder(accountID, listing.marker.path, lastComponent(listing.directory), std::nullopt,
-                            isInboxPath(listing.marker.path) ? std::optional(FolderRole::inbox) : std::nullopt,
-                            true);
+        FolderRecord folder(
+            accountID, listing.marker.path, lastComponent(listing.directory), std::nullopt,
+            isInboxPath(listing.marker.path) ? std::optional(FolderRole::inbox) : std::nullopt, true);
         folder.uidValidity = listing.marker.uidValidity;
         folder.directory = listing.directory;
         RecordRows::insert(db, folder);
         if (folder.uidValidity)
-            adopt(listing.files, folder, {account->address, listing.directory}, *folder.uidValidity, numbers, db,
-                  tree, headers);
+            adopt(listing.files, folder, {account->address, listing.directory}, *folder.uidValidity, numbers,
+                  db, tree, headers);
     }
 }
 

@@ -59,8 +59,8 @@ void sweep(std::int64_t folderID, const std::set<std::int64_t>& listed, Connecti
 
     std::set<std::int64_t> unsettled;
     for (const auto& placement : held) {
-        const auto recorded = db.fetchValue<std::string>("SELECT byteState FROM message WHERE id = ?",
-                                                         placement.messageID);
+        const auto recorded =
+            db.fetchValue<std::string>("SELECT byteState FROM message WHERE id = ?", placement.messageID);
         const ByteState current = tree.state({*place, placement.uid});
         if (!recorded || *recorded != rawValue(current))
             unsettled.insert(placement.messageID);
@@ -106,7 +106,8 @@ void apply(const std::map<std::int64_t, ServerPlacement>& placements, std::int64
             row.messageID = *split.id;
             setFlags(row, named.flags, db);
             MailStore::settle(row.messageID, db, tree);
-            // Left without a copy, the old message would linger unseen and catch later copies of its identity.
+            // Left without a copy, the old message would linger unseen and catch later copies of its
+            // identity.
             MailStore::pruneOrphans({oldID}, db);
             MailStore::settle(oldID, db, tree);
         } else {

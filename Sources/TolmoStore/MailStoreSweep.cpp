@@ -24,7 +24,8 @@ boost::asio::awaitable<void> MailStore::sweep(std::int64_t folderID, std::set<st
         });
 }
 
-boost::asio::awaitable<void> MailStore::rebuildFolder(std::int64_t folderID, MailRebuild::HeaderReader reading) const {
+boost::asio::awaitable<void> MailStore::rebuildFolder(std::int64_t folderID,
+                                                      MailRebuild::HeaderReader reading) const {
     return database_->writer().write([folderID, reading = std::move(reading), tree = tree_](Connection& db) {
         MailRebuild::rebuildFolder(folderID, db, tree, reading);
     });
@@ -37,19 +38,21 @@ boost::asio::awaitable<void> MailStore::rebuildAccount(std::int64_t accountID,
     });
 }
 
-boost::asio::awaitable<void> MailStore::applyServerPlacements(std::map<std::int64_t, ServerPlacement> placements,
-                                                              std::int64_t folderID) const {
-    return database_->writer().write([placements = std::move(placements), folderID, tree = tree_](Connection& db) {
-        MailRebuild::apply(placements, folderID, db, tree);
-    });
+boost::asio::awaitable<void>
+MailStore::applyServerPlacements(std::map<std::int64_t, ServerPlacement> placements,
+                                 std::int64_t folderID) const {
+    return database_->writer().write(
+        [placements = std::move(placements), folderID, tree = tree_](Connection& db) {
+            MailRebuild::apply(placements, folderID, db, tree);
+        });
 }
 
 boost::asio::awaitable<int> MailStore::settleAttachments(std::int64_t accountID, AttachmentTest test) const {
     // Named jobs: g++ 12 mishandles lambda temporaries inside a co_await expression.
     auto list = [accountID](Connection& db) {
-        return db.fetchAll("SELECT id FROM message\nWHERE accountID = ? AND byteState = ? AND hasAttachments IS NULL",
-                           [](const Row& row) { return row.get<std::int64_t>(0); }, accountID,
-                           rawValue(ByteState::full));
+        return db.fetchAll(
+            "SELECT id FROM message\nWHERE accountID = ? AND byteState = ? AND hasAttachments IS NULL",
+            [](const Row& row) { return row.get<std::int64_t>(0); }, accountID, rawValue(ByteState::full));
     };
     const std::vector<std::int64_t> ids = co_await database_->writer().read(std::move(list));
     int count = 0;
@@ -60,7 +63,8 @@ boost::asio::awaitable<int> MailStore::settleAttachments(std::int64_t accountID,
             continue;
         const bool flag = test(*bytes);
         auto record = [flag, id](Connection& db) {
-            db.execute("UPDATE message SET hasAttachments = ? WHERE id = ? AND hasAttachments IS NULL", flag, id);
+            db.execute("UPDATE message SET hasAttachments = ? WHERE id = ? AND hasAttachments IS NULL", flag,
+                       id);
         };
         co_await database_->writer().write(std::move(record));
         ++count;

@@ -97,7 +97,8 @@ TEST_F(MailStoreAccountsTest, RemovingAnAccountTakesItsRowsAndDirectory) {
     addFolder(kept, "INBOX");
     insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n")});
     execute("INSERT INTO identity (id, address, defaultSendAccountID, preferSameAccountForReply) VALUES (1, "
-            "'me@x.org', " + std::to_string(gone) + ", 0)");
+            "'me@x.org', " +
+            std::to_string(gone) + ", 0)");
 
     run(store.removeAccount(999));
     EXPECT_EQ(accountCount(), 2);
@@ -124,14 +125,16 @@ TEST_F(MailStoreAccountsTest, AddressesAreTheAccountsOwnThenItsIdentitiesWithout
     const auto other = addAccount("other@x.org");
     const std::string account = std::to_string(id);
     execute("INSERT INTO identity (id, address, preferSameAccountForReply) VALUES"
-            " (1, 'ME@X.ORG', 0), (2, ' \n', 0), (3, '  alias@x.org ', 0), (4, 'Alias@x.org', 0), (5, 'x@y.org', 0);"
+            " (1, 'ME@X.ORG', 0), (2, ' \n', 0), (3, '  alias@x.org ', 0), (4, 'Alias@x.org', 0), (5, "
+            "'x@y.org', 0);"
             "INSERT INTO identityAccount (identityID, accountID, canSend) VALUES"
-            " (3, " + account + ", 1), (1, " + account + ", 1), (2, " + account + ", 1), (4, " + account +
+            " (3, " +
+            account + ", 1), (1, " + account + ", 1), (2, " + account + ", 1), (4, " + account +
             ", 1), (5, " + std::to_string(other) + ", 1);");
     EXPECT_THAT(run(store.addresses(id)), ElementsAre("Me@x.org", "  alias@x.org ", "Alias@x.org"));
 
-    execute("INSERT INTO identityAccount (identityID, accountID, canSend) VALUES (1, " + std::to_string(other) +
-            ", 1)");
+    execute("INSERT INTO identityAccount (identityID, accountID, canSend) VALUES (1, " +
+            std::to_string(other) + ", 1)");
     run(store.removeAccount(other));
     EXPECT_THAT(run(store.addresses(other)), ElementsAre());
 }

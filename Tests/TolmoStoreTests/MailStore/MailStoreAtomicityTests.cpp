@@ -61,17 +61,22 @@ struct Seeded : MailStoreFixture {
 
     Seeded() {
         run(store.open(inbox, 1));
-        insert(inbox, {incoming(1, "mid:a"), incoming(2, "mid:b", 0, "Subject: b\r\n\r\n"), incoming(3, "mid:c")});
+        insert(inbox,
+               {incoming(1, "mid:a"), incoming(2, "mid:b", 0, "Subject: b\r\n\r\n"), incoming(3, "mid:c")});
         run(store.storeMessage(bytes("Subject: a\r\n\r\nbody"), "body", false, messageID("mid:a")));
         insert(work, {incoming(3, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(4, "mid:b")});
         insert(old, {incoming(5, "mid:d", 0, "Subject: d\r\n\r\n", true)});
         run(store.recordMarks(inbox, 3, 2, std::nullopt, std::nullopt));
         run(store.recordMarks(work, 2, 2, std::nullopt, std::nullopt));
-        execute("INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, "
-                "sentAt, size, byteState) VALUES (" + std::to_string(account) + ", 'mid:orphan', '', '', '', '', 0, "
-                "0, 'none'); INSERT INTO identity (id, address, preferSameAccountForReply) VALUES (1, 'me@x.org', 0);"
-                "INSERT INTO identityAccount (identityID, accountID, canSend) VALUES (1, " + std::to_string(account) +
-                ", 1)");
+        execute(
+            "INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, "
+            "sentAt, size, byteState) VALUES (" +
+            std::to_string(account) +
+            ", 'mid:orphan', '', '', '', '', 0, "
+            "0, 'none'); INSERT INTO identity (id, address, preferSameAccountForReply) VALUES (1, "
+            "'me@x.org', 0);"
+            "INSERT INTO identityAccount (identityID, accountID, canSend) VALUES (1, " +
+            std::to_string(account) + ", 1)");
         run(store.markLeaving(2, inbox));
     }
 
@@ -79,7 +84,8 @@ struct Seeded : MailStoreFixture {
     std::string rows() const {
         return database->writer().readNow([](Connection& db) {
             std::string dump;
-            for (const char* table : {"account", "folder", "message", "placement", "identity", "identityAccount"}) {
+            for (const char* table :
+                 {"account", "folder", "message", "placement", "identity", "identityAccount"}) {
                 dump += std::string(table) + ":\n";
                 db.fetchAll(std::string("SELECT * FROM ") + table + " ORDER BY rowid", [&](const Row& row) {
                     for (int i = 0; i < row.columnCount(); ++i) {
@@ -131,37 +137,55 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
         {"removeAccount", [](Seeded& s) { s.run(s.store.removeAccount(s.account)); }},
         {"storeFolders",
          [](Seeded& s) {
-             s.run(s.store.storeFolders({FolderRecord(s.account, "INBOX", "Inbox", "/", FolderRole::inbox, true),
-                                         FolderRecord(s.account, "New", "New", "/", std::nullopt, true),
-                                         FolderRecord(s.account, "Work/New", "New", "/", std::nullopt, true)},
-                                        s.account));
+             s.run(s.store.storeFolders(
+                 {FolderRecord(s.account, "INBOX", "Inbox", "/", FolderRole::inbox, true),
+                  FolderRecord(s.account, "New", "New", "/", std::nullopt, true),
+                  FolderRecord(s.account, "Work/New", "New", "/", std::nullopt, true)},
+                 s.account));
          }},
-        {"removeFolders", [](Seeded& s) { s.run(s.store.removeFolders({"INBOX", "Trash"}, s.account)); }},
+        {"removeFolders",
+         [](Seeded& s) {
+             s.run(s.store.removeFolders({"INBOX", "Trash"}, s.account));
+         }},
         {"renameFolder", [](Seeded& s) { s.run(s.store.renameFolder(s.work, "Job", "Job")); }},
         {"open", [](Seeded& s) { s.run(s.store.open(s.inbox, 2)); }},
         {"markSynced", [](Seeded& s) { s.run(s.store.markSynced(s.inbox, 5)); }},
         {"recordMarks", [](Seeded& s) { s.run(s.store.recordMarks(s.inbox, 7, 1, 9, 9)); }},
         {"insert",
          [](Seeded& s) {
-             s.run(s.store.insert({Seeded::incoming(8, "mid:a"), Seeded::incoming(9, "mid:new", 0, "Subject: n\r\n\r\n"),
+             s.run(s.store.insert({Seeded::incoming(8, "mid:a"),
+                                   Seeded::incoming(9, "mid:new", 0, "Subject: n\r\n\r\n"),
                                    Seeded::incoming(10, "mid:new")},
                                   s.trash, std::nullopt));
          }},
         {"changeFlags",
-         [](Seeded& s) { s.run(s.store.changeFlags({{1, {true, false, false}}, {3, {true, true, false}}}, s.inbox)); }},
+         [](Seeded& s) {
+             s.run(s.store.changeFlags({{1, {true, false, false}}, {3, {true, true, false}}}, s.inbox));
+         }},
         {"updateFlags",
-         [](Seeded& s) { s.run(s.store.updateFlags({{1, {true, false, false}}, {3, {true, true, false}}}, s.inbox)); }},
-        {"removePlacements", [](Seeded& s) { s.run(s.store.removePlacements({1, 3}, s.inbox)); }},
+         [](Seeded& s) {
+             s.run(s.store.updateFlags({{1, {true, false, false}}, {3, {true, true, false}}}, s.inbox));
+         }},
+        {"removePlacements",
+         [](Seeded& s) {
+             s.run(s.store.removePlacements({1, 3}, s.inbox));
+         }},
         {"removeOrphans", [](Seeded& s) { s.run(s.store.removeOrphans(s.account)); }},
         {"markLeaving", [](Seeded& s) { s.run(s.store.markLeaving(1, s.inbox)); }},
         {"clearLeaving", [](Seeded& s) { s.run(s.store.clearLeaving(2, s.inbox)); }},
-        {"removeLeaving", [](Seeded& s) { s.run(s.store.removeLeaving({1, 2}, s.inbox)); }},
-        {"completeMove", [](Seeded& s) { s.run(s.store.completeMove(1, false, s.inbox, s.trash, 20, true)); }},
+        {"removeLeaving",
+         [](Seeded& s) {
+             s.run(s.store.removeLeaving({1, 2}, s.inbox));
+         }},
+        {"completeMove",
+         [](Seeded& s) { s.run(s.store.completeMove(1, false, s.inbox, s.trash, 20, true)); }},
         {"recordArrival", [](Seeded& s) { s.run(s.store.recordArrival(s.inbox, false)); }},
         {"storeMessage",
          [](Seeded& s) { s.run(s.store.storeMessage(bytes("whole"), "p", true, s.messageID("mid:b"))); }},
         {"replaceWithHeaderBlock",
-         [](Seeded& s) { s.run(s.store.replaceWithHeaderBlock(bytes("Subject: a\r\n\r\n"), s.messageID("mid:a"))); }},
+         [](Seeded& s) {
+             s.run(s.store.replaceWithHeaderBlock(bytes("Subject: a\r\n\r\n"), s.messageID("mid:a")));
+         }},
     };
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
@@ -188,6 +212,49 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
         EXPECT_GT(failures, 0);
         EXPECT_NE(seeded.rows(), before) << "the operation changed nothing when let run";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Fails the n-th rename, the step that gives a marker or a message file its name.
+class FailingRename : public FileCalls {
+public:
+    mutable int renamesLeft = 1000;
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+        if (--renamesLeft < 0)
+            throwFileError(EIO, "rename", from, to);
+        FileCalls::rename(from, to);
+    }
+};
+
+struct MailStoreTreeFailureTest : ::testing::Test, MailStoreFixture {
+    FailingRename calls;
+    MailTree failingTree{root, calls};
+    MailStore failing{*database, failingTree};
+    std::int64_t account = addAccount();
+};
+
+TEST_F(MailStoreTreeFailureTest, AFailedTreeStepRollsTheRowsBackAndKeepsTheStepsBeforeIt) {
+    calls.renamesLeft = 1; // the second folder's marker
+    EXPECT_THROW(run(failing.storeFolders({FolderRecord(account, "A", "A", "/", std::nullopt, true),
+                                           FolderRecord(account, "B", "B", "/", std::nullopt, true)},
+                                          account)),
+                 std::filesystem::filesystem_error);
+    EXPECT_TRUE(run(store.folders(account)).empty());
+    EXPECT_TRUE(tree.listing(folder("A")).has_value());
+
+    const auto ids = addFolders(account, {"C", "D"});
+    insert(ids[0], {incoming(1, "mid:m", 0, "Subject: m\r\n\r\n")});
+    insert(ids[1], {incoming(2, "mid:m")});
+    calls.renamesLeft = 1; // the second copy's whole file
+    EXPECT_THROW(run(failing.storeMessage(bytes("whole"), "p", false, messageID("mid:m"))),
+                 std::filesystem::filesystem_error);
+    EXPECT_EQ(messages().front().byteState, ByteState::headers);
+    EXPECT_EQ(messages().front().preview, std::nullopt);
+    EXPECT_EQ(stateOf(ids[0], 1), ByteState::full);
+    EXPECT_EQ(stateOf(ids[1], 2), ByteState::headers);
 }
 
 } // namespace

@@ -63,7 +63,9 @@ TEST_F(MailStoreFilesTest, WithoutFilesOrDirectoriesTheStateIsNone) {
     EXPECT_EQ(messages().front().byteState, ByteState::none);
 
     execute("UPDATE folder SET directory = NULL; UPDATE message SET byteState = 'headers'");
-    EXPECT_TRUE(database->writer().readNow([&](Connection& db) { return MailStore::placedFiles(message, db); }).empty());
+    EXPECT_TRUE(database->writer()
+                    .readNow([&](Connection& db) { return MailStore::placedFiles(message, db); })
+                    .empty());
     EXPECT_EQ(settle(message), ByteState::none);
 
     execute("DELETE FROM placement");

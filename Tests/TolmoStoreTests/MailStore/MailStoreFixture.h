@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Database/DatabaseTestSupport.h"
-#include "Tree/MailTreeFixture.h"
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "Tree/MailTreeFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,7 +15,8 @@ namespace tolmo::testing {
 
 // A store over a database file and a tree in a temporary folder, with helpers that seed it through the store.
 struct MailStoreFixture : MailTreeFixture {
-    std::unique_ptr<MailDatabase> database = std::make_unique<MailDatabase>(directory.path() / "mail.sqlite", tree);
+    std::unique_ptr<MailDatabase> database =
+        std::make_unique<MailDatabase>(directory.path() / "mail.sqlite", tree);
     MailStore store{*database, tree};
 
     template <typename T> T run(boost::asio::awaitable<T> awaitable) const {
@@ -42,7 +43,8 @@ struct MailStoreFixture : MailTreeFixture {
     }
 
     static IncomingPlacement incoming(std::int64_t uid, std::string identity, double sentAt = 0,
-                                      std::optional<std::string> headerBlock = std::nullopt, bool isSeen = false) {
+                                      std::optional<std::string> headerBlock = std::nullopt,
+                                      bool isSeen = false) {
         IncomingPlacement p;
         p.uid = uid;
         p.flags.isSeen = isSeen;
@@ -60,7 +62,8 @@ struct MailStoreFixture : MailTreeFixture {
     }
 
     std::optional<FolderRecord> folderRow(std::int64_t id) const {
-        return database->writer().readNow([id](Connection& db) { return RecordRows::fetchOne<FolderRecord>(db, id); });
+        return database->writer().readNow(
+            [id](Connection& db) { return RecordRows::fetchOne<FolderRecord>(db, id); });
     }
     std::vector<PlacementRecord> placements(std::int64_t folderID) const {
         return database->writer().readNow([folderID](Connection& db) {
@@ -95,7 +98,9 @@ struct MailStoreFixture : MailTreeFixture {
     std::filesystem::path fileOf(std::int64_t folderID, std::int64_t uid, bool headersOnly = false) const {
         return tree.fileURL(placeOf(folderID, uid), headersOnly);
     }
-    ByteState stateOf(std::int64_t folderID, std::int64_t uid) const { return tree.state(placeOf(folderID, uid)); }
+    ByteState stateOf(std::int64_t folderID, std::int64_t uid) const {
+        return tree.state(placeOf(folderID, uid));
+    }
 };
 
 } // namespace tolmo::testing

@@ -17,8 +17,8 @@ struct MailStoreFoldersTest : ::testing::Test, MailStoreFixture {
         return listing->marker;
     }
     FolderRecord listed(const std::string& path, std::optional<std::string> delimiter = "/") const {
-        return FolderRecord(account, path, path.substr(path.rfind('/') + 1), std::move(delimiter), std::nullopt,
-                            true);
+        return FolderRecord(account, path, path.substr(path.rfind('/') + 1), std::move(delimiter),
+                            std::nullopt, true);
     }
 };
 

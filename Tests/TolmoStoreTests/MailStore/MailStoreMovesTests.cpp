@@ -119,8 +119,16 @@ TEST_F(MailStoreMovesTest, MovesThatCarryNothingStillRemoveTheSourceAndCount) {
         {"no destination UID", true, true, false, std::nullopt, false, {5, 2}, {1, 1}, {4, 2}, {2, 1}},
         {"destination UID taken", true, false, true, 7, true, {5, 2}, {1, 1}, {4, 1}, {2, 2}},
         {"source gone, caller says unread", false, true, false, 7, false, {5, 2}, {1, 1}, {4, 1}, {2, 2}},
-        {"counters at 0 and unknown", true, false, false, std::nullopt, false, {0, 0}, {std::nullopt, std::nullopt},
-         {0, 0}, {std::nullopt, std::nullopt}},
+        {"counters at 0 and unknown",
+         true,
+         false,
+         false,
+         std::nullopt,
+         false,
+         {0, 0},
+         {std::nullopt, std::nullopt},
+         {0, 0},
+         {std::nullopt, std::nullopt}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +145,8 @@ TEST_F(MailStoreMovesTest, MovesThatCarryNothingStillRemoveTheSourceAndCount) {
         EXPECT_TRUE(placements(inbox).empty());
         EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 1, true)));
         EXPECT_FALSE(messageWithIdentity("mid:m"));
-        EXPECT_EQ(uidsIn(archive), c.destinationTaken ? std::vector<std::int64_t>{7} : std::vector<std::int64_t>{});
+        EXPECT_EQ(uidsIn(archive),
+                  c.destinationTaken ? std::vector<std::int64_t>{7} : std::vector<std::int64_t>{});
         EXPECT_EQ(counters(inbox), c.sourceAfter);
         EXPECT_EQ(counters(archive), c.destinationAfter);
     }
@@ -182,7 +191,8 @@ TEST_F(MailStoreMovesTest, RecordingAnArrivalCountsIt) {
 }
 
 TEST_F(MailStoreMovesTest, RemovingLeavingCopiesTakesThemMarkedOrNot) {
-    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
+    insert(inbox,
+           {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
     run(store.markLeaving(1, inbox));
     run(store.removeLeaving({}, inbox));
     run(store.removeLeaving({1, 2}, inbox));

@@ -1,6 +1,6 @@
 #include "MailStore/MailStoreFixture.h"
-
 #include "TolmoStore/Database/DatabaseError.h"
+#include "TolmoStore/MailStoreQueries.h"
 
 #include <gmock/gmock.h>
 
@@ -43,9 +43,8 @@ TEST_F(MailStoreObservationsTest, FolderSummariesCountLocalCopiesAndTheServersUn
     const auto ids = addFolders(account, {"INBOX", "Empty"});
     insert(ids[0], {incoming(1, "mid:a"), incoming(2, "mid:b")});
     run(store.recordMarks(ids[0], 9, 4, std::nullopt, std::nullopt));
-    auto summaries = nextValueWhere(stream, [](const std::vector<FolderSummary>& s) {
-        return s.size() == 2 && s[0].unreadCount == 4;
-    });
+    auto summaries = nextValueWhere(
+        stream, [](const std::vector<FolderSummary>& s) { return s.size() == 2 && s[0].unreadCount == 4; });
     EXPECT_EQ(summaries[0].totalCount, 2);
     EXPECT_EQ(summaries[1].totalCount, 0);
     EXPECT_EQ(summaries[1].unreadCount, 0);
@@ -67,8 +66,9 @@ TEST_F(MailStoreObservationsTest, TheUnifiedInboxMergesAccountsNewestFirst) {
     auto unified = store.observeMessages(FolderRole::inbox, 10);
     EXPECT_THAT(identitiesOf(*nextValue(unified)), ElementsAre("mid:b4", "mid:a3", "mid:b2", "mid:a1"));
     insert(inboxA, {incoming(3, "mid:a6", 60)});
-    EXPECT_EQ(identitiesOf(nextValueWhere(unified, [](const auto& list) { return list.size() == 5; })).front(),
-              "mid:a6");
+    EXPECT_EQ(
+        identitiesOf(nextValueWhere(unified, [](const auto& list) { return list.size() == 5; })).front(),
+        "mid:a6");
 }
 
 TEST_F(MailStoreObservationsTest, TheLimitIsSQLs) {
@@ -99,6 +99,27 @@ TEST_F(MailStoreObservationsTest, ARowThatDoesNotDecodeEndsTheStreamWithTheError
         }
     };
     EXPECT_THROW(readToTheEnd(), DatabaseError);
+}
+
+// A large folder's list stops at its limit only when it is read in sentAt order from the index.
+TEST_F(MailStoreObservationsTest, MessageListsWalkTheIndexOnSentAt) {
+    for (const char* condition :
+         {"placement.folderID = ?", "placement.folderID IN (SELECT id FROM folder WHERE role = ?)"}) {
+        SCOPED_TRACE(condition);
+        auto plan = database->writer().readNow([&](Connection& db) {
+            std::string text;
+            db.fetchAll(
+                "EXPLAIN QUERY PLAN " + MailStoreQueries::messageList(condition),
+                [&](const Row& row) {
+                    text += row.get<std::string>(3) + "\n";
+                    return 0;
+                },
+                std::int64_t(1), std::int64_t(500));
+            return text;
+        });
+        EXPECT_THAT(plan, ::testing::HasSubstr("USING INDEX message_sentAt"));
+        EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE")));
+    }
 }
 
 } // namespace

@@ -62,6 +62,30 @@ TEST_F(MailStorePlacementsTest, TwoCopiesOfOneIdentityInAFolderAreTwoMessages) {
     EXPECT_FALSE(messageWithIdentity("mid:nowhere"));
 }
 
+// Whether the copy already stored at another UID still holds the plain identity depends on the server's
+// listing.
+TEST_F(MailStorePlacementsTest, TheListingDecidesWhichCopyHoldsThePlainIdentity) {
+    struct Case {
+        const char* name;
+        std::optional<std::set<std::int64_t>> listed;
+        std::string arrivingAs;
+    };
+    const Case cases[] = {
+        {"no listing", std::nullopt, "mid:a#5"},
+        {"the stored copy listed", std::set<std::int64_t>{3, 5}, "mid:a#5"},
+        {"the stored copy gone from the server", std::set<std::int64_t>{2, 5}, "mid:a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(store.removePlacements({3, 5}, inbox));
+        insert(inbox, {incoming(3, "mid:a")});
+        run(store.insert({incoming(5, "mid:a")}, inbox, c.listed));
+        auto copies = placements(inbox);
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[1].messageID, messageID(c.arrivingAs));
+    }
+}
+
 TEST_F(MailStorePlacementsTest, StoredFlagsAndEntries) {
     auto seen = incoming(3, "mid:b", 0, std::nullopt, true);
     seen.flags.isFlagged = true;
@@ -93,8 +117,9 @@ TEST_F(MailStorePlacementsTest, ChangingFlagsMovesTheUnreadCounterByDeltas) {
         SCOPED_TRACE(c.name);
         run(store.open(inbox, 1));
         run(store.open(inbox, 2)); // empties the folder
-        insert(inbox, {incoming(1, "mid:a"), incoming(2, "mid:b"), incoming(3, "mid:c", 0, std::nullopt, true),
-                       incoming(4, "mid:d", 0, std::nullopt, true)});
+        insert(inbox,
+               {incoming(1, "mid:a"), incoming(2, "mid:b"), incoming(3, "mid:c", 0, std::nullopt, true),
+                incoming(4, "mid:d", 0, std::nullopt, true)});
         execute("UPDATE folder SET serverUnread = " + (c.unread ? std::to_string(*c.unread) : "NULL") +
                 ", serverCount = 7 WHERE id = " + std::to_string(inbox));
         // 1 and 2 become read, 3 unread, 4 stays read, 99 has no copy.
@@ -122,7 +147,8 @@ TEST_F(MailStorePlacementsTest, ServerFlagsPassOverLeavingCopiesAndCountNothing)
 }
 
 TEST_F(MailStorePlacementsTest, RemovingPlacementsSparesLeavingCopiesAndPrunesMessages) {
-    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
+    insert(inbox,
+           {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b"), incoming(3, "mid:c")});
     insert(archive, {incoming(1, "mid:b")});
     run(store.markLeaving(3, inbox));
     run(store.removePlacements({}, inbox));
@@ -136,8 +162,10 @@ TEST_F(MailStorePlacementsTest, RemovingPlacementsSparesLeavingCopiesAndPrunesMe
 TEST_F(MailStorePlacementsTest, RemovingOrphansCountsOnlyThatAccount) {
     const auto other = addAccount("other@x.org");
     insert(inbox, {incoming(1, "mid:a")});
-    execute("INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, sentAt, "
-            "size, byteState) VALUES (" + std::to_string(account) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none'), (" +
+    execute("INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, "
+            "sentAt, "
+            "size, byteState) VALUES (" +
+            std::to_string(account) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none'), (" +
             std::to_string(other) + ", 'mid:orphan', '', '', '', '', 0, 0, 'none')");
     EXPECT_EQ(run(store.removeOrphans(account)), 1);
     EXPECT_EQ(run(store.removeOrphans(account)), 0);

@@ -14,7 +14,8 @@ using namespace tolmo::testing;
 namespace {
 
 std::string headerText(const std::string& subject, std::optional<std::string> messageID, bool dated = true) {
-    std::string text = "From: Ann <ann@x.org>\r\nTo: Bob <bob@x.org>, carol@x.org\r\nSubject: " + subject + "\r\n";
+    std::string text =
+        "From: Ann <ann@x.org>\r\nTo: Bob <bob@x.org>, carol@x.org\r\nSubject: " + subject + "\r\n";
     if (messageID)
         text += "Message-ID: " + *messageID + "\r\n";
     if (dated)
@@ -177,7 +178,8 @@ TEST_F(MailStoreRebuildTest, AnAccountsFoldersComeBackFromTheirMarkers) {
     ASSERT_EQ(folders.size(), cases.size()) << "no folder without a marker";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto found = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.path == c.path; });
+        auto found =
+            std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.path == c.path; });
         ASSERT_NE(found, folders.end());
         EXPECT_EQ(found->name, c.name);
         EXPECT_EQ(found->role, c.role);
@@ -243,9 +245,10 @@ struct MailStoreRebuildEquivalenceTest : MailStoreRebuildTest {
         else if (i % 20 == 0)
             messageID = "  ";
         const bool dated = i % 7 != 0;
-        std::string header = "From: Ann " + std::to_string(i % 5) + " <ann" + std::to_string(i % 5) + "@x.org>\r\n" +
-                             "To: Bob <bob@x.org>, carol@x.org\r\n" + (i % 2 ? "Cc: Dan <dan@x.org>\r\n" : "") +
-                             "Subject: Letter " + std::to_string(i) + "\r\n";
+        std::string header = "From: Ann " + std::to_string(i % 5) + " <ann" + std::to_string(i % 5) +
+                             "@x.org>\r\n" + "To: Bob <bob@x.org>, carol@x.org\r\n" +
+                             (i % 2 ? "Cc: Dan <dan@x.org>\r\n" : "") + "Subject: Letter " +
+                             std::to_string(i) + "\r\n";
         if (messageID)
             header += "Message-ID: " + *messageID + "\r\n";
         if (i % 13 == 0)
@@ -257,7 +260,9 @@ struct MailStoreRebuildEquivalenceTest : MailStoreRebuildTest {
             header += date;
         }
         header += "\r\n";
-        const ByteState state = i % 17 == 0 ? ByteState::none : i % 3 == 1 ? ByteState::headers : ByteState::full;
+        const ByteState state = i % 17 == 0  ? ByteState::none
+                                : i % 3 == 1 ? ByteState::headers
+                                             : ByteState::full;
         return {header, header + "Body " + std::string(std::size_t(i % 50), 'x') + "\r\n", state};
     }
 
@@ -303,10 +308,12 @@ struct MailStoreRebuildEquivalenceTest : MailStoreRebuildTest {
 };
 
 TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatTheFilesHold) {
-    const std::vector<std::string> paths{"INBOX", "Work", "Work/2026", "Work/2026/Q1", "Lists", "Lists/dev", "Archive"};
+    const std::vector<std::string> paths{"INBOX", "Work",      "Work/2026", "Work/2026/Q1",
+                                         "Lists", "Lists/dev", "Archive"};
     std::vector<std::int64_t> folders;
     for (std::size_t f = 0; f < paths.size(); ++f) {
-        folders.push_back(addFolder(account, paths[f], f == 0 ? std::optional(FolderRole::inbox) : std::nullopt));
+        folders.push_back(
+            addFolder(account, paths[f], f == 0 ? std::optional(FolderRole::inbox) : std::nullopt));
         run(store.open(folders.back(), std::int64_t(1000 + f)));
         run(store.recordMarks(folders.back(), 10, 3, 500, 77));
         run(store.markSynced(folders.back(), 42));
@@ -322,7 +329,8 @@ TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatT
         p.flags = {i % 2 == 0, i % 5 == 0, false};
         p.identity = "gm:" + std::to_string(i);
         p.headers = readHeaderFields(bytes(l.whole));
-        p.sentAt = p.headers.date ? std::chrono::duration<double>(p.headers.date->time_since_epoch()).count() : 0;
+        p.sentAt =
+            p.headers.date ? std::chrono::duration<double>(p.headers.date->time_since_epoch()).count() : 0;
         p.size = std::int64_t(l.whole.size());
         if (l.state != ByteState::none)
             p.headerBlock = bytes(l.header);
@@ -382,16 +390,18 @@ TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatT
                     continue;
                 const auto file = tree.fileURL(place, state == ByteState::headers);
                 const std::uint64_t number = *MailTree::fileNumber(file);
-                const Source source{order.at(*folder.directory), folder.path, *folder.uidValidity, placement.uid};
+                const Source source{order.at(*folder.directory), folder.path, *folder.uidValidity,
+                                    placement.uid};
                 auto [first, isFirst] = firstOfFile.emplace(number, source);
-                if (!isFirst && std::tie(source.order, source.uid) < std::tie(first->second.order, first->second.uid))
+                if (!isFirst &&
+                    std::tie(source.order, source.uid) < std::tie(first->second.order, first->second.uid))
                     first->second = source;
                 const auto& original = originals.at(placement.messageID);
-                MessageRecord message(account, "", std::nullopt,
-                                      {original.messageIDHeader, original.references, original.subject,
-                                       original.senderName, original.senderAddress, original.recipients,
-                                       original.copyRecipients, std::nullopt},
-                                      original.sentAt, std::int64_t(std::filesystem::file_size(file)), std::nullopt);
+                MessageRecord message(
+                    account, "", std::nullopt,
+                    {original.messageIDHeader, original.references, original.subject, original.senderName,
+                     original.senderAddress, original.recipients, original.copyRecipients, std::nullopt},
+                    original.sentAt, std::int64_t(std::filesystem::file_size(file)), std::nullopt);
                 message.byteState = state;
                 message.identity = MessageIdentity::of(std::nullopt, original.messageIDHeader, "", 0, 0);
                 if (message.identity.starts_with("uid:"))

@@ -1,0 +1,201 @@
+// The mail store under the load of a large mailbox: arriving headers stored in the folder sync's batches, a
+// change reaching the message lists that watch a large folder, and the backfill's query for work.
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/MailStoreQueries.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int mailboxSize = 100'000;
+constexpr int batchSize = 100;
+
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "tolmo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    ~Scratch() { fs::remove_all(path); }
+};
+
+template <typename T> T run(boost::asio::awaitable<T> awaitable) {
+    boost::asio::io_context context;
+    auto future = boost::asio::co_spawn(context, std::move(awaitable), boost::asio::use_future);
+    context.run();
+    return future.get();
+}
+
+// A store with one account and its INBOX, in a fresh folder.
+struct Mailbox {
+    Scratch scratch;
+    tolmo::MailTree tree{scratch.path / tolmo::MailTree::rootName};
+    std::unique_ptr<tolmo::MailDatabase> database =
+        std::make_unique<tolmo::MailDatabase>(scratch.path / "mail.sqlite", tree);
+    tolmo::MailStore store{*database, tree};
+    std::int64_t account = *run(store.addAccount(tolmo::AccountRecord::gmail("me@x.org", 0))).id;
+    std::int64_t inbox = *run(store.storeFolders({tolmo::FolderRecord(account, "INBOX", "INBOX", "/",
+                                                                      tolmo::FolderRole::inbox, true)},
+                                                 account))
+                              .front()
+                              .id;
+
+    // `count` messages with one copy each in INBOX, newest at the highest UID, written in one statement
+    // (no files).
+    void fill(int count, const char* byteState) const {
+        database->writer().writeNow([&](tolmo::Connection& db) {
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)\n"
+                       "INSERT INTO message (accountID, identity, subject, senderAddress, recipients, "
+                       "copyRecipients, sentAt, size, byteState)\n"
+                       "SELECT ?, 'mid:' || i, 'Subject ' || i, 'ann@x.org', 'me@x.org', '', i * 60.0, 4000, "
+                       "? FROM n",
+                       std::int64_t(count), account, std::string(byteState));
+            db.execute(
+                "INSERT INTO placement (messageID, folderID, uid, isSeen, isFlagged, isAnswered, isLeaving)\n"
+                "SELECT id, ?, id, 0, 0, 0, 0 FROM message",
+                inbox);
+        });
+    }
+};
+
+tolmo::IncomingPlacement arriving(int uid) {
+    tolmo::IncomingPlacement p;
+    p.uid = uid;
+    p.identity = "mid:" + std::to_string(uid);
+    p.headers.subject = "Subject " + std::to_string(uid);
+    p.headers.senderAddress = "ann@x.org";
+    p.headers.recipients = "me@x.org";
+    p.sentAt = uid * 60.0;
+    p.size = 4000;
+    const std::string block = "From: ann@x.org\r\nTo: me@x.org\r\nSubject: Subject " + std::to_string(uid) +
+                              "\r\nMessage-ID: <" + std::to_string(uid) + "@x.org>\r\n\r\n";
+    p.headerBlock = std::vector<std::uint8_t>(block.begin(), block.end());
+    return p;
+}
+
+// Stores the arriving headers of a whole mailbox, each batch one transaction with its header block files.
+// "first batch/s" and "last batch/s" show whether storing slows as the folder grows.
+void StoreArrivingMessages(benchmark::State& state) {
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mailbox = std::make_unique<Mailbox>();
+        state.ResumeTiming();
+        double firstBatch = 0;
+        double lastBatch = 0;
+        for (int start = 1; start <= total; start += batchSize) {
+            std::vector<tolmo::IncomingPlacement> batch;
+            for (int uid = start; uid < start + batchSize && uid <= total; ++uid)
+                batch.push_back(arriving(uid));
+            const auto began = Clock::now();
+            run(mailbox->store.insert(std::move(batch), mailbox->inbox, std::nullopt));
+            const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            if (start == 1)
+                firstBatch = seconds;
+            lastBatch = seconds;
+        }
+        state.counters["first batch msg/s"] = batchSize / firstBatch;
+        state.counters["last batch msg/s"] = batchSize / lastBatch;
+        state.PauseTiming();
+        mailbox.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * total);
+}
+
+// One flag change in a folder of 100,000 copies, from the start of its write until each of 10 observers of
+// the folder's first 500 rows has the list that shows it.
+void ObservedChangeReachesTenLists(benchmark::State& state) {
+    constexpr int observers = 10;
+    Mailbox mailbox;
+    mailbox.fill(mailboxSize, "none");
+    state.SetLabel(mailbox.database->writer().readNow([&](tolmo::Connection& db) {
+        std::string plan;
+        db.fetchAll(
+            "EXPLAIN QUERY PLAN " + tolmo::MailStoreQueries::messageList("placement.folderID = ?"),
+            [&](const tolmo::Row& row) {
+                plan += row.get<std::string>(3) + "; ";
+                return 0;
+            },
+            mailbox.inbox, std::int64_t(500));
+        return plan;
+    }));
+
+    std::mutex mutex;
+    std::condition_variable delivered;
+    std::vector<int> seen(observers, -1); // the isSeen of the newest row each observer last got
+    boost::asio::io_context context;
+    for (int i = 0; i < observers; ++i)
+        boost::asio::co_spawn(
+            context,
+            [&, i, stream = mailbox.store.observeMessages(mailbox.inbox, 500)]() mutable
+            -> boost::asio::awaitable<void> {
+                while (auto list = co_await stream.next()) {
+                    std::lock_guard lock(mutex);
+                    seen[i] = list->front().placement.isSeen;
+                    delivered.notify_all();
+                }
+            },
+            boost::asio::detached);
+    std::thread loop([&] { context.run(); });
+
+    const auto waitFor = [&](int value) {
+        std::unique_lock lock(mutex);
+        delivered.wait(lock, [&] {
+            for (int s : seen)
+                if (s != value)
+                    return false;
+            return true;
+        });
+    };
+    waitFor(0);
+    bool isSeen = false;
+    for (auto _ : state) {
+        isSeen = !isSeen;
+        const auto began = Clock::now();
+        run(mailbox.store.changeFlags({{mailboxSize, {isSeen, false, false}}}, mailbox.inbox));
+        waitFor(isSeen);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
+    }
+    mailbox.database->writer().close();
+    loop.join();
+}
+
+// The body backfill's query for work over a mailbox of 100,000 messages: none held whole (a long backlog), or
+// all of them (no work left, every message looked at).
+void MessagesLackingBytes(benchmark::State& state) {
+    Mailbox mailbox;
+    mailbox.fill(mailboxSize, state.range(0) ? "full" : "headers");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run(mailbox.store.messagesLackingBytes(mailbox.account, std::nullopt, 32)));
+}
+
+BENCHMARK(StoreArrivingMessages)->Arg(mailboxSize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(ObservedChangeReachesTenLists)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(MessagesLackingBytes)
+    ->ArgName("allWhole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
