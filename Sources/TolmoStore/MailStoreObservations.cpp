@@ -11,17 +11,28 @@ namespace {
 
 std::vector<MessageEntry> messageList(Connection& db, std::string_view condition,
                                       const DatabaseValue& argument, int limit) {
-    return db.fetchAll(MailStoreQueries::messageList(condition), &MessageEntry::decode,
+    using namespace MailStoreQueries;
+    const auto copies = db.fetchValue<std::int64_t>(boundedCount(condition), argument).value_or(0);
+    const auto plan = copies > largestSortedList ? ListPlan::walkSentAt : ListPlan::sortCopies;
+    return db.fetchAll(messageList(condition, plan), &MessageEntry::decode,
                        Arguments{argument, std::int64_t(limit)});
 }
 
 } // namespace
 
-std::string MailStoreQueries::messageList(std::string_view condition) {
-    // CROSS JOIN keeps message the outer loop, so the rows come in the order of its sentAt index.
-    return "SELECT " + MessageEntry::selectColumns() +
-           " FROM message CROSS JOIN placement ON placement.messageID = message.id WHERE " +
-           std::string(condition) + " AND placement.isLeaving = 0 ORDER BY message.sentAt DESC LIMIT ?";
+std::string MailStoreQueries::messageList(std::string_view condition, ListPlan plan) {
+    // CROSS JOIN fixes the outer loop: message, in the order of its sentAt index, or the folder's copies.
+    const char* tables =
+        plan == ListPlan::walkSentAt
+            ? " FROM message CROSS JOIN placement ON placement.messageID = message.id WHERE "
+            : " FROM placement CROSS JOIN message ON message.id = placement.messageID WHERE ";
+    return "SELECT " + MessageEntry::selectColumns() + tables + std::string(condition) +
+           " AND placement.isLeaving = 0 ORDER BY message.sentAt DESC LIMIT ?";
+}
+
+std::string MailStoreQueries::boundedCount(std::string_view condition) {
+    return "SELECT COUNT(*) FROM (SELECT 1 FROM placement WHERE " + std::string(condition) + " LIMIT " +
+           std::to_string(largestSortedList + 1) + ")";
 }
 
 AsyncStream<std::vector<AccountRecord>> MailStore::observeAccounts() const {

@@ -122,21 +122,42 @@ void StoreArrivingMessages(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * total);
 }
 
-// One flag change in a folder of 100,000 copies, from the start of its write until each of 10 observers of
-// the folder's first 500 rows has the list that shows it.
+// One flag change in a folder, from the start of its write until each of 10 observers of the folder's first
+// 500 rows has the list that shows it: the folder holds all 100,000 messages of the account, or only its 10
+// oldest (the walk along sentAt then passes every newer message).
 void ObservedChangeReachesTenLists(benchmark::State& state) {
     constexpr int observers = 10;
+    const bool small = state.range(0) != 0;
     Mailbox mailbox;
     mailbox.fill(mailboxSize, "none");
+    std::int64_t observed = mailbox.inbox;
+    std::int64_t changedUID = mailboxSize;
+    if (small) {
+        observed = *run(mailbox.store.storeFolders(
+                            {tolmo::FolderRecord(mailbox.account, "Small", "Small", "/", std::nullopt, true)},
+                            mailbox.account))
+                        .front()
+                        .id;
+        changedUID = 10;
+        mailbox.database->writer().writeNow([&](tolmo::Connection& db) {
+            db.execute(
+                "INSERT INTO placement (messageID, folderID, uid, isSeen, isFlagged, isAnswered, isLeaving)\n"
+                "SELECT id, ?, id, 0, 0, 0, 0 FROM message WHERE id <= ?",
+                observed, changedUID);
+        });
+    }
     state.SetLabel(mailbox.database->writer().readNow([&](tolmo::Connection& db) {
         std::string plan;
         db.fetchAll(
-            "EXPLAIN QUERY PLAN " + tolmo::MailStoreQueries::messageList("placement.folderID = ?"),
+            "EXPLAIN QUERY PLAN " +
+                tolmo::MailStoreQueries::messageList("placement.folderID = ?",
+                                                     small ? tolmo::MailStoreQueries::ListPlan::sortCopies
+                                                           : tolmo::MailStoreQueries::ListPlan::walkSentAt),
             [&](const tolmo::Row& row) {
                 plan += row.get<std::string>(3) + "; ";
                 return 0;
             },
-            mailbox.inbox, std::int64_t(500));
+            observed, std::int64_t(500));
         return plan;
     }));
 
@@ -147,7 +168,7 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     for (int i = 0; i < observers; ++i)
         boost::asio::co_spawn(
             context,
-            [&, i, stream = mailbox.store.observeMessages(mailbox.inbox, 500)]() mutable
+            [&, i, stream = mailbox.store.observeMessages(observed, 500)]() mutable
             -> boost::asio::awaitable<void> {
                 while (auto list = co_await stream.next()) {
                     std::lock_guard lock(mutex);
@@ -172,7 +193,7 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     for (auto _ : state) {
         isSeen = !isSeen;
         const auto began = Clock::now();
-        run(mailbox.store.changeFlags({{mailboxSize, {isSeen, false, false}}}, mailbox.inbox));
+        run(mailbox.store.changeFlags({{changedUID, {isSeen, false, false}}}, observed));
         waitFor(isSeen);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
     }
@@ -190,7 +211,13 @@ void MessagesLackingBytes(benchmark::State& state) {
 }
 
 BENCHMARK(StoreArrivingMessages)->Arg(mailboxSize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(ObservedChangeReachesTenLists)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(ObservedChangeReachesTenLists)
+    ->ArgName("smallFolder")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
 BENCHMARK(MessagesLackingBytes)
     ->ArgName("allWhole")
     ->Arg(0)

@@ -101,15 +101,30 @@ TEST_F(MailStoreObservationsTest, ARowThatDoesNotDecodeEndsTheStreamWithTheError
     EXPECT_THROW(readToTheEnd(), DatabaseError);
 }
 
-// A large folder's list stops at its limit only when it is read in sentAt order from the index.
-TEST_F(MailStoreObservationsTest, MessageListsWalkTheIndexOnSentAt) {
-    for (const char* condition :
-         {"placement.folderID = ?", "placement.folderID IN (SELECT id FROM folder WHERE role = ?)"}) {
-        SCOPED_TRACE(condition);
+// A large folder's list stops at its limit only when it is read in sentAt order from the index; a small one
+// sorts its own copies.
+TEST_F(MailStoreObservationsTest, MessageListsWalkTheIndexOnSentAtOrSortAFewCopies) {
+    using MailStoreQueries::ListPlan;
+    struct Case {
+        const char* condition;
+        ListPlan plan;
+        const char* expected;
+        const char* unexpected;
+    };
+    const char* byFolder = "placement.folderID = ?";
+    const char* byRole = "placement.folderID IN (SELECT id FROM folder WHERE role = ?)";
+    const Case cases[] = {
+        {byFolder, ListPlan::walkSentAt, "SCAN message USING INDEX message_sentAt", "TEMP B-TREE"},
+        {byRole, ListPlan::walkSentAt, "SCAN message USING INDEX message_sentAt", "TEMP B-TREE"},
+        {byFolder, ListPlan::sortCopies, "SEARCH placement USING INDEX", "SCAN"},
+        {byRole, ListPlan::sortCopies, "SEARCH placement USING INDEX", "SCAN message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + (c.plan == ListPlan::walkSentAt ? " walking" : " sorting"));
         auto plan = database->writer().readNow([&](Connection& db) {
             std::string text;
             db.fetchAll(
-                "EXPLAIN QUERY PLAN " + MailStoreQueries::messageList(condition),
+                "EXPLAIN QUERY PLAN " + MailStoreQueries::messageList(c.condition, c.plan),
                 [&](const Row& row) {
                     text += row.get<std::string>(3) + "\n";
                     return 0;
@@ -117,8 +132,36 @@ TEST_F(MailStoreObservationsTest, MessageListsWalkTheIndexOnSentAt) {
                 std::int64_t(1), std::int64_t(500));
             return text;
         });
-        EXPECT_THAT(plan, ::testing::HasSubstr("USING INDEX message_sentAt"));
-        EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE")));
+        EXPECT_THAT(plan, ::testing::HasSubstr(c.expected));
+        EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr(c.unexpected)));
+    }
+}
+
+TEST_F(MailStoreObservationsTest, ALargeFolderListsItsNewestToo) {
+    const auto account = addAccount();
+    const auto inbox = addFolder(account, "INBOX", FolderRole::inbox);
+    const auto count = MailStoreQueries::largestSortedList + 1;
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(count) +
+            ") INSERT INTO message (accountID, identity, subject, senderAddress, recipients, copyRecipients, "
+            "sentAt, "
+            "size, byteState) SELECT " +
+            std::to_string(account) + ", 'mid:' || i, '', '', '', '', (i * 37) % " + std::to_string(count) +
+            ", 0, 'none' FROM n;"
+            "INSERT INTO placement (messageID, folderID, uid, isSeen, isFlagged, isAnswered, isLeaving) "
+            "SELECT id, " +
+            std::to_string(inbox) +
+            ", id, 0, 0, 0, 0 FROM message;"
+            "UPDATE placement SET isLeaving = 1 WHERE uid = (SELECT id FROM message WHERE sentAt = " +
+            std::to_string(count - 1) + ")");
+    std::vector<AsyncStream<std::vector<MessageEntry>>> streams;
+    streams.push_back(store.observeMessages(inbox, 3));
+    streams.push_back(store.observeMessages(FolderRole::inbox, 3));
+    for (auto& stream : streams) {
+        auto list = *nextValue(stream);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(list[0].message.sentAt, count - 2);
+        EXPECT_EQ(list[2].message.sentAt, count - 4);
     }
 }
 
