@@ -76,17 +76,21 @@ TEST_F(MailStoreRebuildTest, AFolderGetsOneCopyPerFileFromTheBestFileAndEachFile
     std::filesystem::create_hard_link(fileOf(other, 9), fileOf(inbox, 3));
     std::filesystem::create_hard_link(fileOf(other, 9), fileOf(inbox, 4));
     writeFile(fileOf(inbox, 5, true), headerText("Blank", "   ", false));
+    writeFile(fileOf(inbox, 12), wholeText("Twice", std::nullopt));
+    std::filesystem::create_hard_link(fileOf(inbox, 12), fileOf(inbox, 11));
     *reads = 0;
     rebuildFolder(inbox);
 
-    EXPECT_EQ(*reads, 2) << "the links of the other folder's file are not read again";
+    EXPECT_EQ(*reads, 3) << "the links of one file are read once, or not again after another folder";
     std::vector<std::int64_t> uids;
     for (const auto& placement : placements(inbox)) {
         uids.push_back(placement.uid);
         EXPECT_EQ(placement.flags(), MessageFlags{});
         EXPECT_FALSE(placement.isLeaving);
     }
-    EXPECT_THAT(uids, ::testing::ElementsAre(3, 4, 5, 7));
+    EXPECT_THAT(uids, ::testing::ElementsAre(3, 4, 5, 7, 11, 12));
+    EXPECT_EQ(identityAt(inbox, 11), MessageIdentity::location("INBOX", 100, 11)) << "named by the lower UID";
+    EXPECT_EQ(identityAt(inbox, 12), identityAt(inbox, 11));
     EXPECT_FALSE(messageWithIdentity("gm:1")) << "the stale copy's message is gone";
     EXPECT_EQ(identityAt(inbox, 3), "mid:<b@x.org>");
     EXPECT_EQ(identityAt(inbox, 4), "mid:<b@x.org>");

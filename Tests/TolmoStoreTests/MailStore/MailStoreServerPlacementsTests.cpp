@@ -115,6 +115,20 @@ TEST_F(MailStoreSweepFolderTest, AHeldCopyWhoseFileWentIsSettled) {
     EXPECT_EQ(placements(other).size(), 1u);
 }
 
+TEST_F(MailStoreSweepFolderTest, AFailingStepRollsTheRowsBackButDeletedFilesStayDeleted) {
+    insert(inbox, {incoming(1, "mid:held", 0, "Subject: held\r\n\r\n")});
+    writeFile(fileOf(inbox, 2), letter("Listed", "<listed@x.org>"));
+    writeFile(fileOf(inbox, 3), letter("Unlisted", "<unlisted@x.org>"));
+    const auto before = std::pair(messages(), placements(inbox));
+    const MailRebuild::HeaderReader failing = [](std::span<const std::uint8_t>) -> MessageHeaderFields {
+        throw std::runtime_error("unreadable");
+    };
+    EXPECT_ANY_THROW(run(store.sweep(inbox, {1, 2}, failing)));
+    EXPECT_EQ(std::pair(messages(), placements(inbox)), before);
+    EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 3)));
+    EXPECT_TRUE(std::filesystem::exists(fileOf(inbox, 2)));
+}
+
 struct MailStoreApplyTest : MailStoreSweepFolderTest {
     void apply(std::map<std::int64_t, ServerPlacement> placements, std::int64_t folder) {
         run(store.applyServerPlacements(std::move(placements), folder));
