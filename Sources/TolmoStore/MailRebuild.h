@@ -21,8 +21,8 @@ class Connection;
 // Database rows made again from the mail tree: every message file carries its UID in its name, every folder
 // directory a marker with the folder's path and UIDVALIDITY, and all copies of one message are hard links
 // of one file. Each operation runs inside a write transaction the caller opened and throws the first error
-// of any step, which rolls that transaction back; the tree is only read, but for the links settling makes
-// and the files a sweep deletes.
+// of any step, which rolls that transaction back (tree steps done stay done). The tree is only read, but for
+// the links settling makes and the markers and deletions of a sweep.
 namespace MailRebuild {
 
 // Reads the header fields of a whole message or of a header block; callable from any thread, never fails.

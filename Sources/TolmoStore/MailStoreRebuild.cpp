@@ -137,7 +137,6 @@ void rebuildFolder(std::int64_t folderID, Connection& db, const MailTree& tree, 
     const auto listing = tree.listing(*place);
     if (listing && listing->marker.uidValidity)
         folder->uidValidity = listing->marker.uidValidity;
-    folder->syncedAt = std::nullopt;
     db.execute("UPDATE folder SET uidValidity = ?, syncedAt = NULL WHERE id = ?", folder->uidValidity,
                folderID);
     if (!listing || !folder->uidValidity)
