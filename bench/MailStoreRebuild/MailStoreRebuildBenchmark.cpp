@@ -65,6 +65,13 @@ tolmo::MessageHeaderFields readHeaders(std::span<const std::uint8_t> bytes, std:
     return fields;
 }
 
+// Appended, not `"..." + std::to_string(...)`, which g++ 12 warns about wrongly at -O2 (-Wrestrict).
+std::string folderName(int f) {
+    std::string name = "Folder ";
+    name += std::to_string(f);
+    return name;
+}
+
 // An account whose tree holds `fileCount` message files, every other one whole; with `halfLinked`, the files
 // of the second half of the folders are links of those in the first.
 struct Tree {
@@ -78,23 +85,21 @@ struct Tree {
     Tree(int fileCount, bool halfLinked) {
         const int perFolder = fileCount / folderCount;
         for (int f = 0; f < folderCount; ++f) {
-            const tolmo::MailTree::Folder folder{"me@x.org", "Folder " + std::to_string(f)};
-            tree.makeFolder(folder, {"Folder " + std::to_string(f), 1000 + f});
+            const tolmo::MailTree::Folder folder{"me@x.org", folderName(f)};
+            tree.makeFolder(folder, {folderName(f), 1000 + f});
             const bool linking = halfLinked && f >= folderCount / 2;
             for (int uid = 1; uid <= perFolder; ++uid) {
                 const bool whole = uid % 2 == 0;
                 const fs::path file = tree.fileURL({folder, uid}, !whole);
                 if (linking) {
                     fs::create_hard_link(
-                        tree.fileURL({{"me@x.org", "Folder " + std::to_string(f - folderCount / 2)}, uid},
-                                     !whole),
-                        file);
+                        tree.fileURL({{"me@x.org", folderName(f - folderCount / 2)}, uid}, !whole), file);
                     continue;
                 }
-                const std::string id = std::to_string(f) + "." + std::to_string(uid);
                 std::ofstream(file, std::ios::binary)
-                    << "From: ann@x.org\r\nTo: me@x.org\r\nSubject: Message " << id << "\r\nMessage-ID: <"
-                    << id << "@x.org>\r\nDate: Thu, 1 Jan 2026 10:00:00 +0000\r\n\r\n"
+                    << "From: ann@x.org\r\nTo: me@x.org\r\nSubject: Message " << f << "." << uid
+                    << "\r\nMessage-ID: <" << f << "." << uid
+                    << "@x.org>\r\nDate: Thu, 1 Jan 2026 10:00:00 +0000\r\n\r\n"
                     << (whole ? std::string(2000, 'x') + "\r\n" : "");
             }
         }
