@@ -8,15 +8,19 @@
 #include "TolmoStore/FolderRecord.h"
 #include "TolmoStore/FolderSummary.h"
 #include "TolmoStore/IncomingPlacement.h"
+#include "TolmoStore/MailRebuild.h"
 #include "TolmoStore/MailTree.h"
 #include "TolmoStore/MessageEntry.h"
 #include "TolmoStore/PlacementRecord.h"
+#include "TolmoStore/ServerPlacement.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,6 +144,22 @@ public:
     // One entry per message not held whole that has a copy with a file place and not leaving; newest first.
     boost::asio::awaitable<std::vector<MessageEntry>>
     messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const;
+
+    // Sweep and repair: each but settleAttachments one write transaction on the writer, so its tree work
+    // never meets a change in progress.
+    using AttachmentTest = std::function<bool(std::span<const std::uint8_t>)>; // over a whole message
+    // Deletes what cut-short writes staged and every header block beside its whole message.
+    boost::asio::awaitable<void> sweepAtStart(std::int64_t accountID) const;
+    // `listed`: the UIDs the server lists in the folder.
+    boost::asio::awaitable<void> sweep(std::int64_t folderID, std::set<std::int64_t> listed,
+                                       MailRebuild::HeaderReader reading) const;
+    boost::asio::awaitable<void> rebuildFolder(std::int64_t folderID, MailRebuild::HeaderReader reading) const;
+    boost::asio::awaitable<void> rebuildAccount(std::int64_t accountID, MailRebuild::HeaderReader reading) const;
+    boost::asio::awaitable<void> applyServerPlacements(std::map<std::int64_t, ServerPlacement> placements,
+                                                       std::int64_t folderID) const;
+    // Fills the attachment flag of the account's whole messages that lack one, each read and written on its
+    // own, so work done before a failure or a cancellation stays; gives the number of messages tested.
+    boost::asio::awaitable<int> settleAttachments(std::int64_t accountID, AttachmentTest test) const;
 
     // Inside a running write transaction: the bookkeeping that keeps rows, files and byte states in line.
     static std::optional<MailTree::Folder> treeFolder(const FolderRecord& folder, Connection& db);

@@ -1,46 +1,10 @@
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
+#include "TolmoStore/MessageFileRead.h"
 #include "TolmoStore/Schema/MailDatabase.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolmo {
 namespace {
-
-// The file's bytes as they were when it was opened: a writer only ever replaces a message file by renaming a
-// new one over it, so an open file never changes under the reader. None when the file is not there.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throwFileError(errno, "open", path);
-    }
-    struct Closer {
-        int descriptor;
-        ~Closer() { ::close(descriptor); }
-    } closer{descriptor};
-    struct stat attributes {};
-    if (::fstat(descriptor, &attributes) != 0)
-        throwFileError(errno, "fstat", path);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(std::size_t(attributes.st_size));
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const auto count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throwFileError(errno, "read", path);
-        }
-        if (count == 0)
-            return bytes;
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-}
 
 std::vector<MailTree::Placement> placesOf(std::int64_t messageID, Connection& db) {
     std::vector<MailTree::Placement> places;
@@ -70,7 +34,7 @@ MailStore::rawMessage(std::int64_t messageID) const {
                 // Only the whole file will do: when it went between the test and the read (a pruning turned
                 // the message back into its header block), the header block is no stand-in for the message;
                 // the next copy is tried, then none is given.
-                if (auto bytes = readWholeFile(tree.fileURL(file.file, false)))
+                if (auto bytes = readMessageFile(tree.fileURL(file.file, false)))
                     return bytes;
             }
             return std::nullopt;

@@ -1,3 +1,4 @@
+#include "MailStore/HeaderReading.h"
 #include "MailStore/MailStoreFixture.h"
 
 #include <atomic>
@@ -185,6 +186,20 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
         {"replaceWithHeaderBlock",
          [](Seeded& s) {
              s.run(s.store.replaceWithHeaderBlock(bytes("Subject: a\r\n\r\n"), s.messageID("mid:a")));
+         }},
+        {"sweep",
+         [](Seeded& s) {
+             writeFile(s.fileOf(s.inbox, 7), "Message-ID: <listed@x.org>\r\n\r\nbody");
+             s.run(s.store.sweep(s.inbox, {1, 2, 3, 7}, &readHeaderFields));
+         }},
+        {"rebuildFolder", [](Seeded& s) { s.run(s.store.rebuildFolder(s.inbox, &readHeaderFields)); }},
+        {"rebuildAccount", [](Seeded& s) { s.run(s.store.rebuildAccount(s.account, &readHeaderFields)); }},
+        {"applyServerPlacements",
+         [](Seeded& s) {
+             s.run(s.store.applyServerPlacements({{1, {{true, false, false}, "gm:9", 4}},
+                                                  {2, {{true, true, false}, "mid:a", std::nullopt}},
+                                                  {3, {{false, false, true}, "gm:10", 5}}},
+                                                 s.inbox));
          }},
     };
     for (const auto& operation : operations) {
