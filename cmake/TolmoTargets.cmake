@@ -38,7 +38,7 @@ endfunction()
 function(tolmo_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} TolmoTestSupport benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # tolmo_fuzzer(NAME SOURCES... DEPENDS targets...): a libFuzzer target; its corpus seeds live in corpus/NAME.

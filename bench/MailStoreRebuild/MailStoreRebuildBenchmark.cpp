@@ -2,13 +2,11 @@
 // them or half of them hard links of a file in another folder (a message in two folders).
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/RunAwaitable.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/use_future.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,23 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr int folderCount = 10;
 
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tolmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Scratch() { fs::remove_all(path); }
-};
-
-template <typename T> T run(boost::asio::awaitable<T> awaitable) {
-    boost::asio::io_context context;
-    auto future = boost::asio::co_spawn(context, std::move(awaitable), boost::asio::use_future);
-    context.run();
-    return future.get();
-}
+using tolmo::testing::runAwaitable;
+using tolmo::testing::TemporaryDirectory;
 
 // The header fields the rebuild needs, read plainly: the parser has benchmarks of its own, and this one
 // measures what the store does around it.
@@ -75,12 +58,12 @@ std::string folderName(int f) {
 // An account whose tree holds `fileCount` message files, every other one whole; with `halfLinked`, the files
 // of the second half of the folders are links of those in the first.
 struct Tree {
-    Scratch scratch;
-    tolmo::MailTree tree{scratch.path / tolmo::MailTree::rootName};
+    TemporaryDirectory scratch;
+    tolmo::MailTree tree{scratch.path() / tolmo::MailTree::rootName};
     std::unique_ptr<tolmo::MailDatabase> database =
-        std::make_unique<tolmo::MailDatabase>(scratch.path / "mail.sqlite", tree);
+        std::make_unique<tolmo::MailDatabase>(scratch.path() / "mail.sqlite", tree);
     tolmo::MailStore store{*database, tree};
-    std::int64_t account = *run(store.addAccount(tolmo::AccountRecord::gmail("me@x.org", 0))).id;
+    std::int64_t account = *runAwaitable(store.addAccount(tolmo::AccountRecord::gmail("me@x.org", 0))).id;
 
     Tree(int fileCount, bool halfLinked) {
         const int perFolder = fileCount / folderCount;
@@ -115,7 +98,7 @@ void RebuildAccount(benchmark::State& state) {
         return readHeaders(bytes, reads);
     };
     for (auto _ : state)
-        run(tree.store.rebuildAccount(tree.account, reader));
+        runAwaitable(tree.store.rebuildAccount(tree.account, reader));
     state.counters["files/s"] =
         benchmark::Counter(double(fileCount), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["reads per file"] = double(reads) / double(state.iterations()) / fileCount;

@@ -3,15 +3,15 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MailStoreQueries.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/RunAwaitable.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,37 +27,23 @@ using Clock = std::chrono::steady_clock;
 constexpr int mailboxSize = 100'000;
 constexpr int batchSize = 100;
 
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tolmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Scratch() { fs::remove_all(path); }
-};
-
-template <typename T> T run(boost::asio::awaitable<T> awaitable) {
-    boost::asio::io_context context;
-    auto future = boost::asio::co_spawn(context, std::move(awaitable), boost::asio::use_future);
-    context.run();
-    return future.get();
-}
+using tolmo::testing::runAwaitable;
+using tolmo::testing::TemporaryDirectory;
 
 // A store with one account and its INBOX, in a fresh folder.
 struct Mailbox {
-    Scratch scratch;
-    tolmo::MailTree tree{scratch.path / tolmo::MailTree::rootName};
+    TemporaryDirectory scratch;
+    tolmo::MailTree tree{scratch.path() / tolmo::MailTree::rootName};
     std::unique_ptr<tolmo::MailDatabase> database =
-        std::make_unique<tolmo::MailDatabase>(scratch.path / "mail.sqlite", tree);
+        std::make_unique<tolmo::MailDatabase>(scratch.path() / "mail.sqlite", tree);
     tolmo::MailStore store{*database, tree};
-    std::int64_t account = *run(store.addAccount(tolmo::AccountRecord::gmail("me@x.org", 0))).id;
-    std::int64_t inbox = *run(store.storeFolders({tolmo::FolderRecord(account, "INBOX", "INBOX", "/",
-                                                                      tolmo::FolderRole::inbox, true)},
-                                                 account))
-                              .front()
-                              .id;
+    std::int64_t account = *runAwaitable(store.addAccount(tolmo::AccountRecord::gmail("me@x.org", 0))).id;
+    std::int64_t inbox =
+        *runAwaitable(store.storeFolders({tolmo::FolderRecord(account, "INBOX", "INBOX", "/",
+                                                              tolmo::FolderRole::inbox, true)},
+                                         account))
+             .front()
+             .id;
 
     // `count` messages with one copy each in INBOX, newest at the highest UID, written in one statement
     // (no files).
@@ -107,7 +93,7 @@ void StoreArrivingMessages(benchmark::State& state) {
             for (int uid = start; uid < start + batchSize && uid <= total; ++uid)
                 batch.push_back(arriving(uid));
             const auto began = Clock::now();
-            run(mailbox->store.insert(std::move(batch), mailbox->inbox, std::nullopt));
+            runAwaitable(mailbox->store.insert(std::move(batch), mailbox->inbox, std::nullopt));
             const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
             if (start == 1)
                 firstBatch = seconds;
@@ -133,11 +119,12 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     std::int64_t observed = mailbox.inbox;
     std::int64_t changedUID = mailboxSize;
     if (small) {
-        observed = *run(mailbox.store.storeFolders(
-                            {tolmo::FolderRecord(mailbox.account, "Small", "Small", "/", std::nullopt, true)},
-                            mailbox.account))
-                        .front()
-                        .id;
+        observed =
+            *runAwaitable(mailbox.store.storeFolders({tolmo::FolderRecord(mailbox.account, "Small", "Small",
+                                                                          "/", std::nullopt, true)},
+                                                     mailbox.account))
+                 .front()
+                 .id;
         changedUID = 10;
         mailbox.database->writer().writeNow([&](tolmo::Connection& db) {
             db.execute(
@@ -193,7 +180,7 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     for (auto _ : state) {
         isSeen = !isSeen;
         const auto began = Clock::now();
-        run(mailbox.store.changeFlags({{changedUID, {isSeen, false, false}}}, observed));
+        runAwaitable(mailbox.store.changeFlags({{changedUID, {isSeen, false, false}}}, observed));
         waitFor(isSeen);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
     }
@@ -207,7 +194,8 @@ void MessagesLackingBytes(benchmark::State& state) {
     Mailbox mailbox;
     mailbox.fill(mailboxSize, state.range(0) ? "full" : "headers");
     for (auto _ : state)
-        benchmark::DoNotOptimize(run(mailbox.store.messagesLackingBytes(mailbox.account, std::nullopt, 32)));
+        benchmark::DoNotOptimize(
+            runAwaitable(mailbox.store.messagesLackingBytes(mailbox.account, std::nullopt, 32)));
 }
 
 BENCHMARK(StoreArrivingMessages)->Arg(mailboxSize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -2,6 +2,7 @@
 // beside loops that write the same bytes into every file themselves. The ratio of the first to the others is
 // the price of never showing a torn file and of keeping one file per message.
 #include "TolmoStore/MailTree.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -20,16 +21,7 @@ constexpr int messageCount = 10'000;
 constexpr std::size_t messageSize = 20 * 1024;
 const std::vector<std::string> folders = {"INBOX", "[Gmail]_All Mail"};
 
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tolmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Scratch() { fs::remove_all(path); }
-};
+using tolmo::testing::TemporaryDirectory;
 
 std::vector<std::uint8_t> message() {
     std::vector<std::uint8_t> bytes(messageSize);
@@ -42,8 +34,8 @@ void StageAndLink(benchmark::State& state) {
     const auto bytes = message();
     for (auto _ : state) {
         state.PauseTiming();
-        auto scratch = std::make_unique<Scratch>();
-        const tolmo::MailTree tree(scratch->path / tolmo::MailTree::rootName);
+        auto scratch = std::make_unique<TemporaryDirectory>();
+        const tolmo::MailTree tree(scratch->path() / tolmo::MailTree::rootName);
         state.ResumeTiming();
         for (int uid = 1; uid <= messageCount; ++uid) {
             std::vector<tolmo::MailTree::Placement> placements;
@@ -64,10 +56,10 @@ void WriteEveryFile(benchmark::State& state) {
     const auto bytes = message();
     for (auto _ : state) {
         state.PauseTiming();
-        auto scratch = std::make_unique<Scratch>();
+        auto scratch = std::make_unique<TemporaryDirectory>();
         std::vector<fs::path> directories;
         for (const std::string& folder : folders) {
-            directories.push_back(scratch->path / folder);
+            directories.push_back(scratch->path() / folder);
             fs::create_directories(directories.back());
         }
         state.ResumeTiming();
