@@ -186,6 +186,10 @@ public:
                                       const MailTree& tree);
 
 private:
+    // The listed copies of one folder with their files, the leaving ones too or not.
+    boost::asio::awaitable<void> removeListed(std::vector<std::int64_t> uids, std::int64_t folderID,
+                                              bool includingLeaving) const;
+
     const MailDatabase* database_;
     MailTree tree_;
 };

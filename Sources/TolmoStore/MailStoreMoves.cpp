@@ -47,16 +47,7 @@ boost::asio::awaitable<void> MailStore::clearLeaving(std::int64_t uid, std::int6
 
 boost::asio::awaitable<void> MailStore::removeLeaving(std::vector<std::int64_t> uids,
                                                       std::int64_t folderID) const {
-    if (uids.empty())
-        co_return;
-    // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
-    auto work = [uids = std::move(uids), folderID, tree = tree_](Connection& db) {
-        auto placements = RecordRows::fetchAll<PlacementRecord>(
-            db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))",
-            {folderID, idListParameter(uids)});
-        remove(placements, db, tree);
-    };
-    co_await database_->writer().write(std::move(work));
+    return removeListed(std::move(uids), folderID, true);
 }
 
 bool MailStore::carry(const std::optional<PlacementRecord>& placement, std::int64_t to,

@@ -158,13 +158,19 @@ boost::asio::awaitable<void> MailStore::updateFlags(FlagChanges flags, std::int6
 
 boost::asio::awaitable<void> MailStore::removePlacements(std::vector<std::int64_t> uids,
                                                          std::int64_t folderID) const {
+    return removeListed(std::move(uids), folderID, false);
+}
+
+boost::asio::awaitable<void> MailStore::removeListed(std::vector<std::int64_t> uids, std::int64_t folderID,
+                                                     bool includingLeaving) const {
     if (uids.empty())
         co_return;
     // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
-    auto work = [uids = std::move(uids), folderID, tree = tree_](Connection& db) {
-        auto placements = RecordRows::fetchAll<PlacementRecord>(
-            db, "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0",
-            {folderID, idListParameter(uids)});
+    auto work = [uids = std::move(uids), folderID, includingLeaving, tree = tree_](Connection& db) {
+        const char* condition =
+            includingLeaving ? "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))"
+                             : "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0";
+        auto placements = RecordRows::fetchAll<PlacementRecord>(db, condition, {folderID, idListParameter(uids)});
         remove(placements, db, tree);
     };
     co_await database_->writer().write(std::move(work));
