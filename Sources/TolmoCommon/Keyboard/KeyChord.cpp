@@ -1,0 +1,219 @@
+#include "TolmoCommon/Keyboard/KeyChord.h"
+
+#include "TolmoCommon/Keyboard/KeyPress.h"
+#include "TolmoCommon/Keyboard/UnicodeCharacters.h"
+#include "TolmoShared/ASCIICase.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace tolmo {
+namespace {
+
+using Kind = KeyChord::Key::Kind;
+using Modifiers = KeyChord::Modifiers;
+
+constexpr std::array<std::pair<Kind, std::string_view>, 8> namedKeys{{
+    {Kind::returnKey, "return"},
+    {Kind::space, "space"},
+    {Kind::forwardDelete, "forwarddelete"},
+    {Kind::deleteKey, "delete"},
+    {Kind::home, "home"},
+    {Kind::end, "end"},
+    {Kind::pageUp, "pageup"},
+    {Kind::pageDown, "pagedown"},
+}};
+
+// The names and the order of the modifiers in a stored text.
+constexpr std::array<std::pair<Modifiers, std::string_view>, 4> storedOrder{{
+    {Modifiers::command, "cmd"},
+    {Modifiers::control, "ctrl"},
+    {Modifiers::option, "opt"},
+    {Modifiers::shift, "shift"},
+}};
+
+bool isASCIILetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Only the name the writer makes ("f7"): "F7", "f07" and "f+7" are no key.
+std::optional<KeyChord::Key> functionKey(std::string_view name) {
+    if (name.size() < 2 || name.front() != 'f')
+        return std::nullopt;
+    std::int64_t number = 0;
+    auto digits = name.substr(1);
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (number < KeyChord::Key::firstFunctionKey || number > KeyChord::Key::lastFunctionKey)
+        return std::nullopt;
+    if ("f" + std::to_string(number) != name)
+        return std::nullopt;
+    return KeyChord::Key::function(number);
+}
+
+// The scalar of function key `number`, counted on from F1's; nothing when that is no Unicode scalar. Any
+// 64-bit number is safe here.
+std::optional<char32_t> functionKeyScalar(std::int64_t number) {
+    constexpr std::int64_t first = SpecialKeyScalar::f1;
+    constexpr std::int64_t largest = 0x10FFFF;
+    if (number < 1 - first || number > largest - first + 1)
+        return std::nullopt;
+    std::int64_t scalar = first + number - 1;
+    if (scalar >= 0xD800 && scalar <= 0xDFFF)
+        return std::nullopt;
+    return static_cast<char32_t>(scalar);
+}
+
+std::optional<Modifiers> storedModifiers(std::string_view part) {
+    Modifiers modifiers;
+    for (std::size_t start = 0;;) {
+        auto plus = part.find('+', start);
+        auto piece =
+            part.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+        bool named = false;
+        for (auto [modifier, name] : storedOrder) {
+            if (piece == name) {
+                if (modifiers.contains(modifier))
+                    return std::nullopt;
+                modifiers = modifiers | modifier;
+                named = true;
+            }
+        }
+        if (!named)
+            return std::nullopt;
+        if (plus == std::string_view::npos)
+            return modifiers;
+        start = plus + 1;
+    }
+}
+
+} // namespace
+
+KeyChord::Key KeyChord::Key::character(char letterOrDigit) {
+    return Key(Kind::character, std::string(1, ASCIICase::lower(letterOrDigit)));
+}
+
+KeyChord::Key KeyChord::Key::symbol(std::string_view character) {
+    return Key(Kind::symbol, UnicodeCharacters::composed(character));
+}
+
+KeyChord::Key KeyChord::Key::function(std::int64_t number) {
+    return Key(Kind::function, {}, number);
+}
+
+std::optional<KeyChord::Key> KeyChord::Key::fromCharacter(std::string_view character) {
+    if (!UnicodeCharacters::isOneCharacter(character))
+        return std::nullopt;
+    auto composed = UnicodeCharacters::composed(character);
+    if (composed.size() == 1 && isASCIILetterOrDigit(composed.front()))
+        return Key::character(composed.front());
+    if (UnicodeCharacters::isVisible(composed))
+        return Key(Kind::symbol, std::move(composed));
+    return std::nullopt;
+}
+
+std::optional<KeyChord::Key> KeyChord::Key::fromStoredName(std::string_view name) {
+    if (auto key = fromCharacter(name))
+        return key;
+    for (auto [kind, stored] : namedKeys)
+        if (name == stored)
+            return Key(kind);
+    return functionKey(name);
+}
+
+std::string KeyChord::Key::storedName() const {
+    switch (kind_) {
+    case Kind::character:
+    case Kind::symbol:
+        return text_;
+    case Kind::function:
+        return "f" + std::to_string(number_);
+    default:
+        for (auto [kind, stored] : namedKeys)
+            if (kind == kind_)
+                return std::string(stored);
+        return {};
+    }
+}
+
+std::optional<std::string> KeyChord::Key::keyEquivalent() const {
+    auto special = [](char32_t scalar) { return std::optional(UnicodeCharacters::utf8(scalar)); };
+    switch (kind_) {
+    case Kind::character:
+    case Kind::symbol:
+        return text_;
+    case Kind::function:
+        if (auto scalar = functionKeyScalar(number_))
+            return special(*scalar);
+        return std::nullopt;
+    case Kind::returnKey:
+        return special(SpecialKeyScalar::carriageReturn);
+    case Kind::space:
+        return special(SpecialKeyScalar::space);
+    case Kind::forwardDelete:
+        return special(SpecialKeyScalar::deleteForward);
+    case Kind::deleteKey:
+        return special(SpecialKeyScalar::deleteBackward);
+    case Kind::home:
+        return special(SpecialKeyScalar::home);
+    case Kind::end:
+        return special(SpecialKeyScalar::end);
+    case Kind::pageUp:
+        return special(SpecialKeyScalar::pageUp);
+    case Kind::pageDown:
+        return special(SpecialKeyScalar::pageDown);
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyChord> KeyChord::fromStoredText(std::string_view text) {
+    std::string_view keyPart = text;
+    std::optional<std::string_view> modifierPart;
+    if (text != "+") {
+        if (text.ends_with("++")) {
+            modifierPart = text.substr(0, text.size() - 2);
+            keyPart = "+";
+        } else if (auto plus = text.rfind('+'); plus != std::string_view::npos) {
+            modifierPart = text.substr(0, plus);
+            keyPart = text.substr(plus + 1);
+        }
+    }
+    auto key = Key::fromStoredName(keyPart);
+    if (!key)
+        return std::nullopt;
+    Modifiers modifiers;
+    if (modifierPart) {
+        auto read = storedModifiers(*modifierPart);
+        if (!read)
+            return std::nullopt;
+        modifiers = *read;
+    }
+    return KeyChord{std::move(*key), modifiers};
+}
+
+std::string KeyChord::storedText() const {
+    std::string text;
+    for (auto [modifier, name] : storedOrder) {
+        if (modifiers.contains(modifier)) {
+            text += name;
+            text += '+';
+        }
+    }
+    return text + key.storedName();
+}
+
+bool KeyChord::typesText() const {
+    return !modifiers.intersects(Modifiers::command | Modifiers::control);
+}
+
+bool KeyChord::matches(const KeyPress& press) const {
+    return press.reading().selects(*this, press.modifiers);
+}
+
+bool KeyChord::collides(const KeyChord& other) const {
+    return KeyPress::Reading::of(key).selects(other, modifiers);
+}
+
+} // namespace tolmo
