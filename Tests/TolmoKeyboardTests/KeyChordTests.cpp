@@ -132,6 +132,19 @@ TEST(KeyChordTest, OneCharacterReadsAsALetterOrDigitOrSymbolOrNothing) {
         EXPECT_FALSE(Key::fromCharacter(nothing)) << nothing;
 }
 
+TEST(KeyChordTest, ACharacterLongerThanAnyKeysIsNoKey) {
+    // A family of four with skin tones, joined: 41 bytes, one character.
+    const std::string family = "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBB"
+                               "\xE2\x80\x8D\xF0\x9F\x91\xA7\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA6"
+                               "\xF0\x9F\x8F\xBB";
+    EXPECT_EQ(Key::fromCharacter(family), Key::symbol(family));
+    std::string piled = "e";
+    while (piled.size() < 65)
+        piled += "\xCC\x81"; // combining acute accents
+    EXPECT_FALSE(Key::fromCharacter(piled));
+    EXPECT_FALSE(KeyChord::fromStoredText("cmd+" + piled));
+}
+
 TEST(KeyChordTest, KeysOfOneCaseAndPayloadAreEqualAndHashAlike) {
     EXPECT_NE(Key::character('a'), Key::symbol("a"));
     EXPECT_EQ(Key::character('A'), Key::character('a'));

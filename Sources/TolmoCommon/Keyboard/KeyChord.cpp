@@ -104,7 +104,12 @@ KeyChord::Key KeyChord::Key::function(std::int64_t number) {
 }
 
 std::optional<KeyChord::Key> KeyChord::Key::fromCharacter(std::string_view character) {
-    if (!UnicodeCharacters::isOneCharacter(character))
+    if (character.size() == 1 && isASCIILetterOrDigit(character.front()))
+        return Key::character(character.front());
+    // No key types more than this; a longer text is refused before the Unicode work, which is not linear in
+    // the length of a character piled high with combining marks.
+    constexpr std::size_t longestCharacter = 64;
+    if (character.size() > longestCharacter || !UnicodeCharacters::isOneCharacter(character))
         return std::nullopt;
     auto composed = UnicodeCharacters::composed(character);
     if (composed.size() == 1 && isASCIILetterOrDigit(composed.front()))

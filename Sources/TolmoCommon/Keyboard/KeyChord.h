@@ -53,7 +53,7 @@ struct KeyChord {
 
         // One character read as a key: an ASCII letter or digit as `character`, any other visible character
         // as `symbol`; nothing for white space, control characters, private-use or unassigned code points,
-        // or a text that is not exactly one character.
+        // or a text that is not exactly one character (or one longer than any key's, 64 bytes).
         static std::optional<Key> fromCharacter(std::string_view character);
         // A key's stored name read back; nothing for a name that no key has.
         static std::optional<Key> fromStoredName(std::string_view name);
