@@ -1,5 +1,6 @@
 #include "TolmoCommon/Keyboard/UnicodeCharacters.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -71,6 +72,8 @@ bool isOneCharacter(std::string_view text) {
 }
 
 std::string composed(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text); // ASCII is composed already
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
