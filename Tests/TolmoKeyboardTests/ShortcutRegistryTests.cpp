@@ -70,8 +70,9 @@ TEST(ShortcutOverrideTest, AnOverrideIsTheChordsStoredTextsJoinedByBlanks) {
     for (const auto& c : cases) {
         auto read = ShortcutOverride::read(c.text);
         ASSERT_EQ(read.has_value(), c.chords.has_value()) << c.text;
-        if (read)
+        if (read) {
             EXPECT_EQ(storedTexts(*read), *c.chords) << c.text;
+        }
     }
     EXPECT_EQ(ShortcutOverride::text({chord("cmd+k"), chord("j")}), "cmd+k j");
     EXPECT_EQ(ShortcutOverride::text({}), "");
@@ -144,8 +145,9 @@ TEST_F(ShortcutRegistryTest, AChordTakenElsewhereIsAConflict) {
         SCOPED_TRACE(std::string(c.id) + " " + c.chord);
         auto conflict = registry.conflict(c.id, chord(c.chord));
         ASSERT_EQ(conflict.has_value(), c.owner.has_value());
-        if (conflict)
+        if (conflict) {
             EXPECT_EQ(conflict->owner(), *c.owner);
+        }
     }
     auto bySystem = registry.conflict("commandBar.open", chord("cmd+w"));
     ASSERT_TRUE(bySystem && bySystem->system());

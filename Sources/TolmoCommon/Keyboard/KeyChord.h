@@ -44,8 +44,8 @@ struct KeyChord {
         static Key function(std::int64_t number);
         static Key returnKey() { return Key(Kind::returnKey); }
         static Key space() { return Key(Kind::space); }
-        static Key forwardDelete() { return Key(Kind::forwardDelete); }
-        static Key deleteKey() { return Key(Kind::deleteKey); } // the key left of the backspace position
+        static Key forwardDelete() { return Key(Kind::forwardDelete); } // Delete
+        static Key deleteKey() { return Key(Kind::deleteKey); }         // Backspace
         static Key home() { return Key(Kind::home); }
         static Key end() { return Key(Kind::end); }
         static Key pageUp() { return Key(Kind::pageUp); }
@@ -65,10 +65,9 @@ struct KeyChord {
         std::int64_t number() const { return number_; }
 
         std::string storedName() const;
-        // The key as a menu key equivalent: the text a press of the key produces (a menu pairs it with the
-        // chord's modifiers). Function keys and the named keys give their
-        // special-key scalars (KeyPress.h); nothing for a function key whose scalar would not be a valid
-        // Unicode scalar.
+        // The key as a menu key equivalent: the text a press of the key produces, which a menu pairs with
+        // the chord's modifiers. Function keys and the named keys give their special-key scalars
+        // (KeyPress.h); nothing for a function key whose scalar would not be a valid Unicode scalar.
         std::optional<std::string> keyEquivalent() const;
 
         friend bool operator==(const Key&, const Key&) = default;

@@ -31,7 +31,9 @@ inline constexpr char32_t pageDown = 0xF72D;
 } // namespace SpecialKeyScalar
 
 // One key event as the keyboard layer sees it: the text the key produced without its modifiers (or the
-// news that only a modifier key changed), and the modifiers held.
+// news that only a modifier key changed), and the modifiers held. The windows' key-event adapter makes one
+// from every key-down and modifier change, with Ctrl as command, Alt as option, Meta (Super) as control
+// and Shift as shift, and the keys without text as their SpecialKeyScalar.
 struct KeyPress {
     struct ModifierAlone {
         friend bool operator==(const ModifierAlone&, const ModifierAlone&) = default;

@@ -3,40 +3,41 @@
 #include <algorithm>
 
 namespace tolmo {
+namespace {
+
+struct GroupNames {
+    ShortcutBinding::Group group;
+    std::string_view rawValue;
+    std::string_view title;
+};
+
+constexpr GroupNames groupNames[] = {
+    {ShortcutBinding::Group::general, "general", "General"},
+    {ShortcutBinding::Group::mail, "mail", "Mail"},
+    {ShortcutBinding::Group::navigation, "navigation", "Navigation"},
+    {ShortcutBinding::Group::view, "view", "View"},
+};
+
+const GroupNames& namesOf(ShortcutBinding::Group group) {
+    return *std::find_if(std::begin(groupNames), std::end(groupNames),
+                         [&](const GroupNames& names) { return names.group == group; });
+}
+
+} // namespace
 
 std::string_view ShortcutBinding::rawValue(Group group) {
-    switch (group) {
-    case Group::general:
-        return "general";
-    case Group::mail:
-        return "mail";
-    case Group::navigation:
-        return "navigation";
-    case Group::view:
-        return "view";
-    }
-    return {};
+    return namesOf(group).rawValue;
 }
 
 std::optional<ShortcutBinding::Group> ShortcutBinding::groupWithRawValue(std::string_view raw) {
-    for (auto group : allGroups)
-        if (rawValue(group) == raw)
-            return group;
+    for (const auto& names : groupNames)
+        if (names.rawValue == raw)
+            return names.group;
     return std::nullopt;
 }
 
 std::string_view ShortcutBinding::groupTitle(Group group) {
-    switch (group) {
-    case Group::general:
-        return "General";
-    case Group::mail:
-        return "Mail";
-    case Group::navigation:
-        return "Navigation";
-    case Group::view:
-        return "View";
-    }
-    return {};
+    return namesOf(group).title;
 }
 
 ShortcutBinding ShortcutBinding::with(std::vector<KeyChord> newChords) const {
