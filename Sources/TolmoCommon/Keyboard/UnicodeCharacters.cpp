@@ -66,7 +66,8 @@ bool isOneCharacter(std::string_view text) {
     breaks->setText(utext, status);
     bool one = U_SUCCESS(status) && breaks->following(0) == static_cast<std::int32_t>(text.size());
     // The iterator keeps no reference to a text it no longer walks.
-    breaks->setText(icu::UnicodeString());
+    static const icu::UnicodeString nothing;
+    breaks->setText(nothing);
     utext_close(utext);
     return one;
 }
