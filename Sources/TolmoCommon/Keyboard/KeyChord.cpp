@@ -1,6 +1,7 @@
 #include "TolmoCommon/Keyboard/KeyChord.h"
 
 #include "TolmoCommon/Keyboard/KeyPress.h"
+#include "TolmoCommon/Keyboard/NamedKeys.h"
 #include "TolmoCommon/Keyboard/UnicodeCharacters.h"
 #include "TolmoShared/ASCIICase.h"
 
@@ -13,17 +14,6 @@ namespace {
 
 using Kind = KeyChord::Key::Kind;
 using Modifiers = KeyChord::Modifiers;
-
-constexpr std::array<std::pair<Kind, std::string_view>, 8> namedKeys{{
-    {Kind::returnKey, "return"},
-    {Kind::space, "space"},
-    {Kind::forwardDelete, "forwarddelete"},
-    {Kind::deleteKey, "delete"},
-    {Kind::home, "home"},
-    {Kind::end, "end"},
-    {Kind::pageUp, "pageup"},
-    {Kind::pageDown, "pagedown"},
-}};
 
 // The names and the order of the modifiers in a stored text.
 constexpr std::array<std::pair<Modifiers, std::string_view>, 4> storedOrder{{
@@ -122,9 +112,9 @@ std::optional<KeyChord::Key> KeyChord::Key::fromCharacter(std::string_view chara
 std::optional<KeyChord::Key> KeyChord::Key::fromStoredName(std::string_view name) {
     if (auto key = fromCharacter(name))
         return key;
-    for (auto [kind, stored] : namedKeys)
-        if (name == stored)
-            return Key(kind);
+    for (const auto& named : namedKeys)
+        if (name == named.storedName)
+            return Key(named.kind);
     return functionKey(name);
 }
 
@@ -136,41 +126,22 @@ std::string KeyChord::Key::storedName() const {
     case Kind::function:
         return "f" + std::to_string(number_);
     default:
-        for (auto [kind, stored] : namedKeys)
-            if (kind == kind_)
-                return std::string(stored);
-        return {};
+        return std::string(namedKey(kind_)->storedName);
     }
 }
 
 std::optional<std::string> KeyChord::Key::keyEquivalent() const {
-    auto special = [](char32_t scalar) { return std::optional(UnicodeCharacters::utf8(scalar)); };
     switch (kind_) {
     case Kind::character:
     case Kind::symbol:
         return text_;
     case Kind::function:
         if (auto scalar = functionKeyScalar(number_))
-            return special(*scalar);
+            return UnicodeCharacters::utf8(*scalar);
         return std::nullopt;
-    case Kind::returnKey:
-        return special(SpecialKeyScalar::carriageReturn);
-    case Kind::space:
-        return special(SpecialKeyScalar::space);
-    case Kind::forwardDelete:
-        return special(SpecialKeyScalar::deleteForward);
-    case Kind::deleteKey:
-        return special(SpecialKeyScalar::deleteBackward);
-    case Kind::home:
-        return special(SpecialKeyScalar::home);
-    case Kind::end:
-        return special(SpecialKeyScalar::end);
-    case Kind::pageUp:
-        return special(SpecialKeyScalar::pageUp);
-    case Kind::pageDown:
-        return special(SpecialKeyScalar::pageDown);
+    default:
+        return UnicodeCharacters::utf8(namedKey(kind_)->scalar);
     }
-    return std::nullopt;
 }
 
 std::optional<KeyChord> KeyChord::fromStoredText(std::string_view text) {

@@ -42,6 +42,8 @@ struct KeyChord {
         // equivalent characters make equal keys).
         static Key symbol(std::string_view character);
         static Key function(std::int64_t number);
+        // A key without payload: one of the kinds from returnKey on.
+        static Key named(Kind kind) { return Key(kind); }
         static Key returnKey() { return Key(Kind::returnKey); }
         static Key space() { return Key(Kind::space); }
         static Key forwardDelete() { return Key(Kind::forwardDelete); } // Delete

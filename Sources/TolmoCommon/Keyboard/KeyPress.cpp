@@ -1,5 +1,6 @@
 #include "TolmoCommon/Keyboard/KeyPress.h"
 
+#include "TolmoCommon/Keyboard/NamedKeys.h"
 #include "TolmoCommon/Keyboard/UnicodeCharacters.h"
 
 namespace tolmo {
@@ -32,27 +33,12 @@ std::optional<Key> special(char32_t scalar) {
     if (scalar >= SpecialKeyScalar::f1 && scalar < SpecialKeyScalar::f1 + functionKeys)
         return Key::function(static_cast<std::int64_t>(scalar - SpecialKeyScalar::f1) +
                              Key::firstFunctionKey);
-    switch (scalar) {
-    case SpecialKeyScalar::carriageReturn:
-    case SpecialKeyScalar::enter:
+    if (scalar == SpecialKeyScalar::enter)
         return Key::returnKey();
-    case SpecialKeyScalar::deleteBackward:
-        return Key::deleteKey();
-    case SpecialKeyScalar::deleteForward:
-        return Key::forwardDelete();
-    case SpecialKeyScalar::home:
-        return Key::home();
-    case SpecialKeyScalar::end:
-        return Key::end();
-    case SpecialKeyScalar::pageUp:
-        return Key::pageUp();
-    case SpecialKeyScalar::pageDown:
-        return Key::pageDown();
-    case SpecialKeyScalar::space:
-        return Key::space();
-    default:
-        return std::nullopt;
-    }
+    for (const auto& named : namedKeys)
+        if (named.scalar == scalar)
+            return Key::named(named.kind);
+    return std::nullopt;
 }
 
 } // namespace

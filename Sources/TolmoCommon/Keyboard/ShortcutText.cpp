@@ -1,5 +1,7 @@
 #include "TolmoCommon/Keyboard/ShortcutText.h"
 
+#include "TolmoCommon/Keyboard/NamedKeys.h"
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -37,24 +39,9 @@ std::string ShortcutText::name(const KeyChord::Key& key) {
         return key.text();
     case Kind::function:
         return "F" + std::to_string(key.number());
-    case Kind::returnKey:
-        return "Return";
-    case Kind::space:
-        return "Space";
-    case Kind::forwardDelete:
-        return "Del";
-    case Kind::deleteKey:
-        return "Backspace";
-    case Kind::home:
-        return "Home";
-    case Kind::end:
-        return "End";
-    case Kind::pageUp:
-        return "PgUp";
-    case Kind::pageDown:
-        return "PgDown";
+    default:
+        return std::string(namedKey(key.kind())->shownName);
     }
-    return {};
 }
 
 std::string ShortcutText::text(const KeyChord& chord) {
