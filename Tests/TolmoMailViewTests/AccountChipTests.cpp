@@ -1,5 +1,6 @@
 #include "TolmoMail/Sidebar/AccountChip.h"
 #include "TolmoMail/Sidebar/AccountHealthLine.h"
+#include "TolmoTestSupport/AccountRecords.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,15 +10,8 @@ namespace {
 
 using AccountChip::Caption;
 using AccountChip::Item;
+using testing::account;
 using ::testing::ElementsAre;
-
-AccountRecord account(std::optional<std::int64_t> id, std::string address,
-                      std::optional<std::string> displayName = std::nullopt) {
-    AccountRecord record = AccountRecord::gmail(std::move(address), 0);
-    record.id = id;
-    record.displayName = std::move(displayName);
-    return record;
-}
 
 const std::vector<Item> commands{Item::divider(), Item::settings(), Item::manageAccounts(),
                                  Item::keyboardShortcuts()};

@@ -1,22 +1,11 @@
 #include "TolmoCommon/Kit/DataColour.h"
 
+#include "TolmoShared/Hex.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace tolmo {
-namespace {
-
-std::optional<int> hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
-
-} // namespace
 
 std::optional<DataColour> DataColour::hex(std::string_view text) {
     if (text.starts_with('#'))
@@ -26,10 +15,10 @@ std::optional<DataColour> DataColour::hex(std::string_view text) {
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
-        auto digit = hexDigit(c);
-        if (!digit)
+        const int digit = Hex::digitValue(static_cast<unsigned char>(c));
+        if (digit < 0)
             return std::nullopt;
-        value = value * 16 + std::uint32_t(*digit);
+        value = value * 16 + std::uint32_t(digit);
     }
     auto component = [value](int shift) { return double((value >> shift) & 0xFF) / 255.0; };
     return DataColour{component(16), component(8), component(0)};
