@@ -1,6 +1,7 @@
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/CloseOnExecSockets.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoSMTP/SubmissionServer.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -82,7 +82,7 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::strin
         throw SMTPTransportError::failed("No mail server host name was given.");
     // Abandoned, not awaited, when the bound fires during a lookup that hangs.
     auto endpoints = co_await lookUpName(host, port, nameResolver);
-    co_await asio::async_connect(stream.lowest_layer(), endpoints, asio::use_awaitable);
+    co_await connectCloseOnExec(stream.next_layer(), endpoints);
 
     SSL* session = stream.native_handle();
     boost::system::error_code notAnAddress;

@@ -4,6 +4,7 @@
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/SilentNameServer.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
@@ -165,6 +166,24 @@ TEST(CurlHTTPTransport, FailuresWithoutAnAnswerHaveTheirKind) {
     // An https request to a server that speaks plain HTTP: the TLS handshake fails.
     EXPECT_EQ(failureOf(transport, get("https://127.0.0.1:" + std::to_string(plain.port()) + "/")),
               Kind::secureConnectionFailed);
+}
+
+TEST(CurlHTTPTransport, ItsConnectionIsNotInheritedByProgramsWeStart) {
+    std::atomic<unsigned short> port{0};
+    std::vector<int> connections;
+    bool allCloseOnExec = true;
+    FakeHTTPServer server([&](const FakeRequest&) {
+        // The transfer is under way: its socket is the one connected to this server.
+        connections = testing::socketsWithPeerPort(port);
+        for (int fd : connections)
+            allCloseOnExec = allCloseOnExec && testing::isCloseOnExec(fd);
+        return FakeResponse::json(200, "{}");
+    });
+    port = server.port();
+    auto transport = loopbackTransport();
+    send(transport, get(server.address("/")));
+    EXPECT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(allCloseOnExec);
 }
 
 // The request's time-out covers the lookup of the server's name, which is left running when it fires.

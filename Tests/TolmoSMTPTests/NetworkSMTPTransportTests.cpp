@@ -6,6 +6,7 @@
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/SilentNameServer.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -96,6 +97,20 @@ TEST_P(SMTPClientOverTLS, namesTheRefusedStepAndWritesNothingMore) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, SMTPClientOverTLS, ::testing::ValuesIn(testing::refusals()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkSMTPTransport, itsConnectionIsNotInheritedByProgramsWeStart) {
+    Exchange exchange({"S: 220 hi"});
+    std::vector<int> connections;
+    bool closeOnExec = false;
+    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+        co_await transport.readReply();
+        connections = testing::socketsWithPeerPort(exchange.server.port());
+        closeOnExec = connections.size() == 1 && testing::isCloseOnExec(connections[0]);
+    });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(closeOnExec);
+}
 
 TEST(NetworkSMTPTransport, readsRepliesHoweverTheNetworkCutsThem) {
     Exchange exchange({"S| 250-fir", "S| st\r\n250", "S| -second\r", "S| \n250 last\r\n354 next\r\n", "S| 22",
