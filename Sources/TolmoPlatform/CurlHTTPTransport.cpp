@@ -22,6 +22,8 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -72,16 +74,53 @@ HTTPTransportError::Kind kindOf(CURLcode code) {
 struct Exchange {
     HTTPRequest request;
     CurlHTTPTransport::Options options;
+    std::string host; // as the certificate must name it; an IPv6 address without brackets
+    bool hostIsAddress = false;
     std::string resolvedAddresses; // a CURLOPT_RESOLVE entry; empty for an address literal
     std::atomic<bool> cancelled{false};
     HTTPResponse response;
+    std::size_t headerBytes = 0;
+    std::optional<HTTPTransportError> tooLarge; // why the transfer was stopped by us
     CURLcode code = CURLE_OK;
+    long certificateCheck = X509_V_OK; // OpenSSL's verdict on the server's chain
 };
 
+// Returning less than was given stops the transfer.
 size_t collectBody(char* data, size_t size, size_t count, void* userData) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(userData);
-    body->insert(body->end(), data, data + size * count);
+    auto& exchange = *static_cast<Exchange*>(userData);
+    auto& body = exchange.response.body;
+    if (size * count > exchange.options.maximumBodyBytes - body.size()) {
+        exchange.tooLarge.emplace(HTTPTransportError::Kind::answerTooLarge,
+                                  "its body passed " + std::to_string(exchange.options.maximumBodyBytes) +
+                                      " bytes");
+        return 0;
+    }
+    body.insert(body.end(), data, data + size * count);
     return size * count;
+}
+
+size_t countHeaders(char*, size_t size, size_t count, void* userData) {
+    auto& exchange = *static_cast<Exchange*>(userData);
+    exchange.headerBytes += size * count;
+    if (exchange.headerBytes > CurlHTTPTransport::maximumHeaderBytes) {
+        exchange.tooLarge.emplace(HTTPTransportError::Kind::answerTooLarge,
+                                  "its headers passed " +
+                                      std::to_string(CurlHTTPTransport::maximumHeaderBytes) + " bytes");
+        return 0;
+    }
+    return size * count;
+}
+
+// OpenSSL checks the server's name during the handshake, as it checks the chain, so a mismatch is
+// reported as such rather than by libcurl's own check after it (which stays on).
+CURLcode checkNameInHandshake(CURL*, void* sslContext, void* userData) {
+    const auto& exchange = *static_cast<const Exchange*>(userData);
+    X509_VERIFY_PARAM* parameters = SSL_CTX_get0_param(static_cast<SSL_CTX*>(sslContext));
+    X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    bool set = exchange.hostIsAddress
+                   ? X509_VERIFY_PARAM_set1_ip_asc(parameters, exchange.host.c_str()) == 1
+                   : X509_VERIFY_PARAM_set1_host(parameters, exchange.host.c_str(), 0) == 1;
+    return set ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 // libcurl's own sockets are inherited by programs we start (the browser).
@@ -119,6 +158,8 @@ void perform(Exchange& exchange) {
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!exchange.options.trustAnchorsFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, exchange.options.trustAnchorsFile.c_str());
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &checkNameInHandshake);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
@@ -138,9 +179,6 @@ void perform(Exchange& exchange) {
     headers = curl_slist_append(headers, "Expect:");
     bool hasContentType = false;
     for (const auto& [name, value] : request.headers) {
-        if (name.find_first_of("\r\n:") != std::string::npos ||
-            value.find_first_of("\r\n") != std::string::npos)
-            continue; // a header that would split the request is never sent
         hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
     }
@@ -150,12 +188,15 @@ void perform(Exchange& exchange) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange.response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &countHeaders);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     exchange.code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &exchange.certificateCheck);
     if (exchange.code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -165,11 +206,39 @@ void perform(Exchange& exchange) {
     }
 }
 
+// Why the server's certificate was refused, in the words of the error's sentence.
+std::string certificateProblem(const Exchange& exchange) {
+    switch (exchange.certificateCheck) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "its certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "its certificate is not valid yet";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return "its certificate was not issued by a trusted authority";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "its certificate is not for this server's name";
+    default:
+        return std::string("its certificate was refused (") +
+               X509_verify_cert_error_string(exchange.certificateCheck) + ")";
+    }
+}
+
 std::exception_ptr outcomeOf(const Exchange& exchange) {
     if (exchange.code == CURLE_OK)
         return nullptr;
     if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled)
         return std::make_exception_ptr(CancellationError{});
+    if (exchange.tooLarge)
+        return std::make_exception_ptr(*exchange.tooLarge);
+    if (exchange.code == CURLE_PEER_FAILED_VERIFICATION)
+        return std::make_exception_ptr(HTTPTransportError(HTTPTransportError::Kind::secureConnectionFailed,
+                                                          certificateProblem(exchange)));
     return std::make_exception_ptr(HTTPTransportError(kindOf(exchange.code)));
 }
 
@@ -230,20 +299,12 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
         token);
 }
 
-// The host's addresses as libcurl takes them in place of its own lookup ("host:port:address,address"), or
-// empty for an address literal. libcurl's own lookup would hold the request past its time-out: it waits for
-// its resolver thread to end. Ours is abandoned when the time-out fires.
+// The host name's addresses as libcurl takes them in place of its own lookup ("host:port:address,address").
+// libcurl's own lookup would hold the request past its time-out, waiting for its resolver thread to end;
+// ours is abandoned when the time-out fires.
 asio::awaitable<std::string> resolvedAddresses(const HTTPAddress::Parts& address,
                                                std::chrono::milliseconds timeout,
                                                const NameResolver& resolver) {
-    std::string_view literal = address.host;
-    if (literal.size() > 2 && literal.front() == '[' && literal.back() == ']')
-        literal = literal.substr(1, literal.size() - 2);
-    boost::system::error_code notAnAddress;
-    asio::ip::make_address(literal, notAnAddress);
-    if (!notAnAddress)
-        co_return std::string();
-
     auto executor = co_await asio::this_coro::executor;
     asio::steady_timer timer(executor, timeout);
     auto [order, lookupError, endpoints, timerError] =
@@ -270,6 +331,31 @@ asio::awaitable<std::string> resolvedAddresses(const HTTPAddress::Parts& address
     co_return entry;
 }
 
+// RFC 9110's token: what a method and a header name must be, so neither can end its line or start another.
+bool isToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+// Refuses, before anything is looked up or sent, a request that would not go out as the caller built it.
+void checkSendable(const HTTPRequest& request, const CurlHTTPTransport::Options& options) {
+    const auto refuse = [](const std::string& why) {
+        throw HTTPTransportError(HTTPTransportError::Kind::refusedBeforeSending, why);
+    };
+    if (!HTTPAddress::isAllowedEndpoint(request.url, options.allowLoopbackHTTP))
+        refuse("only https addresses are allowed");
+    if (!isToken(request.method))
+        refuse("its method is not an HTTP token");
+    for (const auto& [name, value] : request.headers) {
+        if (!isToken(name))
+            refuse("a header name is not an HTTP token");
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            refuse("a header value holds a line break");
+    }
+}
+
 } // namespace
 
 CurlHTTPTransport::CurlHTTPTransport() : CurlHTTPTransport(Options{}) {}
@@ -279,12 +365,20 @@ CurlHTTPTransport::CurlHTTPTransport(Options options) : options_(std::move(optio
 }
 
 asio::awaitable<HTTPResponse> CurlHTTPTransport::send(HTTPRequest request) {
-    if (!HTTPAddress::isAllowedEndpoint(request.url, options_.allowLoopbackHTTP))
-        throw HTTPTransportError(HTTPTransportError::Kind::badServerResponse);
+    checkSendable(request, options_);
     auto exchange = std::make_shared<Exchange>();
     auto started = std::chrono::steady_clock::now();
-    exchange->resolvedAddresses =
-        co_await resolvedAddresses(*HTTPAddress::parse(request.url), request.timeout, options_.nameResolver);
+    auto address = *HTTPAddress::parse(request.url);
+    std::string_view host = address.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address(host, notAnAddress);
+    exchange->host = host;
+    exchange->hostIsAddress = !notAnAddress;
+    if (!exchange->hostIsAddress)
+        exchange->resolvedAddresses =
+            co_await resolvedAddresses(address, request.timeout, options_.nameResolver);
     // The lookup took part of the request's time.
     auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
