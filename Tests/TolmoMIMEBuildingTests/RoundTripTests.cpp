@@ -59,6 +59,9 @@ std::vector<RoundTrip> roundTrips() {
         trips.push_back({"longEncodedSubject", message});
         message.subject = "";
         trips.push_back({"emptySubject", message});
+        message.subject =
+            "x" + std::string(1500, ' ') + "y"; // no fold at its blanks could bring it under 998
+        trips.push_back({"subjectWithALongGap", message});
     }
     {
         auto message = simpleMessage();
@@ -81,6 +84,9 @@ std::vector<RoundTrip> roundTrips() {
                                {"smile \xF0\x9F\x98\x80.txt", "text/plain", toBytes("line\r\n.line\r\n")},
                                {"empty", "application/octet-stream", {}}};
         trips.push_back({"attachmentsWithNonASCIINames", message});
+        message.attachments = {
+            {repeated("Quartalsbericht \xC3\x9C", 20) + ".pdf", "application/pdf", everyByte(10)}};
+        trips.push_back({"attachmentNameInContinuations", message});
     }
     {
         auto message = simpleMessage();
