@@ -32,10 +32,14 @@ std::optional<std::chrono::system_clock::time_point> DatePattern::read(std::stri
     UDate date = format->parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
-    if (!std::isfinite(date))
+    // A year the time point can't hold is no date (it would overflow, not wrap, into another year).
+    using Duration = std::chrono::system_clock::duration;
+    constexpr double latest = std::chrono::duration_cast<std::chrono::milliseconds>(Duration::max()).count();
+    constexpr double earliest = std::chrono::duration_cast<std::chrono::milliseconds>(Duration::min()).count();
+    if (!std::isfinite(date) || date > latest || date < earliest)
         return std::nullopt;
     auto milliseconds = std::chrono::milliseconds(static_cast<long long>(std::llround(date)));
-    return std::chrono::system_clock::time_point(milliseconds);
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<Duration>(milliseconds));
 }
 
 } // namespace tolmo

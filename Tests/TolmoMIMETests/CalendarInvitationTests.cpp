@@ -84,6 +84,8 @@ TEST(CalendarInvitation, readsStartsInTheirZones) {
         {"DTSTART;VALUE=DATE:20240105", localMidnight(2024, 1, 5)},
         {"DTSTART:2024-01-05", -1},
         {"DTSTART:20241305T100000Z", -1},
+        {"DTSTART;TZID=\"Europe/Berlin\":40480210T100000", -1}, // past what a time point holds
+        {"DTSTART:16770101T000000Z", -1},
     };
     for (const auto& [line, seconds] : cases) {
         auto invitation = CalendarInvitation::read(event("UID:x\n" + line));
