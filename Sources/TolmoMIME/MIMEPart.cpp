@@ -42,12 +42,6 @@ HeaderEnd findHeaderEnd(ByteView bytes) {
     return {n, n, false};
 }
 
-std::string headerText(ByteView bytes) {
-    if (UnicodeText::isValidUTF8(bytes))
-        return std::string(textOf(bytes));
-    return UnicodeText::latin1ToUTF8(bytes);
-}
-
 // The header bytes cut to the bound, at the last line end before it.
 ByteView boundedHeader(ByteView header, bool& cut) {
     cut = header.size() > MIMEPart::maxHeaderBytes;
@@ -169,7 +163,7 @@ MIMEPart::MIMEPart(ByteView raw) {
         ByteView header = boundedHeader(bytes.first(end.headerLength), cut);
         if (cut)
             warnings.push_back({MIMEWarning::Kind::headerTooLong, offsetOf(bytes, header.size())});
-        part.headers = MIMEHeaders(headerText(header));
+        part.headers = MIMEHeaders(textOf(header));
         const std::string* contentTypeField = part.headers.find("Content-Type");
         part.contentType =
             ContentType(contentTypeField ? std::optional<std::string_view>(*contentTypeField) : std::nullopt);

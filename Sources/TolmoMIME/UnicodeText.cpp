@@ -53,6 +53,40 @@ template <typename Predicate> std::string_view trim(std::string_view text, Predi
 
 } // namespace
 
+std::size_t utf8SequenceLength(ByteView bytes, std::size_t at) {
+    std::uint8_t c = bytes[at];
+    if (c < 0x80)
+        return 1;
+    std::size_t length;
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        if (c == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    if (bytes[at + 1] < low || bytes[at + 1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((bytes[at + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 bool isValidUTF8(ByteView bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
@@ -68,49 +102,12 @@ bool isValidUTF8(ByteView bytes) {
         }
         if (i >= n)
             break;
-        std::uint8_t c = bytes[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint8_t low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            if (c == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            if (c == 0xF4)
-                high = 0x8F;
-        } else {
+        std::size_t length = utf8SequenceLength(bytes, i);
+        if (length == 0)
             return false;
-        }
-        if (i + length > n)
-            return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-        }
         i += length;
     }
     return true;
-}
-
-std::string latin1ToUTF8(ByteView bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (std::uint8_t b : bytes)
-        appendUTF8(out, b);
-    return out;
 }
 
 char32_t codePointAt(std::string_view text, std::size_t index, std::size_t& length) {

@@ -147,7 +147,7 @@ TEST(MIMEPart, aMultipartWithoutBoundaryIsALeaf) {
 
 TEST(MIMEPart, readsTextFilenameAndContentID) {
     MIMEPart latin = parse(fixture("latin1.eml"));
-    EXPECT_EQ(latin.headers["From"], "André <andre@example.com>"); // headers not UTF-8 read as Latin-1
+    EXPECT_EQ(latin.headers["From"], "André <andre@example.com>"); // headers not UTF-8 read as Windows-1252
     EXPECT_EQ(latin.text(), "Café crème\n");                       // through the Windows-1252 step
 
     EXPECT_EQ(parse("Content-Type: text/plain; charset=utf-8\n\na\r\nb\rc").text(), "a\nb\rc");
