@@ -124,6 +124,33 @@ TEST(ContentType, joinsAndDecodesExtendedParameters) {
     }
 }
 
+// RFC 2045 §5.2: a Content-Type that is no type/subtype reads as text/plain, its parameters kept.
+TEST(ContentType, readsAMediaTypeOrTheDefault) {
+    const std::tuple<std::optional<std::string>, std::string, std::map<std::string, std::string>> cases[] = {
+        {std::nullopt, "text/plain", {}},
+        {"text", "text/plain", {}},
+        {"x-sun-attachment", "text/plain", {}},
+        {"<html>", "text/plain", {}},
+        {"text/plain/extra", "text/plain", {}},
+        {"text/", "text/plain", {}},
+        {"t\xC3\xABxt/html", "text/plain", {}},
+        {"text; charset=koi8-r", "text/plain", {{"charset", "koi8-r"}}},
+        {"text / html", "text/html", {}},
+        {"Text (the kind) /(of) HTML (page); charset=utf-8", "text/html", {{"charset", "utf-8"}}},
+        {"image/png (a picture)", "image/png", {}},
+        {"application/vnd.ms-excel", "application/vnd.ms-excel", {}},
+    };
+    for (const auto& [field, value, parameters] : cases) {
+        ContentType parsed =
+            ContentType::mediaType(field ? std::optional<std::string_view>(*field) : std::nullopt);
+        EXPECT_EQ(parsed.value, value) << field.value_or("(none)");
+        EXPECT_EQ(parsed.parameters, parameters) << field.value_or("(none)");
+    }
+    EXPECT_EQ(ContentType::mediaType(std::nullopt, "message/rfc822").value, "message/rfc822");
+    EXPECT_EQ(ContentType::mediaType("bogus", "message/rfc822").value, "message/rfc822");
+    EXPECT_EQ(ContentType(std::string_view("attachment (comment); filename=a")).value, "attachment");
+}
+
 TEST(ContentType, cutsTypeAndSubtypeAtSlashes) {
     const std::tuple<std::string, std::string, std::string> cases[] = {
         {"text/html", "text", "html"},
