@@ -3,6 +3,7 @@
 #include "TolmoMIME/ICUString.h"
 #include "TolmoShared/ASCIICase.h"
 
+#include <cstring>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -93,9 +94,8 @@ bool isValidUTF8(ByteView bytes) {
     while (i < n) {
         // Eight ASCII bytes at a time: most mail is ASCII.
         while (i + 8 <= n) {
-            std::uint64_t word = 0;
-            for (int k = 0; k < 8; ++k)
-                word |= std::uint64_t(bytes[i + k]) << (8 * k);
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
             if (word & 0x8080808080808080ull)
                 break;
             i += 8;
@@ -192,8 +192,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view prefixOfCharacters(std::string_view text, std::size_t count) {
-    if (text.size() <= count && isASCII(text))
-        return text;
+    // ASCII other than CR (which joins a following LF) is one character a byte, and no ASCII byte after the
+    // cut can join the character before it.
+    std::string_view head = text.substr(0, count + 1);
+    if (isASCII(head) && head.find('\r') == std::string_view::npos)
+        return text.substr(0, count);
     thread_local std::unique_ptr<icu::BreakIterator> characters = [] {
         UErrorCode status = U_ZERO_ERROR;
         return std::unique_ptr<icu::BreakIterator>(

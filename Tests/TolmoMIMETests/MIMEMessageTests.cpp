@@ -112,6 +112,11 @@ TEST(MIMEMessage, previewsTwoHundredCharactersOfCollapsedText) {
         accented += "e\xCC\x81"; // e with a combining acute accent
     std::string cut = message("Content-Type: text/plain; charset=utf-8\n\n" + accented).preview();
     EXPECT_EQ(cut, accented.substr(0, 200 * 3));
+    // A combining mark right after the two hundredth letter belongs to it.
+    std::string letters(200, 'a');
+    EXPECT_EQ(message("Content-Type: text/plain; charset=utf-8\n\n" + letters + "\xCC\x81 b").preview(),
+              letters + "\xCC\x81");
+    EXPECT_EQ(message("Content-Type: text/plain\n\n" + letters + "a").preview(), letters);
     std::string flags;
     for (int i = 0; i < 250; ++i)
         flags += "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"; // regional indicator pairs
