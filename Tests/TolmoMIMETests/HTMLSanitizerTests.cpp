@@ -144,6 +144,93 @@ TEST(HTMLSanitizer, keepsOrdinaryMailHTML) {
         EXPECT_EQ(HTMLSanitizer::strippingActiveContent(in), out) << in;
 }
 
+bool has(const std::string& html, std::string_view piece) {
+    return html.find(piece) != std::string::npos;
+}
+
+// A newsletter keeps its classes, tables, inline styles and hero; what could run, import or escape the
+// pane goes, and every remote load is left in sight for the pane to block.
+TEST(HTMLSanitizer, keepsTheLookOfANewsletter) {
+    std::string out = HTMLSanitizer::strippingActiveContent(tolmo::testing::fixture("html/newsletter.html"));
+    for (std::string_view kept : {
+             ".hero h1 { color: #ffffff; font-size: 32px; line-height: 1.2 }",
+             "@media only screen and (max-width: 480px) {\n.wrapper { width: 100% !important }",
+             "#msg-bodyTable { margin: 0; padding: 0; width: 100% !important }",
+             "<div style=\"background-color: #f4f1ea; color: #222222; margin: 0; padding: 0\">",
+             "<td class=\"hero\" style=\"background-color: #1f3a5f; background-image: "
+             "url(https://img.harbourbooks.example/hero.jpg); padding: 40px\">",
+             "<table id=\"msg-bodyTable\" width=\"100%\" cellpadding=\"0\" cellspacing=\"0\" role=\"presentation\">",
+             "<a href=\"#msg-picks\">our picks</a>", "<h2 id=\"msg-picks\">Our picks</h2>",
+             "<a href=\"tel:+441234567890\">", "<img src=\"https://img.harbourbooks.example/cover2.jpg\"",
+             "<img src=\"data:image/png;base64,", "Keep me posted", "aria-label=\"Footer\"",
+             "<img src=\"https://t.harbourbooks.example/open.gif?id=123\""})
+        EXPECT_TRUE(has(out, kept)) << kept << "\n" << out;
+    for (std::string_view gone : {"@import", "behavior", "position", "<script", "onclick", "srcset", "<button",
+                                  "<body", "body,"})
+        EXPECT_FALSE(has(out, gone)) << gone;
+    EXPECT_EQ(tolmo::testing::activeContent(out), std::vector<std::string>());
+    EXPECT_TRUE(RemoteContent::isReferenced(out));
+}
+
+// A reply keeps the word processor's classes and the quoted mail's borders, fonts, table and inline image.
+TEST(HTMLSanitizer, keepsTheLookOfAReplyQuotingEarlierMail) {
+    std::string out = HTMLSanitizer::strippingActiveContent(tolmo::testing::fixture("html/reply.html"));
+    for (std::string_view kept : {
+             "p.MsoNormal, li.MsoNormal, div.MsoNormal { margin: 0cm; font-size: 11.0pt; font-family: "
+             "\"Calibri\", sans-serif }",
+             "a:link, span.MsoHyperlink { color: #0563C1; text-decoration: underline }",
+             "<blockquote type=\"cite\" style=\"margin: 0 0 0 .8ex; border-left: 1px #ccc solid; padding-left: 1ex\">",
+             "<blockquote class=\"gmail_quote\" style=\"margin: 0px 0px 0px 0.8ex; border-left: 1px solid "
+             "rgb(204,204,204); padding-left: 1ex\">",
+             "<font color=\"#888888\">I am away on Wednesday.</font>", "<u>Wednesday at 10</u>",
+             "<table border=\"1\" cellpadding=\"4\" style=\"border-collapse: collapse\">",
+             "<img src=\"cid:image001.png@01DA6D\" width=\"120\" alt=\"Chart\">",
+             "<span style=\"color: #1F497D\">Best,<br>Alex</span>", "Sam Field &lt;sam@example.org&gt;"})
+        EXPECT_TRUE(has(out, kept)) << kept << "\n" << out;
+    EXPECT_EQ(tolmo::testing::activeContent(out), std::vector<std::string>());
+    EXPECT_FALSE(RemoteContent::isReferenced(out));
+}
+
+// Kept addresses are written as the browser reads them, so what was judged is what gets requested.
+TEST(HTMLSanitizer, writesAddressesAsTheBrowserReadsThem) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<img src=\" \tHTTPS://e.x/a.png \">", "<img src=\"https://e.x/a.png\">"},
+        {"<img src=\"ht\ttps://e.x/a.png\">", "<img src=\"https://e.x/a.png\">"},
+        {"<img src=\"https:\\\\e.x\\a.png?q=\\\">", "<img src=\"https://e.x/a.png?q=\\\">"},
+        {"<img src=\"http:e.x/a.png\">", "<img src=\"http://e.x/a.png\">"},
+        {"<a href=\"MAILTO:ann@example.com\">a</a>", "<a href=\"mailto:ann@example.com\">a</a>"},
+        {"<a href=\"h&#x74;tps://e.x/\">a</a>", "<a href=\"https://e.x/\">a</a>"},
+        {"<table><td background=\"  https://e.x/b.png\">x</td></table>",
+         "<table><tbody><tr><td background=\"https://e.x/b.png\">x</td></tr></tbody></table>"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLSanitizer::strippingActiveContent(in), out) << in;
+}
+
+// Anchors inside the message get the message's prefix, and so do the links and references to them.
+TEST(HTMLSanitizer, prefixesInMessageAnchors) {
+    EXPECT_EQ(HTMLSanitizer::strippingActiveContent(
+                  "<a href=\"#top\">up</a><a name=top>t</a><p id=x name=y>z</p><a href=\"#\">none</a>"
+                  "<table><tr><th id=h1>H</th><td headers=\"h1 h2\" aria-describedby=x>c</td></tr></table>"),
+              "<a href=\"#msg-top\">up</a><a name=\"msg-top\">t</a><p id=\"msg-x\">z</p><a href=\"#\">none</a>"
+              "<table><tbody><tr><th id=\"msg-h1\">H</th><td headers=\"msg-h1 msg-h2\" aria-describedby=\"msg-x\">c</td>"
+              "</tr></tbody></table>");
+}
+
+// The body's colours and background survive on a wrapper; a style attribute loses only what it must.
+TEST(HTMLSanitizer, keepsTheBodysLookOnAWrapper) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<body bgcolor=ffffcc text=\"#333\" background=\"cid:bg\" style=\"font-size: 14px; position: fixed\">x",
+         "<div style=\"background-color: #ffffcc; color: #333; background-image: url(cid:bg); font-size: 14px\">x</div>"},
+        {"<body bgcolor=\"red;x:expression(1)\" text=Navy>x", "<div style=\"color: navy\">x</div>"},
+        {"<body>x</body>", "x"},
+        {"<h1 style=\"background-color: #036; background-image: url(javascript:x); color: white\">Hi</h1>",
+         "<h1 style=\"background-color: #036; color: white\">Hi</h1>"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLSanitizer::strippingActiveContent(in), out) << in;
+}
+
 // A style is read in one pass however many comments it holds, and comments hide no refused word nor make one.
 TEST(HTMLSanitizer, readsLongStylesInOnePass) {
     std::string comments;
