@@ -33,13 +33,12 @@ constexpr std::string_view keptElements[] = {
 
 // Dropped with everything inside; forms, buttons and pictures give way to their content, controls go.
 constexpr std::string_view droppedElements[] = {
-    "script", "template", "iframe",   "frame",    "frameset", "object", "embed",  "applet",
-    "noscript", "noembed", "noframes", "svg",      "math",     "link",   "meta",   "base",
-    "title",  "head",     "input",    "select",   "textarea", "option", "optgroup", "datalist",
-    "keygen", "output",   "audio",    "video",    "source",   "track",  "canvas", "param",
-    "map",    "area",     "portal"};
+    "applet", "area",   "audio",  "base",     "canvas",   "datalist", "embed",  "frame",  "frameset",
+    "head",   "iframe", "input",  "keygen",   "link",     "map",      "math",   "meta",   "noembed",
+    "noframes", "noscript", "object", "optgroup", "option", "output", "param",  "portal", "script",
+    "select", "source", "svg",    "template", "textarea", "title",    "track",  "video"};
 
-constexpr std::string_view voidElements[] = {"br", "hr", "img", "col", "wbr"};
+constexpr std::string_view voidElements[] = {"br", "col", "hr", "img", "wbr"};
 
 constexpr std::string_view plainAttributes[] = {
     "abbr",     "align",   "alt",     "axis",   "bgcolor", "border",  "cellpadding", "cellspacing", "char",
@@ -50,11 +49,18 @@ constexpr std::string_view plainAttributes[] = {
 
 // Attributes that name other elements by id, so they follow the ids' prefix.
 constexpr std::string_view idReferenceAttributes[] = {
-    "headers",      "aria-labelledby", "aria-describedby", "aria-controls",     "aria-owns",
-    "aria-details", "aria-errormessage", "aria-flowto",    "aria-activedescendant"};
+    "aria-activedescendant", "aria-controls", "aria-describedby", "aria-details", "aria-errormessage",
+    "aria-flowto",           "aria-labelledby", "aria-owns",      "headers"};
 
+template <std::size_t N> constexpr bool isSorted(const std::string_view (&list)[N]) {
+    return std::is_sorted(std::begin(list), std::end(list));
+}
+static_assert(isSorted(keptElements) && isSorted(droppedElements) && isSorted(voidElements) &&
+              isSorted(plainAttributes) && isSorted(idReferenceAttributes));
+
+// Every element and attribute is looked up here, so the lists are sorted.
 template <std::size_t N> bool contains(const std::string_view (&list)[N], std::string_view name) {
-    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+    return std::binary_search(std::begin(list), std::end(list), name);
 }
 
 std::string elementName(const GumboElement& element) {
@@ -358,8 +364,9 @@ void appendNote(std::string& out, std::string_view note) {
 // The text of bounded HTML without its markup, a line break where a block ended; references stay for the
 // browser to read. Only for HTML whose tree the parser could not hold.
 std::string textOf(const HTMLPrepass::Prepared& prepared) {
-    constexpr std::string_view breaking[] = {"p", "div", "br", "tr", "li", "h1", "h2", "h3", "h4", "h5", "h6",
-                                             "table", "blockquote", "pre", "ul", "ol", "dl", "dt", "dd", "hr"};
+    constexpr std::string_view breaking[] = {"blockquote", "br", "dd", "div", "dl", "dt", "h1", "h2", "h3", "h4",
+                                             "h5",         "h6", "hr", "li",  "ol", "p",  "pre", "table", "tr", "ul"};
+    static_assert(isSorted(breaking));
     const std::string& html = prepared.html;
     std::string out;
     appendNote(out, textNote);
@@ -407,10 +414,6 @@ std::size_t parseBudget(std::size_t size) {
     return (64u << 20) + 16 * size;
 }
 
-std::size_t outputLimit(std::size_t size) {
-    return (32u << 20) + 8 * size;
-}
-
 } // namespace
 
 std::string strippingActiveContent(std::string_view html) {
@@ -420,7 +423,7 @@ std::string strippingActiveContent(std::string_view html) {
     std::unique_ptr<GuardedHTMLParse> parse = GuardedHTMLParse::parse(prepared.html, parseBudget(html.size()));
     if (!parse)
         return textOf(prepared);
-    Serializer serializer(prepared, outputLimit(html.size()));
+    Serializer serializer(prepared, largestOutput(html.size()));
     std::string out = serializer.run(parse->output());
     if (prepared.cut || serializer.cut)
         appendNote(out, cutNote);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ namespace tolmo::HTMLSanitizer {
 // Any input takes time and memory linear in its size: a body past the bounds is cut with a note, and one
 // whose tree would grow out of proportion is shown as its text.
 std::string strippingActiveContent(std::string_view html);
+
+// Past this the output is cut with `cutNote` (a few tags may close after it).
+constexpr std::size_t largestOutput(std::size_t inputSize) {
+    return (32u << 20) + 8 * inputSize;
+}
 
 inline constexpr std::string_view idPrefix = "msg-";
 

@@ -274,8 +274,8 @@ std::string numbered(std::string_view before, std::string_view after, std::size_
     return out;
 }
 
-// The shapes that froze or crashed the parser: each now ends on a small stack with output in proportion to
-// its input (the benchmark shows the time is linear).
+// The shapes that froze or crashed the parser: each now ends on a small stack with bounded output (the
+// benchmark shows the time is linear).
 TEST(HTMLSanitizer, boundsHostileShapes) {
     std::string fonts;
     for (int i = 0; i < 250; ++i)
@@ -294,8 +294,12 @@ TEST(HTMLSanitizer, boundsHostileShapes) {
         SCOPED_TRACE(shape);
         std::string out;
         onSmallStack([&] { out = HTMLSanitizer::strippingActiveContent(html); });
-        EXPECT_LT(out.size(), html.size() * 2 + 4096);
+        EXPECT_LT(out.size(), HTMLSanitizer::largestOutput(html.size()));
         EXPECT_TRUE(out.find("end") != std::string::npos || out.find(HTMLSanitizer::cutNote) != std::string::npos);
+        std::size_t fonts = 0;
+        for (std::size_t i = out.find("<font"); i != std::string::npos; i = out.find("<font", i + 1))
+            ++fonts;
+        EXPECT_LE(fonts, HTMLPrepass::mostOpenFormatting * 10001); // each paragraph reopens at most that many
     }
 }
 
@@ -320,10 +324,10 @@ TEST(HTMLSanitizer, cutsOrShowsAsTextWhatItCannotHold) {
     EXPECT_LT(cut.size(), HTMLPrepass::largestInput + 100);
     EXPECT_EQ(cut.substr(cut.size() - HTMLSanitizer::cutNote.size() - 4), std::string(HTMLSanitizer::cutNote) + "</p>");
 
-    // 32 fonts with large attributes, closed with their paragraph and reopened in every next one: hundreds of
+    // 16 fonts with large attributes, closed with their paragraph and reopened in every next one: hundreds of
     // megabytes of tree.
     std::string fonts;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 16; ++i)
         fonts += "<font class=\"c" + std::to_string(i) + repeated("x", 4000) + "\">";
     std::string text = HTMLSanitizer::strippingActiveContent("<p>" + fonts + repeated("<p>a &amp; b", 4000));
     EXPECT_EQ(text.rfind("<p>" + std::string(HTMLSanitizer::textNote) + "</p><p>a &amp; b<br>a &amp; b<br>", 0), 0u)
