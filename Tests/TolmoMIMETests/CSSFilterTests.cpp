@@ -25,6 +25,7 @@ TEST(CSSFilter, judgesEachDeclaration) {
         {"width: ex/**/pression(alert(1))", "width: ex/**/pression(alert(1))"},
         {"width: \\65 xpression(alert(1)); color: red", "color: red"},
         {"w\\69 dth: e\\78pression(1)", ""},
+        {"width: -ms-expression(1); height: expression0(1); color: red", "color: red"},
         {"background: \\75 rl(javascript:alert(1))", ""},
         {"background: url('java\\73 cript:alert(1)')", ""},
         {"behavior: url(x.htc); -ms-behavior: url(y); color: red", "color: red"},

@@ -115,9 +115,9 @@ bool isBackslash(const Token& token) {
 // The value's tokens fit to be written back, with every url() as a url token of its normalised address;
 // none when anything in it is refused or its brackets do not match.
 std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::size_t end) {
-    constexpr std::string_view refusedFunctions[] = {
-        "image",  "image-set", "-webkit-image-set", "cross-fade", "-webkit-cross-fade", "element",
-        "-moz-element", "paint", "-webkit-canvas", "src"};
+    // Besides url(), these load what their strings name; expression() runs script.
+    constexpr std::string_view refusedFunctions[] = {"cross-fade", "-webkit-cross-fade", "element", "-moz-element",
+                                                     "paint",      "-webkit-canvas",     "src"};
     Tokens value;
     std::vector<TokenType> closers;
     for (std::size_t i = begin; i < end; ++i) {
@@ -140,8 +140,8 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
         }
         case TokenType::function: {
             std::string name = ASCIICase::lowercased(token.value);
-            if (name.size() >= 10 && name.compare(name.size() - 10, 10, "expression") == 0)
-                return std::nullopt;
+            if (name.find("expression") != std::string::npos || name.find("image") != std::string::npos)
+                return std::nullopt; // expression() and its kin, image(), image-set() and theirs
             if (contains(refusedFunctions, name))
                 return std::nullopt;
             if (name == "url") {
