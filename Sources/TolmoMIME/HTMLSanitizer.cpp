@@ -33,24 +33,24 @@ constexpr std::string_view keptElements[] = {
 
 // Dropped with everything inside; forms, buttons and pictures give way to their content, controls go.
 constexpr std::string_view droppedElements[] = {
-    "applet", "area",   "audio",  "base",     "canvas",   "datalist", "embed",  "frame",  "frameset",
-    "head",   "iframe", "input",  "keygen",   "link",     "map",      "math",   "meta",   "noembed",
-    "noframes", "noscript", "object", "optgroup", "option", "output", "param",  "portal", "script",
-    "select", "source", "svg",    "template", "textarea", "title",    "track",  "video"};
+    "applet",   "area",     "audio",  "base",     "canvas",   "datalist", "embed", "frame",  "frameset",
+    "head",     "iframe",   "input",  "keygen",   "link",     "map",      "math",  "meta",   "noembed",
+    "noframes", "noscript", "object", "optgroup", "option",   "output",   "param", "portal", "script",
+    "select",   "source",   "svg",    "template", "textarea", "title",    "track", "video"};
 
 constexpr std::string_view voidElements[] = {"br", "col", "hr", "img", "wbr"};
 
 constexpr std::string_view plainAttributes[] = {
-    "abbr",     "align",   "alt",     "axis",   "bgcolor", "border",  "cellpadding", "cellspacing", "char",
-    "charoff",  "class",   "clear",   "color",  "cols",    "colspan", "compact",     "datetime",    "dir",
-    "face",     "frame",   "height",  "hspace", "lang",    "noshade", "nowrap",      "open",        "reversed",
-    "role",     "rowspan", "rules",   "scope",  "size",    "span",    "start",       "summary",     "title",
-    "type",     "valign",  "value",   "vspace", "width"};
+    "abbr",    "align",   "alt",    "axis",   "bgcolor", "border",  "cellpadding", "cellspacing", "char",
+    "charoff", "class",   "clear",  "color",  "cols",    "colspan", "compact",     "datetime",    "dir",
+    "face",    "frame",   "height", "hspace", "lang",    "noshade", "nowrap",      "open",        "reversed",
+    "role",    "rowspan", "rules",  "scope",  "size",    "span",    "start",       "summary",     "title",
+    "type",    "valign",  "value",  "vspace", "width"};
 
 // Attributes that name other elements by id, so they follow the ids' prefix.
 constexpr std::string_view idReferenceAttributes[] = {
-    "aria-activedescendant", "aria-controls", "aria-describedby", "aria-details", "aria-errormessage",
-    "aria-flowto",           "aria-labelledby", "aria-owns",      "headers"};
+    "aria-activedescendant", "aria-controls",   "aria-describedby", "aria-details", "aria-errormessage",
+    "aria-flowto",           "aria-labelledby", "aria-owns",        "headers"};
 
 template <std::size_t N> constexpr bool isSorted(const std::string_view (&list)[N]) {
     return std::is_sorted(std::begin(list), std::end(list));
@@ -364,8 +364,9 @@ void appendNote(std::string& out, std::string_view note) {
 // The text of bounded HTML without its markup, a line break where a block ended; references stay for the
 // browser to read. Only for HTML whose tree the parser could not hold.
 std::string textOf(const HTMLPrepass::Prepared& prepared) {
-    constexpr std::string_view breaking[] = {"blockquote", "br", "dd", "div", "dl", "dt", "h1", "h2", "h3", "h4",
-                                             "h5",         "h6", "hr", "li",  "ol", "p",  "pre", "table", "tr", "ul"};
+    constexpr std::string_view breaking[] = {"blockquote", "br", "dd",  "div",   "dl", "dt", "h1",
+                                             "h2",         "h3", "h4",  "h5",    "h6", "hr", "li",
+                                             "ol",         "p",  "pre", "table", "tr", "ul"};
     static_assert(isSorted(breaking));
     const std::string& html = prepared.html;
     std::string out;
@@ -420,7 +421,8 @@ std::string strippingActiveContent(std::string_view html) {
     if (html.empty())
         return {};
     HTMLPrepass::Prepared prepared = HTMLPrepass::prepared(html);
-    std::unique_ptr<GuardedHTMLParse> parse = GuardedHTMLParse::parse(prepared.html, parseBudget(html.size()));
+    std::unique_ptr<GuardedHTMLParse> parse =
+        GuardedHTMLParse::parse(prepared.html, parseBudget(html.size()));
     if (!parse)
         return textOf(prepared);
     Serializer serializer(prepared, largestOutput(html.size()));

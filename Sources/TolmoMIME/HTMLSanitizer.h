@@ -25,6 +25,7 @@ constexpr std::size_t largestOutput(std::size_t inputSize) {
 inline constexpr std::string_view idPrefix = "msg-";
 
 inline constexpr std::string_view cutNote = "This message is too long to show in full.";
-inline constexpr std::string_view textNote = "This message is shown as text: its layout is too complex to show.";
+inline constexpr std::string_view textNote =
+    "This message is shown as text: its layout is too complex to show.";
 
 } // namespace tolmo::HTMLSanitizer

@@ -1,7 +1,7 @@
 #pragma once
 
-// What must never survive sanitising, found by parsing the sanitiser's output again as a browser would: shared
-// by the sanitiser's tests and its fuzzer.
+// What must never survive sanitising, found by parsing the sanitiser's output again as a browser would:
+// shared by the sanitiser's tests and its fuzzer.
 #include "TolmoMIME/HTML/CSSTokenizer.h"
 #include "TolmoMIME/HTML/HTMLURL.h"
 #include "TolmoShared/ASCIICase.h"
@@ -45,7 +45,8 @@ inline void checkCSS(std::string_view css, std::vector<std::string>& problems) {
             ++next;
         bool isProperty = token.type == CSS::TokenType::ident && next < tokens.size() &&
                           tokens[next].type == CSS::TokenType::colon;
-        if (isProperty && (value.find("behavior") != std::string::npos || value.find("binding") != std::string::npos))
+        if (isProperty &&
+            (value.find("behavior") != std::string::npos || value.find("binding") != std::string::npos))
             problems.push_back("CSS property " + value);
         if (isProperty && value == "position") {
             std::size_t word = next + 1;
@@ -60,19 +61,19 @@ inline void checkCSS(std::string_view css, std::vector<std::string>& problems) {
 
 inline void checkElement(const GumboNode& node, std::vector<std::string>& problems) {
     constexpr std::string_view refusedElements[] = {
-        "script", "iframe", "frame",  "frameset", "object",   "embed", "applet", "form",     "input",
-        "button", "select", "textarea", "meta",   "link",     "base",  "audio",  "video",    "source",
-        "template", "noscript", "portal", "isindex", "picture", "canvas", "map",  "area"};
-    constexpr std::string_view addressAttributes[] = {"href", "src", "background", "cite", "action", "formaction",
-                                                      "data", "poster", "lowsrc", "dynsrc", "longdesc",
-                                                      "xlink:href", "codebase", "usemap"};
-    constexpr std::string_view refusedAttributes[] = {"srcdoc", "srcset", "formaction", "action", "ping",
-                                                      "target", "http-equiv"};
+        "script",   "iframe",   "frame",    "frameset", "object",  "embed",  "applet", "form",  "input",
+        "button",   "select",   "textarea", "meta",     "link",    "base",   "audio",  "video", "source",
+        "template", "noscript", "portal",   "isindex",  "picture", "canvas", "map",    "area"};
+    constexpr std::string_view addressAttributes[] = {
+        "href",   "src",    "background", "cite",     "action",     "formaction", "data",
+        "poster", "lowsrc", "dynsrc",     "longdesc", "xlink:href", "codebase",   "usemap"};
+    constexpr std::string_view refusedAttributes[] = {"srcdoc", "srcset", "formaction", "action",
+                                                      "ping",   "target", "http-equiv"};
     const GumboElement& element = node.v.element;
-    std::string name = element.tag == GUMBO_TAG_UNKNOWN
-                           ? ASCIICase::lowercased(std::string_view(element.original_tag.data,
-                                                                    element.original_tag.length))
-                           : gumbo_normalized_tagname(element.tag);
+    std::string name =
+        element.tag == GUMBO_TAG_UNKNOWN
+            ? ASCIICase::lowercased(std::string_view(element.original_tag.data, element.original_tag.length))
+            : gumbo_normalized_tagname(element.tag);
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
         problems.push_back("foreign element " + name);
     if (std::find(std::begin(refusedElements), std::end(refusedElements), name) != std::end(refusedElements))

@@ -56,7 +56,8 @@ TEST(CSSFilter, judgesEachDeclaration) {
 TEST(CSSFilter, writesAddressesAsTheBrowserReadsThem) {
     const std::pair<std::string, std::string> cases[] = {
         {"background: url(https://e.x/a.png)", "background: url(https://e.x/a.png)"},
-        {"background: url( \"HTTPS://e.x/a b.png\" ) no-repeat", "background: url(https://e.x/a\\20 b.png) no-repeat"},
+        {"background: url( \"HTTPS://e.x/a b.png\" ) no-repeat",
+         "background: url(https://e.x/a\\20 b.png) no-repeat"},
         {"background: url('  http:\\\\\\\\e.x\\\\a.png')", "background: url(http://e.x/a.png)"},
         {"background: \\75 rl(https://e.x/a.png)", "background: url(https://e.x/a.png)"},
         {"background: url(ht\\74p://e.x/a.png)", "background: url(http://e.x/a.png)"},
@@ -92,7 +93,8 @@ TEST(CSSFilter, keepsStyleSheetRulesThatStayInsideTheMessage) {
          "@font-face { font-family: F; src: url(https://e.x/f.woff) format(\"woff\") }\n"},
         {"@keyframes pulse { from { opacity: 0 } 50% { opacity: 1 } }",
          "@keyframes pulse {\nfrom { opacity: 0 }\n50% { opacity: 1 }\n}\n"},
-        {"@page { margin: 0 } @namespace x url(y); @charset \"utf-8\"; p { color: red }", "p { color: red }\n"},
+        {"@page { margin: 0 } @namespace x url(y); @charset \"utf-8\"; p { color: red }",
+         "p { color: red }\n"},
         // A stray closing brace ends nothing early: the rule after it is judged like any other.
         {"p { color: red; } } body { behavior: url(x.htc) } .a { color: blue }",
          "p { color: red }\n.a { color: blue }\n"},
@@ -112,7 +114,8 @@ TEST(CSSFilter, boundsNestedRules) {
     deep += "p { color: red }";
     EXPECT_EQ(CSSFilter::styleSheet(deep, "msg-"), "");
     std::string shallow = "@media screen { @media print { p { color: red } } }";
-    EXPECT_EQ(CSSFilter::styleSheet(shallow, "msg-"), "@media screen {\n@media print {\np { color: red }\n}\n}\n");
+    EXPECT_EQ(CSSFilter::styleSheet(shallow, "msg-"),
+              "@media screen {\n@media print {\np { color: red }\n}\n}\n");
 }
 
 } // namespace

@@ -144,12 +144,13 @@ TEST(HTMLPrepass, boundsWhatTheTreeBuilderWouldRepeat) {
         fonts += "<font color=#" + std::to_string(100000 + i) + ">";
     EXPECT_EQ(count(prepared("<p>" + fonts + "<p>x"), "<font"), HTMLPrepass::mostOpenFormatting);
     // Closed formatting, a new link closing the last, and cells closing what they opened leave room.
-    EXPECT_EQ(count(prepared(std::string(100, 'x') + [] {
-                  std::string closed;
-                  for (int i = 0; i < 100; ++i)
-                      closed += "<b>x</b><a href=" + std::to_string(i) + ">x<td><i>x</td>";
-                  return closed;
-              }()),
+    EXPECT_EQ(count(prepared(std::string(100, 'x') +
+                             [] {
+                                 std::string closed;
+                                 for (int i = 0; i < 100; ++i)
+                                     closed += "<b>x</b><a href=" + std::to_string(i) + ">x<td><i>x</td>";
+                                 return closed;
+                             }()),
                     "<i>"),
               100u);
 

@@ -98,8 +98,8 @@ TEST(HTMLSanitizer, noKnownScriptVectorSurvives) {
         SCOPED_TRACE(vector + "  =>  " + out);
         EXPECT_EQ(tolmo::testing::activeContent(out), std::vector<std::string>());
         std::string lowered = ASCIICase::lowercased(out);
-        for (std::string_view word : {"<script", "expression", "srcdoc", "binding",
-                                      "behavior", "<svg", "<math", "<iframe", "<form", "<link", "@import"})
+        for (std::string_view word : {"<script", "expression", "srcdoc", "binding", "behavior", "<svg",
+                                      "<math", "<iframe", "<form", "<link", "@import"})
             EXPECT_EQ(lowered.find(word), std::string::npos) << word;
     }
 }
@@ -114,7 +114,8 @@ TEST(HTMLSanitizer, keepsOrdinaryMailHTML) {
         {"<a href=\"mailto:ann@example.com\">mail</a>", "<a href=\"mailto:ann@example.com\">mail</a>"},
         {"<img src=\"cid:logo@x\" alt=\"Logo\" width=10>",
          "<img src=\"cid:logo@x\" alt=\"Logo\" width=\"10\">"},
-        {"<img src=\"data:image/png;base64,AAAA\" alt=x>", "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">"},
+        {"<img src=\"data:image/png;base64,AAAA\" alt=x>",
+         "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">"},
         {"<img src=\"data:image/svg+xml;base64,AAAA\" alt=x>", "<img alt=\"x\">"},
         {"<a href=\"data:image/png;base64,AAAA\">x</a>", "<a href=\"#\">x</a>"},
         {"<a href=\"tel:+441234567890\">call</a>", "<a href=\"tel:+441234567890\">call</a>"},
@@ -152,21 +153,22 @@ bool has(const std::string& html, std::string_view piece) {
 // pane goes, and every remote load is left in sight for the pane to block.
 TEST(HTMLSanitizer, keepsTheLookOfANewsletter) {
     std::string out = HTMLSanitizer::strippingActiveContent(tolmo::testing::fixture("html/newsletter.html"));
-    for (std::string_view kept : {
-             ".hero h1 { color: #ffffff; font-size: 32px; line-height: 1.2 }",
-             "@media only screen and (max-width: 480px) {\n.wrapper { width: 100% !important }",
-             "#msg-bodyTable { margin: 0; padding: 0; width: 100% !important }",
-             "<div style=\"background-color: #f4f1ea; color: #222222; margin: 0; padding: 0\">",
-             "<td class=\"hero\" style=\"background-color: #1f3a5f; background-image: "
-             "url(https://img.harbourbooks.example/hero.jpg); padding: 40px\">",
-             "<table id=\"msg-bodyTable\" width=\"100%\" cellpadding=\"0\" cellspacing=\"0\" role=\"presentation\">",
-             "<a href=\"#msg-picks\">our picks</a>", "<h2 id=\"msg-picks\">Our picks</h2>",
-             "<a href=\"tel:+441234567890\">", "<img src=\"https://img.harbourbooks.example/cover2.jpg\"",
-             "<img src=\"data:image/png;base64,", "Keep me posted", "aria-label=\"Footer\"",
-             "<img src=\"https://t.harbourbooks.example/open.gif?id=123\""})
+    for (std::string_view kept :
+         {".hero h1 { color: #ffffff; font-size: 32px; line-height: 1.2 }",
+          "@media only screen and (max-width: 480px) {\n.wrapper { width: 100% !important }",
+          "#msg-bodyTable { margin: 0; padding: 0; width: 100% !important }",
+          "<div style=\"background-color: #f4f1ea; color: #222222; margin: 0; padding: 0\">",
+          "<td class=\"hero\" style=\"background-color: #1f3a5f; background-image: "
+          "url(https://img.harbourbooks.example/hero.jpg); padding: 40px\">",
+          "<table id=\"msg-bodyTable\" width=\"100%\" cellpadding=\"0\" cellspacing=\"0\" "
+          "role=\"presentation\">",
+          "<a href=\"#msg-picks\">our picks</a>", "<h2 id=\"msg-picks\">Our picks</h2>",
+          "<a href=\"tel:+441234567890\">", "<img src=\"https://img.harbourbooks.example/cover2.jpg\"",
+          "<img src=\"data:image/png;base64,", "Keep me posted", "aria-label=\"Footer\"",
+          "<img src=\"https://t.harbourbooks.example/open.gif?id=123\""})
         EXPECT_TRUE(has(out, kept)) << kept << "\n" << out;
-    for (std::string_view gone : {"@import", "behavior", "position", "<script", "onclick", "srcset", "<button",
-                                  "<body", "body,"})
+    for (std::string_view gone :
+         {"@import", "behavior", "position", "<script", "onclick", "srcset", "<button", "<body", "body,"})
         EXPECT_FALSE(has(out, gone)) << gone;
     EXPECT_EQ(tolmo::testing::activeContent(out), std::vector<std::string>());
     EXPECT_TRUE(RemoteContent::isReferenced(out));
@@ -175,17 +177,18 @@ TEST(HTMLSanitizer, keepsTheLookOfANewsletter) {
 // A reply keeps the word processor's classes and the quoted mail's borders, fonts, table and inline image.
 TEST(HTMLSanitizer, keepsTheLookOfAReplyQuotingEarlierMail) {
     std::string out = HTMLSanitizer::strippingActiveContent(tolmo::testing::fixture("html/reply.html"));
-    for (std::string_view kept : {
-             "p.MsoNormal, li.MsoNormal, div.MsoNormal { margin: 0cm; font-size: 11.0pt; font-family: "
-             "\"Calibri\", sans-serif }",
-             "a:link, span.MsoHyperlink { color: #0563C1; text-decoration: underline }",
-             "<blockquote type=\"cite\" style=\"margin: 0 0 0 .8ex; border-left: 1px #ccc solid; padding-left: 1ex\">",
-             "<blockquote class=\"gmail_quote\" style=\"margin: 0px 0px 0px 0.8ex; border-left: 1px solid "
-             "rgb(204,204,204); padding-left: 1ex\">",
-             "<font color=\"#888888\">I am away on Wednesday.</font>", "<u>Wednesday at 10</u>",
-             "<table border=\"1\" cellpadding=\"4\" style=\"border-collapse: collapse\">",
-             "<img src=\"cid:image001.png@01DA6D\" width=\"120\" alt=\"Chart\">",
-             "<span style=\"color: #1F497D\">Best,<br>Alex</span>", "Sam Field &lt;sam@example.org&gt;"})
+    for (std::string_view kept :
+         {"p.MsoNormal, li.MsoNormal, div.MsoNormal { margin: 0cm; font-size: 11.0pt; font-family: "
+          "\"Calibri\", sans-serif }",
+          "a:link, span.MsoHyperlink { color: #0563C1; text-decoration: underline }",
+          "<blockquote type=\"cite\" style=\"margin: 0 0 0 .8ex; border-left: 1px #ccc solid; padding-left: "
+          "1ex\">",
+          "<blockquote class=\"gmail_quote\" style=\"margin: 0px 0px 0px 0.8ex; border-left: 1px solid "
+          "rgb(204,204,204); padding-left: 1ex\">",
+          "<font color=\"#888888\">I am away on Wednesday.</font>", "<u>Wednesday at 10</u>",
+          "<table border=\"1\" cellpadding=\"4\" style=\"border-collapse: collapse\">",
+          "<img src=\"cid:image001.png@01DA6D\" width=\"120\" alt=\"Chart\">",
+          "<span style=\"color: #1F497D\">Best,<br>Alex</span>", "Sam Field &lt;sam@example.org&gt;"})
         EXPECT_TRUE(has(out, kept)) << kept << "\n" << out;
     EXPECT_EQ(tolmo::testing::activeContent(out), std::vector<std::string>());
     EXPECT_FALSE(RemoteContent::isReferenced(out));
@@ -209,19 +212,23 @@ TEST(HTMLSanitizer, writesAddressesAsTheBrowserReadsThem) {
 
 // Anchors inside the message get the message's prefix, and so do the links and references to them.
 TEST(HTMLSanitizer, prefixesInMessageAnchors) {
-    EXPECT_EQ(HTMLSanitizer::strippingActiveContent(
-                  "<a href=\"#top\">up</a><a name=top>t</a><p id=x name=y>z</p><a href=\"#\">none</a>"
-                  "<table><tr><th id=h1>H</th><td headers=\"h1 h2\" aria-describedby=x>c</td></tr></table>"),
-              "<a href=\"#msg-top\">up</a><a name=\"msg-top\">t</a><p id=\"msg-x\">z</p><a href=\"#\">none</a>"
-              "<table><tbody><tr><th id=\"msg-h1\">H</th><td headers=\"msg-h1 msg-h2\" aria-describedby=\"msg-x\">c</td>"
-              "</tr></tbody></table>");
+    EXPECT_EQ(
+        HTMLSanitizer::strippingActiveContent(
+            "<a href=\"#top\">up</a><a name=top>t</a><p id=x name=y>z</p><a href=\"#\">none</a>"
+            "<table><tr><th id=h1>H</th><td headers=\"h1 h2\" aria-describedby=x>c</td></tr></table>"),
+        "<a href=\"#msg-top\">up</a><a name=\"msg-top\">t</a><p id=\"msg-x\">z</p><a href=\"#\">none</a>"
+        "<table><tbody><tr><th id=\"msg-h1\">H</th><td headers=\"msg-h1 msg-h2\" "
+        "aria-describedby=\"msg-x\">c</td>"
+        "</tr></tbody></table>");
 }
 
 // The body's colours and background survive on a wrapper; a style attribute loses only what it must.
 TEST(HTMLSanitizer, keepsTheBodysLookOnAWrapper) {
     const std::pair<std::string, std::string> cases[] = {
-        {"<body bgcolor=ffffcc text=\"#333\" background=\"cid:bg\" style=\"font-size: 14px; position: fixed\">x",
-         "<div style=\"background-color: #ffffcc; color: #333; background-image: url(cid:bg); font-size: 14px\">x</div>"},
+        {"<body bgcolor=ffffcc text=\"#333\" background=\"cid:bg\" style=\"font-size: 14px; position: "
+         "fixed\">x",
+         "<div style=\"background-color: #ffffcc; color: #333; background-image: url(cid:bg); font-size: "
+         "14px\">x</div>"},
         {"<body bgcolor=\"red;x:expression(1)\" text=Navy>x", "<div style=\"color: navy\">x</div>"},
         {"<body>x</body>", "x"},
         {"<h1 style=\"background-color: #036; background-image: url(javascript:x); color: white\">Hi</h1>",
@@ -238,8 +245,8 @@ TEST(HTMLSanitizer, readsLongStylesInOnePass) {
         comments += "/**/";
     EXPECT_EQ(HTMLSanitizer::strippingActiveContent("<p style=\"" + comments + "color: red\">x</p>"),
               "<p style=\"color: red\">x</p>");
-    std::string split = HTMLSanitizer::strippingActiveContent("<p style=\"" + comments +
-                                                              "background: u/* */rl(javascript:alert(1))\">y</p>");
+    std::string split = HTMLSanitizer::strippingActiveContent(
+        "<p style=\"" + comments + "background: u/* */rl(javascript:alert(1))\">y</p>");
     EXPECT_EQ(split.find("url("), std::string::npos) << split;
     EXPECT_EQ(tolmo::testing::activeContent(split), std::vector<std::string>());
 }
@@ -295,7 +302,8 @@ TEST(HTMLSanitizer, boundsHostileShapes) {
         std::string out;
         onSmallStack([&] { out = HTMLSanitizer::strippingActiveContent(html); });
         EXPECT_LT(out.size(), HTMLSanitizer::largestOutput(html.size()));
-        EXPECT_TRUE(out.find("end") != std::string::npos || out.find(HTMLSanitizer::cutNote) != std::string::npos);
+        EXPECT_TRUE(out.find("end") != std::string::npos ||
+                    out.find(HTMLSanitizer::cutNote) != std::string::npos);
         std::size_t fonts = 0;
         for (std::size_t i = out.find("<font"); i != std::string::npos; i = out.find("<font", i + 1))
             ++fonts;
@@ -306,9 +314,18 @@ TEST(HTMLSanitizer, boundsHostileShapes) {
 // Hostile nesting of every kind keeps the text after it.
 TEST(HTMLSanitizer, keepsTextAfterHostileNesting) {
     const std::pair<std::string, int> patterns[] = {
-        {"<i><b><u></i>", 10000}, {"<b><i></b>", 10000},      {"<p><b>", 10000},          {"<font><p></font>", 10000},
-        {"<div>", 50000},         {"<b>", 20000},             {"<div></span>", 20000},    {"<table><tr><td>", 10000},
-        {"<a><p>", 10000},        {"<b><p></b>", 10000},      {"<font color=red>", 20000}, {"<li><ul>", 10000},
+        {"<i><b><u></i>", 10000},
+        {"<b><i></b>", 10000},
+        {"<p><b>", 10000},
+        {"<font><p></font>", 10000},
+        {"<div>", 50000},
+        {"<b>", 20000},
+        {"<div></span>", 20000},
+        {"<table><tr><td>", 10000},
+        {"<a><p>", 10000},
+        {"<b><p></b>", 10000},
+        {"<font color=red>", 20000},
+        {"<li><ul>", 10000},
     };
     for (const auto& [piece, count] : patterns) {
         std::string out = HTMLSanitizer::strippingActiveContent(repeated(piece, count) + "end");
@@ -322,7 +339,8 @@ TEST(HTMLSanitizer, cutsOrShowsAsTextWhatItCannotHold) {
     std::string cut = HTMLSanitizer::strippingActiveContent(huge);
     EXPECT_EQ(cut.rfind("<p>word word ", 0), 0u);
     EXPECT_LT(cut.size(), HTMLPrepass::largestInput + 100);
-    EXPECT_EQ(cut.substr(cut.size() - HTMLSanitizer::cutNote.size() - 4), std::string(HTMLSanitizer::cutNote) + "</p>");
+    EXPECT_EQ(cut.substr(cut.size() - HTMLSanitizer::cutNote.size() - 4),
+              std::string(HTMLSanitizer::cutNote) + "</p>");
 
     // 16 fonts with large attributes, closed with their paragraph and reopened in every next one: hundreds of
     // megabytes of tree.
@@ -330,7 +348,8 @@ TEST(HTMLSanitizer, cutsOrShowsAsTextWhatItCannotHold) {
     for (int i = 0; i < 16; ++i)
         fonts += "<font class=\"c" + std::to_string(i) + repeated("x", 4000) + "\">";
     std::string text = HTMLSanitizer::strippingActiveContent("<p>" + fonts + repeated("<p>a &amp; b", 4000));
-    EXPECT_EQ(text.rfind("<p>" + std::string(HTMLSanitizer::textNote) + "</p><p>a &amp; b<br>a &amp; b<br>", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("<p>" + std::string(HTMLSanitizer::textNote) + "</p><p>a &amp; b<br>a &amp; b<br>", 0), 0u)
         << text.substr(0, 200);
     EXPECT_EQ(text.find("<font"), std::string::npos);
 }

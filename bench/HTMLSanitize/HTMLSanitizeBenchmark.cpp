@@ -37,16 +37,19 @@ std::size_t size(const benchmark::State& state) {
 }
 
 void attributesOnOneTag(benchmark::State& state) {
-    sanitize(state, "<p " + numbered([](std::size_t i) { return "a" + std::to_string(i) + "=x "; }, size(state)) +
+    sanitize(state, "<p " +
+                        numbered([](std::size_t i) { return "a" + std::to_string(i) + "=x "; }, size(state)) +
                         ">end");
 }
 
 void repeatedBodyTags(benchmark::State& state) {
-    sanitize(state, numbered([](std::size_t i) { return "<body a" + std::to_string(i) + "=x>"; }, size(state)));
+    sanitize(state,
+             numbered([](std::size_t i) { return "<body a" + std::to_string(i) + "=x>"; }, size(state)));
 }
 
 void repeatedHTMLTags(benchmark::State& state) {
-    sanitize(state, numbered([](std::size_t i) { return "<html a" + std::to_string(i) + "=x>"; }, size(state)));
+    sanitize(state,
+             numbered([](std::size_t i) { return "<html a" + std::to_string(i) + "=x>"; }, size(state)));
 }
 
 void nestingBehindShortComment(benchmark::State& state) {
@@ -82,11 +85,13 @@ void commentsInStyle(benchmark::State& state) {
 
 void largeStyleSheet(benchmark::State& state) {
     sanitize(state, "<style>" +
-                        numbered([](std::size_t i) {
-                            return ".c" + std::to_string(i) + " td, #i" + std::to_string(i) +
-                                   " { color: #333; background: url(https://e.x/" + std::to_string(i) +
-                                   ".png) } ";
-                        }, size(state)) +
+                        numbered(
+                            [](std::size_t i) {
+                                return ".c" + std::to_string(i) + " td, #i" + std::to_string(i) +
+                                       " { color: #333; background: url(https://e.x/" + std::to_string(i) +
+                                       ".png) } ";
+                            },
+                            size(state)) +
                         "</style><p>x</p>");
 }
 
@@ -95,14 +100,16 @@ void nestedMediaRules(benchmark::State& state) {
 }
 
 void newsletterRows(benchmark::State& state) {
-    std::string row = "<tr><td style=\"padding: 4px; color: #333\" class=\"item\"><a href=\"https://example.com/"
-                      "item?id=1&amp;utm=mail\"><img src=\"https://example.com/i.png\" width=\"80\" alt=\"\"></a>"
-                      "</td><td><p>Quarterly numbers and <b>news</b> for the team, with thanks.</p></td></tr>";
+    std::string row =
+        "<tr><td style=\"padding: 4px; color: #333\" class=\"item\"><a href=\"https://example.com/"
+        "item?id=1&amp;utm=mail\"><img src=\"https://example.com/i.png\" width=\"80\" alt=\"\"></a>"
+        "</td><td><p>Quarterly numbers and <b>news</b> for the team, with thanks.</p></td></tr>";
     sanitize(state, "<html><head><style>.item { padding: 4px }</style></head><body><table>" +
                         repeated(row, size(state)) + "</table></body></html>");
 }
 
-#define HOSTILE(shape) BENCHMARK(shape)->RangeMultiplier(4)->Range(1 << 14, 1 << 22)->Complexity(benchmark::oN)
+#define HOSTILE(shape)                                                                                       \
+    BENCHMARK(shape)->RangeMultiplier(4)->Range(1 << 14, 1 << 22)->Complexity(benchmark::oN)
 
 HOSTILE(attributesOnOneTag);
 HOSTILE(repeatedBodyTags);

@@ -2,6 +2,7 @@
 
 #include "TolmoMIME/HTML/CSSTokenizer.h"
 #include "TolmoMIME/HTML/HTMLURL.h"
+#include "TolmoMIME/HTML/NameList.h"
 #include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ using Tokens = std::vector<Token>;
 
 // Rules inside rules (@media in @media) deeper than this are dropped.
 constexpr int deepestRuleNesting = 8;
-
-template <std::size_t N> bool contains(const std::string_view (&list)[N], std::string_view name) {
-    return std::find(std::begin(list), std::end(list), name) != std::end(list);
-}
 
 bool isOpener(TokenType type) {
     return type == TokenType::function || type == TokenType::openParen || type == TokenType::openSquare ||
@@ -64,8 +61,8 @@ Component component(const Tokens& tokens, std::size_t i, std::size_t end) {
 }
 
 // The ranges between top-level tokens of `separator`.
-std::vector<std::pair<std::size_t, std::size_t>> split(const Tokens& tokens, std::size_t begin, std::size_t end,
-                                                      TokenType separator) {
+std::vector<std::pair<std::size_t, std::size_t>> split(const Tokens& tokens, std::size_t begin,
+                                                       std::size_t end, TokenType separator) {
     std::vector<std::pair<std::size_t, std::size_t>> pieces;
     std::size_t start = begin;
     for (std::size_t i = begin; i < end; i = component(tokens, i, end).next) {
@@ -108,25 +105,34 @@ std::optional<std::string> keptAddress(std::string_view address) {
     return std::nullopt;
 }
 
-bool isBackslash(const Token& token) {
-    return token.type == TokenType::delim && token.value == "\\";
+// Tokens of broken CSS, or that would read differently written back: nothing that holds one is kept.
+bool isNeverKept(const Token& token) {
+    switch (token.type) {
+    case TokenType::badString:
+    case TokenType::badURL:
+    case TokenType::cdo:
+    case TokenType::cdc:
+        return true;
+    case TokenType::delim:
+        return token.value == "\\";
+    default:
+        return false;
+    }
 }
 
 // The value's tokens fit to be written back, with every url() as a url token of its normalised address;
 // none when anything in it is refused or its brackets do not match.
 std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::size_t end) {
     // Besides url(), these load what their strings name; expression() runs script.
-    constexpr std::string_view refusedFunctions[] = {"cross-fade", "-webkit-cross-fade", "element", "-moz-element",
-                                                     "paint",      "-webkit-canvas",     "src"};
+    constexpr std::string_view refusedFunctions[] = {
+        "cross-fade", "-webkit-cross-fade", "element", "-moz-element", "paint", "-webkit-canvas", "src"};
     Tokens value;
     std::vector<TokenType> closers;
     for (std::size_t i = begin; i < end; ++i) {
         const Token& token = tokens[i];
+        if (isNeverKept(token))
+            return std::nullopt;
         switch (token.type) {
-        case TokenType::badString:
-        case TokenType::badURL:
-        case TokenType::cdo:
-        case TokenType::cdc:
         case TokenType::openCurly:
         case TokenType::closeCurly:
         case TokenType::atKeyword:
@@ -142,7 +148,7 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
             std::string name = ASCIICase::lowercased(token.value);
             if (name.find("expression") != std::string::npos || name.find("image") != std::string::npos)
                 return std::nullopt; // expression() and its kin, image(), image-set() and theirs
-            if (contains(refusedFunctions, name))
+            if (isListed(refusedFunctions, name))
                 return std::nullopt;
             if (name == "url") {
                 std::size_t j = i + 1;
@@ -164,10 +170,6 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
             }
             break;
         }
-        case TokenType::delim:
-            if (isBackslash(token))
-                return std::nullopt;
-            break;
         case TokenType::closeParen:
         case TokenType::closeSquare:
             if (closers.empty() || closers.back() != token.type)
@@ -190,8 +192,8 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
 
 // `position: fixed` or `sticky` would lay the message over the pane around it; other values are kept.
 bool isQuietPosition(const Tokens& value) {
-    constexpr std::string_view allowed[] = {"static", "relative", "absolute", "inherit",
-                                            "initial", "unset",   "revert"};
+    constexpr std::string_view allowed[] = {"static",  "relative", "absolute", "inherit",
+                                            "initial", "unset",    "revert"};
     std::vector<const Token*> words;
     for (const Token& token : value) {
         if (token.type != TokenType::whitespace)
@@ -201,7 +203,7 @@ bool isQuietPosition(const Tokens& value) {
         words[2]->type == TokenType::ident && ASCIICase::lowercased(words[2]->value) == "important")
         words.resize(1);
     return words.size() == 1 && words[0]->type == TokenType::ident &&
-           contains(allowed, ASCIICase::lowercased(words[0]->value));
+           isListed(allowed, ASCIICase::lowercased(words[0]->value));
 }
 
 // One declaration, "name: value", or none when refused.
@@ -264,8 +266,8 @@ bool isAtCompoundStart(const Token* previous) {
 // One complex selector written back with its ids prefixed, or none when it could match outside the message.
 std::optional<std::string> keptSelector(const Tokens& tokens, std::size_t begin, std::size_t end,
                                         std::string_view idPrefix) {
-    constexpr std::string_view outsideElements[] = {"html",  "head",   "body", "title", "meta",
-                                                    "link",  "style",  "script", "base"};
+    constexpr std::string_view outsideElements[] = {"html", "head",  "body",   "title", "meta",
+                                                    "link", "style", "script", "base"};
     constexpr std::string_view outsidePseudoClasses[] = {"root", "host", "host-context", "scope"};
     trim(tokens, begin, end);
     bool anchored = false; // some element, class or id holds the match inside the message
@@ -274,12 +276,10 @@ std::optional<std::string> keptSelector(const Tokens& tokens, std::size_t begin,
     for (std::size_t i = begin; i < end; ++i) {
         const Token& token = tokens[i];
         const Token* previous = i == begin ? nullptr : &tokens[i - 1];
+        if (isNeverKept(token))
+            return std::nullopt;
         switch (token.type) {
-        case TokenType::badString:
-        case TokenType::badURL:
         case TokenType::url:
-        case TokenType::cdo:
-        case TokenType::cdc:
         case TokenType::openCurly:
         case TokenType::closeCurly:
         case TokenType::atKeyword:
@@ -289,16 +289,16 @@ std::optional<std::string> keptSelector(const Tokens& tokens, std::size_t begin,
         case TokenType::function: {
             std::string name = ASCIICase::lowercased(token.value);
             bool pseudo = previous != nullptr && previous->type == TokenType::colon;
-            if (pseudo && contains(outsidePseudoClasses, name))
+            if (pseudo && isListed(outsidePseudoClasses, name))
                 return std::nullopt;
             if (token.type == TokenType::function && name == "url")
                 return std::nullopt;
             if (token.type == TokenType::ident && isAtCompoundStart(previous)) {
-                if (contains(outsideElements, name))
+                if (isListed(outsideElements, name))
                     return std::nullopt;
                 anchored = anchored || nesting == 0;
-            } else if (token.type == TokenType::ident && previous != nullptr && previous->type == TokenType::delim &&
-                       previous->value == ".") {
+            } else if (token.type == TokenType::ident && previous != nullptr &&
+                       previous->type == TokenType::delim && previous->value == ".") {
                 anchored = anchored || nesting == 0;
             }
             break;
@@ -307,10 +307,6 @@ std::optional<std::string> keptSelector(const Tokens& tokens, std::size_t begin,
             anchored = anchored || nesting == 0;
             out.push_back(Token{TokenType::hash, std::string(idPrefix) + token.value, {}});
             continue;
-        case TokenType::delim:
-            if (isBackslash(token))
-                return std::nullopt;
-            break;
         case TokenType::closeParen:
         case TokenType::closeSquare:
             --nesting;
@@ -327,7 +323,8 @@ std::optional<std::string> keptSelector(const Tokens& tokens, std::size_t begin,
     return serialized(out);
 }
 
-std::string selectorList(const Tokens& tokens, std::size_t begin, std::size_t end, std::string_view idPrefix) {
+std::string selectorList(const Tokens& tokens, std::size_t begin, std::size_t end,
+                         std::string_view idPrefix) {
     std::string out;
     for (auto [from, to] : split(tokens, begin, end, TokenType::comma)) {
         if (std::optional<std::string> kept = keptSelector(tokens, from, to, idPrefix)) {
@@ -358,23 +355,10 @@ std::optional<std::string> conditionPrelude(const Tokens& tokens, std::size_t be
     Tokens out;
     for (std::size_t i = begin; i < end; ++i) {
         const Token& token = tokens[i];
-        switch (token.type) {
-        case TokenType::url:
-        case TokenType::badURL:
-        case TokenType::badString:
-        case TokenType::string:
-        case TokenType::function:
-        case TokenType::atKeyword:
-        case TokenType::cdo:
-        case TokenType::cdc:
+        TokenType type = token.type;
+        if (isNeverKept(token) || type == TokenType::url || type == TokenType::string ||
+            type == TokenType::function || type == TokenType::atKeyword)
             return std::nullopt;
-        case TokenType::delim:
-            if (isBackslash(token))
-                return std::nullopt;
-            break;
-        default:
-            break;
-        }
         append(out, token);
     }
     return serialized(out);

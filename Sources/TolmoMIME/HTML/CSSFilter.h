@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Style from mail made harmless and kept: every declaration is judged on its own and only the refused ones go.
-// Refused: anything that runs script (expression(), behavior, bindings), loads by other means than url()
+// Style from mail made harmless and kept: every declaration is judged on its own and only the refused ones
+// go. Refused: anything that runs script (expression(), behavior, bindings), loads by other means than url()
 // (@import, image-set() and its kin), names an address of a refused scheme, or lays the message over the
 // reading pane (position fixed or sticky). Addresses of url() are written in their normalised form, so
 // that whoever looks for remote loads in the result sees every one of them.

@@ -226,7 +226,8 @@ private:
         if (at(0) != '(')
             return Token{TokenType::ident, std::move(name), {}};
         ++position;
-        bool isURL = name.size() == 3 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'l';
+        bool isURL =
+            name.size() == 3 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'l';
         if (!isURL)
             return Token{TokenType::function, std::move(name), {}};
         while (isWhitespace(at(0)) && isWhitespace(at(1)))
@@ -422,7 +423,8 @@ bool isExponentStart(std::string_view unit) {
         return false;
     if (isDigit(static_cast<unsigned char>(unit[1])))
         return true;
-    return (unit[1] == '+' || unit[1] == '-') && unit.size() > 2 && isDigit(static_cast<unsigned char>(unit[2]));
+    return (unit[1] == '+' || unit[1] == '-') && unit.size() > 2 &&
+           isDigit(static_cast<unsigned char>(unit[2]));
 }
 
 // Whether CSS would read the two tokens as others if they stood side by side (CSS syntax, serialisation).
@@ -431,8 +433,8 @@ bool needsSeparation(const Token& first, const Token& second) {
     auto isDelim = [](const Token& token, std::string_view c) {
         return token.type == TokenType::delim && token.value == c;
     };
-    bool identLike = is(second, TokenType::ident) || is(second, TokenType::function) || is(second, TokenType::url) ||
-                     is(second, TokenType::badURL);
+    bool identLike = is(second, TokenType::ident) || is(second, TokenType::function) ||
+                     is(second, TokenType::url) || is(second, TokenType::badURL);
     bool numeric = is(second, TokenType::number) || is(second, TokenType::percentage) ||
                    is(second, TokenType::dimension);
     switch (first.type) {

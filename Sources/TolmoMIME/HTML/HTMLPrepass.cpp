@@ -1,5 +1,6 @@
 #include "TolmoMIME/HTML/HTMLPrepass.h"
 
+#include "TolmoMIME/HTML/NameList.h"
 #include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 namespace tolmo::HTMLPrepass {
 
 namespace {
-
-template <std::size_t N> bool contains(const std::string_view (&list)[N], std::string_view name) {
-    return std::find(std::begin(list), std::end(list), name) != std::end(list);
-}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -25,19 +22,22 @@ bool isAlpha(char c) {
 // Attribute names that any allowlist could keep; the others are left out before parsing.
 bool isPlainAttributeName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' ||
+               c == '.';
     });
 }
 
-constexpr std::string_view voidElements[] = {"area",  "base",  "br",     "col",   "embed", "hr",
-                                             "img",   "input", "link",   "meta",  "param", "source",
-                                             "track", "wbr",   "keygen", "image", "isindex", "basefont",
+constexpr std::string_view voidElements[] = {"area",    "base",  "br",      "col",   "embed",   "hr",
+                                             "img",     "input", "link",    "meta",  "param",   "source",
+                                             "track",   "wbr",   "keygen",  "image", "isindex", "basefont",
                                              "bgsound", "frame", "menuitem"};
 constexpr std::string_view formattingElements[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
                                                    "nobr", "s", "small", "strike", "strong", "tt",   "u"};
 // Elements that keep the formatting elements opened inside them from being reopened outside.
-constexpr std::string_view markerElements[] = {"td", "th", "caption", "applet", "object", "marquee", "template"};
-constexpr std::string_view emptiedElements[] = {"script", "title", "textarea", "iframe", "noembed", "noframes"};
+constexpr std::string_view markerElements[] = {"td",     "th",      "caption", "applet",
+                                               "object", "marquee", "template"};
+constexpr std::string_view emptiedElements[] = {"script", "title",   "textarea",
+                                                "iframe", "noembed", "noframes"};
 
 struct Attribute {
     std::string name;
@@ -149,7 +149,8 @@ private:
         }
     }
 
-    // A comment ends at "-->" or "--!>", or at once as "<!-->" or "<!--->"; at the end of the input otherwise.
+    // A comment ends at "-->" or "--!>", or at once as "<!-->" or "<!--->"; at the end of the input
+    // otherwise.
     void comment(std::size_t text) {
         std::size_t end = input.size();
         if (at(text) == '>') {
@@ -298,7 +299,8 @@ private:
 
     // Where the raw text of `name` ends: the "<" of "</name" followed by a blank, "/" or ">".
     std::size_t rawTextEnd(std::string_view name) const {
-        for (std::size_t lt = input.find("</", position); lt != std::string_view::npos; lt = input.find("</", lt + 1)) {
+        for (std::size_t lt = input.find("</", position); lt != std::string_view::npos;
+             lt = input.find("</", lt + 1)) {
             if (isEndTagOf(lt, name))
                 return lt;
         }
@@ -330,7 +332,15 @@ private:
     // Script data ends at its end tag, except inside "<!--" where a "<script" opens a stretch that a
     // "</script" only closes again (the tokenizer's escaped and double-escaped states).
     std::size_t scriptEnd() const {
-        enum class State { data, escaped, escapedDash, escapedDashDash, doubleEscaped, doubleDash, doubleDashDash };
+        enum class State {
+            data,
+            escaped,
+            escapedDash,
+            escapedDashDash,
+            doubleEscaped,
+            doubleDash,
+            doubleDashDash
+        };
         State state = State::data;
         std::size_t i = position;
         while (i < input.size()) {
@@ -421,7 +431,7 @@ private:
             skipPast(end);
             return;
         }
-        if (contains(emptiedElements, name)) {
+        if (isListed(emptiedElements, name)) {
             std::size_t end = name == "script" ? scriptEnd() : rawTextEnd(name);
             result.html += "<" + name + "></" + name + ">";
             skipPast(end);
@@ -435,19 +445,19 @@ private:
             skipPast(end);
             return;
         }
-        if (name == "html" || name == "head" || name == "body" || contains(voidElements, name)) {
+        if (name == "html" || name == "head" || name == "body" || isListed(voidElements, name)) {
             write(tag);
             return;
         }
         closeImplied(name);
-        bool isFormatting = contains(formattingElements, name);
+        bool isFormatting = isListed(formattingElements, name);
         if (isFormatting)
             reopenLimits(tag);
         if (open.size() >= deepestNesting || (isFormatting && formatting.size() >= mostOpenFormatting)) {
             leaveOut(name);
             return;
         }
-        std::size_t mark = contains(markerElements, name) ? formatting.size() : std::string::npos;
+        std::size_t mark = isListed(markerElements, name) ? formatting.size() : std::string::npos;
         open.push_back({name, mark});
         if (isFormatting)
             formatting.push_back({name, identity(tag)});
@@ -505,14 +515,14 @@ private:
     void closeImplied(const std::string& name) {
         constexpr std::string_view closing[] = {"p",  "li",     "dd",    "dt",    "td",    "th",
                                                 "tr", "option", "tbody", "thead", "tfoot", "optgroup"};
-        if (!contains(closing, name))
+        if (!isListed(closing, name))
             return;
         constexpr std::string_view lists[] = {"ul", "ol", "menu"};
         auto isBoundary = [&](const std::string& container) {
             if (name == "p")
-                return !contains(formattingElements, container) && container != "span";
+                return !isListed(formattingElements, container) && container != "span";
             if (name == "li")
-                return contains(lists, container);
+                return isListed(lists, container);
             if (name == "dd" || name == "dt")
                 return container == "dl";
             if (name == "option" || name == "optgroup")
@@ -565,7 +575,7 @@ private:
                     return;
             }
         }
-        if (contains(formattingElements, name)) {
+        if (isListed(formattingElements, name)) {
             closeFormatting(name); // what it wrapped stays open: the tree builder reopens it
         } else {
             for (std::size_t i = open.size(); i-- > 0;) {

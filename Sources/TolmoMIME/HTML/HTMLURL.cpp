@@ -1,5 +1,6 @@
 #include "TolmoMIME/HTML/HTMLURL.h"
 
+#include "TolmoMIME/HTML/NameList.h"
 #include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
@@ -47,8 +48,8 @@ std::string normalized(std::string_view url) {
     if (name != "http" && name != "https" && length != 0)
         return out;
     std::size_t pathEnd = std::min(out.find_first_of("?#", length), out.size());
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(length), out.begin() + static_cast<std::ptrdiff_t>(pathEnd),
-                 '\\', '/');
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(length),
+                 out.begin() + static_cast<std::ptrdiff_t>(pathEnd), '\\', '/');
     if (length != 0) {
         std::size_t slashes = length + 1;
         while (slashes < out.size() && out[slashes] == '/')
@@ -67,9 +68,9 @@ bool isRasterImageData(std::string_view normalizedURL) {
         return false;
     std::string_view rest = normalizedURL.substr(5);
     std::string type = ASCIICase::lowercased(rest.substr(0, rest.find_first_of(";,")));
-    constexpr std::string_view raster[] = {"image/png", "image/jpeg", "image/jpg", "image/gif", "image/webp",
-                                           "image/bmp"};
-    return std::find(std::begin(raster), std::end(raster), type) != std::end(raster);
+    constexpr std::string_view raster[] = {"image/png", "image/jpeg", "image/jpg",
+                                           "image/gif", "image/webp", "image/bmp"};
+    return isListed(raster, type);
 }
 
 } // namespace tolmo::HTMLURL
