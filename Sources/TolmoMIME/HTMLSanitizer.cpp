@@ -173,11 +173,16 @@ private:
         if (index == nullptr)
             return;
         std::size_t sheet = 0;
-        std::string_view text(index);
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), sheet);
-        if (error != std::errc() || end != text.data() + text.size() || sheet >= prepared.styleSheets.size())
+        std::string_view digits(index);
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sheet);
+        if (error != std::errc() || end != digits.data() + digits.size() ||
+            sheet >= prepared.styleSheets.size())
             return;
-        std::string css = CSSFilter::styleSheet(prepared.styleSheets[sheet], idPrefix);
+        const std::string& text = prepared.styleSheets[sheet];
+        const char* media = attributeValue(element, "media");
+        // A sheet for some media only stays so as a rule of those media, filtered like any other.
+        std::string css = CSSFilter::styleSheet(
+            media == nullptr ? text : "@media " + std::string(media) + " {\n" + text + "\n}", idPrefix);
         if (css.empty())
             return;
         out += "<style>";

@@ -139,6 +139,9 @@ TEST(HTMLSanitizer, keepsOrdinaryMailHTML) {
         {"<br><hr>", "<br><hr>"},
         {"<blockquote type=cite cite=\"https://e.x/\">q</blockquote>",
          "<blockquote type=\"cite\" cite=\"https://e.x/\">q</blockquote>"},
+        {"<style media=print>.screen { display: none }</style><style media=\"url(x)\">p { color: red "
+         "}</style>",
+         "<style>@media print {\n.screen { display: none }\n}\n</style>"},
         {"<xmp><b>bold</b> & more</xmp>", "<pre>&lt;b&gt;bold&lt;/b&gt; &amp; more</pre>"},
     };
     for (const auto& [in, out] : cases)
