@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 namespace tolmo::imap {
@@ -18,9 +17,6 @@ namespace {
 
 // Enough of a line's end to recognise a literal header "{n}\r\n" that a read split.
 constexpr std::size_t literalHeaderTail = 32;
-
-// The longest head of a response that is not parsed whole ("* 4294967295 UIDFETCH (").
-constexpr std::size_t headBytes = 64;
 
 std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
     if (value > std::uint64_t(INT64_MAX))
@@ -104,7 +100,7 @@ std::vector<std::string> flagList(Reader& r) {
     std::vector<std::string> flags;
     r.expect('(');
     while (moreInList(r))
-        flags.push_back(r.word());
+        flags.push_back(r.flag());
     return flags;
 }
 
@@ -274,55 +270,50 @@ bool ResponseParser::step(std::vector<Response>& out) {
         break;
     }
     std::size_t available = buffer_.size() - position_;
-    if (available == 0 || !worthTrying(available))
+    if (available == 0)
         return false;
-    std::size_t visible = std::min(available, limits_.elementBytes);
-    Reader reader(std::span<const std::uint8_t>(buffer_).subspan(position_, visible), limits_.literalBytes);
-    std::vector<Response> produced;
+    std::span<const std::uint8_t> element = std::span<const std::uint8_t>(buffer_).subspan(position_);
+    if (scanner_ && available <= limits_.elementBytes &&
+        !scanner_->worthTrying(element, limits_.literalBytes))
+        return false;
+    Reader reader(element.first(std::min(available, limits_.elementBytes)), limits_.literalBytes);
+    std::size_t given = out.size();
     try {
-        parseElement(reader, produced);
+        parseElement(reader, out);
     } catch (const NeedMore& needMore) {
+        // What the element gave so far is taken back; it is given again, whole, by the try that succeeds.
+        out.erase(out.begin() + std::ptrdiff_t(given), out.end());
         if (available <= limits_.elementBytes) {
-            needed_ = needMore.atLeast;
-            scanned_ = available;
+            if (scanner_)
+                scanner_->tried(available, needMore.atLeast);
+            else
+                scanner_.emplace(state_ == State::response ? wire::ElementScanner::Mode::line
+                                                           : wire::ElementScanner::Mode::list,
+                                 available, needMore.atLeast);
             return false;
         }
-        needed_ = scanned_ = 0;
-        out.push_back(
-            ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
-        state_ = State::skipLine;
+        fail("a response element larger than " + std::to_string(limits_.elementBytes) + " bytes", out);
         return true;
     } catch (const Malformed& malformed) {
-        needed_ = scanned_ = 0;
-        out.push_back(ParseError{malformed.reason});
+        out.erase(out.begin() + std::ptrdiff_t(given), out.end());
         position_ += reader.position();
-        state_ = State::skipLine;
+        fail(malformed.reason, out);
         return true;
     }
-    needed_ = scanned_ = 0;
+    scanner_.reset();
     position_ += reader.position();
-    std::move(produced.begin(), produced.end(), std::back_inserter(out));
     return true;
 }
 
-bool ResponseParser::worthTrying(std::size_t available) {
-    if (available > limits_.elementBytes)
-        return true; // to report the element as too large
-    if (scanned_ == 0)
-        return true; // nothing tried yet
-    if (available < needed_)
-        return false;
-    // A response ends with a line end (its short head aside); a FETCH attribute before a blank, a ")", a
-    // quote or a line end.
-    auto begin = buffer_.begin() + std::ptrdiff_t(position_);
-    auto from = begin + std::ptrdiff_t(scanned_);
-    bool found =
-        state_ == State::fetch
-            ? std::any_of(from, buffer_.end(),
-                          [](std::uint8_t c) { return c == ' ' || c == ')' || c == '"' || c == '\n'; })
-            : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
-    scanned_ = available;
-    return found;
+void ResponseParser::fail(std::string reason, std::vector<Response>& out) {
+    scanner_.reset();
+    if (state_ == State::fetch) {
+        fetch_.reason = std::move(reason);
+        out.push_back(std::move(fetch_));
+    } else {
+        out.push_back(ParseError{std::move(reason)});
+    }
+    state_ = State::skipLine;
 }
 
 bool ResponseParser::stream(std::vector<Response>& out) {
@@ -352,23 +343,14 @@ bool ResponseParser::skipLine() {
             position_ = buffer_.size() - literalHeaderTail;
         return false;
     }
-    position_ = std::size_t(lineFeed - buffer_.begin()) + 1;
-    // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it.
-    auto end = lineFeed;
-    if (end != from && end[-1] == '\r')
-        --end;
-    if (end != from && end[-1] == '}') {
-        auto digitsEnd = end - 1;
-        if (digitsEnd != from && digitsEnd[-1] == '+')
-            --digitsEnd;
-        auto digitsBegin = digitsEnd;
-        while (digitsBegin != from && std::isdigit(digitsBegin[-1]) && digitsEnd - digitsBegin < 19)
-            --digitsBegin;
-        if (digitsBegin != digitsEnd && digitsBegin != from && digitsBegin[-1] == '{') {
-            remaining_ = std::strtoull(std::string(digitsBegin, digitsEnd).c_str(), nullptr, 10);
-            state_ = State::skipLiteral;
-            return true;
-        }
+    std::size_t lineFeedAt = std::size_t(lineFeed - buffer_.begin());
+    position_ = lineFeedAt + 1;
+    // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it. The header may lie
+    // before where the skip began: a literal refused at its header is skipped from its line end.
+    if (auto literal = wire::literalHeaderBefore(buffer_, lineFeedAt)) {
+        remaining_ = *literal;
+        state_ = State::skipLiteral;
+        return true;
     }
     state_ = State::response;
     return true;
@@ -434,7 +416,9 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
         if (kind == "FETCH" || kind == "UIDFETCH") {
             r.space();
             r.expect('(');
-            out.push_back(FetchStart{number, kind == "UIDFETCH"});
+            bool isUID = kind == "UIDFETCH";
+            out.push_back(FetchStart{number, isUID});
+            fetch_ = FetchFailedEnd{number, isUID ? std::optional(number) : std::nullopt, {}};
             state_ = State::fetch;
             firstItem_ = true;
             return;
@@ -487,6 +471,7 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
             earlier = true;
         }
         vanished_ = VanishedResponse{earlier, {}};
+        vanishedGiven_ = false;
         firstItem_ = true;
         state_ = State::vanished;
     } else {
@@ -524,7 +509,8 @@ void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
 void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
     if (!firstItem_ && !r.skipIf(',')) {
         endOfResponse(r);
-        out.push_back(std::move(vanished_));
+        if (!vanished_.uids.ranges.empty() || !vanishedGiven_)
+            out.push_back(std::move(vanished_));
         vanished_ = {};
         state_ = State::response;
         return;
@@ -539,6 +525,7 @@ void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
     if (vanished_.uids.ranges.size() >= limits_.numbersPerResponse) {
         out.push_back(vanished_);
         vanished_.uids.ranges.clear();
+        vanishedGiven_ = true;
     }
 }
 
@@ -603,7 +590,9 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
 
     FetchAttribute attribute = OtherAttribute{name};
     if (name == "UID") {
-        attribute = UIDAttribute{r.number32()};
+        std::uint32_t uid = r.number32();
+        fetch_.uid = uid;
+        attribute = UIDAttribute{uid};
     } else if (name == "FLAGS") {
         attribute = FlagsAttribute{flagList(r)};
     } else if (name == "INTERNALDATE") {

@@ -21,6 +21,12 @@ bool isWordChar(std::uint8_t c) {
     }
 }
 
+// A flag or keyword is an atom, where "[" is an ATOM-CHAR and "]" is not; wildcards and backslashes are
+// taken too, for "\*" and the system flags.
+bool isFlagChar(std::uint8_t c) {
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"' && c != ']';
+}
+
 // ATOM-CHAR and "]", read leniently: wildcards and "[" (as in "[Gmail]/Sent") are taken too.
 bool isAStringChar(std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
@@ -101,6 +107,15 @@ std::string Reader::upperWord() {
     return upper(word());
 }
 
+std::string Reader::flag() {
+    std::size_t start = at_;
+    while (isFlagChar(peek()))
+        ++at_;
+    if (at_ == start)
+        throw Malformed{"expected a flag"};
+    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+}
+
 std::string Reader::tag() {
     std::size_t start = at_;
     while (isTagChar(peek()))
@@ -155,9 +170,10 @@ std::string Reader::literal() {
     std::uint64_t size = number64();
     skipIf('+');
     expect('}');
-    lineEnd();
+    // Refused before its line end, so that passing over the rest of the line passes over its bytes too.
     if (size > literalLimit_)
         throw Malformed{"literal larger than " + std::to_string(literalLimit_) + " bytes"};
+    lineEnd();
     // Only bytes that have arrived are taken: the declared size decides nothing about memory.
     if (bytes_.size() - at_ < size)
         throw NeedMore{at_ + std::size_t(size)};

@@ -54,6 +54,9 @@ public:
     // Letters, digits and the like, up to a blank, a parenthesis, a bracket or a line end; never empty.
     std::string word();
     std::string upperWord();
+    // A flag, keyword or mailbox attribute: an atom that may contain "[", led by a backslash for a system
+    // flag; never empty.
+    std::string flag();
     // A word made of ATOM-CHAR and "]" too (a tag); never empty.
     std::string tag();
     std::uint64_t number64();
