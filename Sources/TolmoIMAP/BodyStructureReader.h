@@ -14,6 +14,6 @@ namespace tolmo::imap::wire {
 constexpr std::size_t bodyStructureMaxDepth = 64;
 
 // None when the value is not a well-formed body structure.
-std::optional<BodyStructure> bodyStructure(const Node& value);
+std::optional<BodyStructure> bodyStructure(const ValueTree& value);
 
 } // namespace tolmo::imap::wire

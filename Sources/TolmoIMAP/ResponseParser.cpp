@@ -2,6 +2,7 @@
 
 #include "TolmoIMAP/BodyStructureReader.h"
 #include "TolmoIMAP/WireReader.h"
+#include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,8 +131,7 @@ ListResponse listResponse(Reader& r) {
     while (r.skipIf(' ')) {
         if (r.atLineEnd())
             break;
-        bool truncated = false;
-        r.value(wire::bodyStructureMaxDepth, truncated);
+        r.skipValue();
     }
     r.lineEnd();
     return list;
@@ -158,10 +158,8 @@ StatusResponse statusResponse(Reader& r) {
             status.unseen = r.number32();
         else if (item == "HIGHESTMODSEQ")
             status.highestModSeq = signedModSeq(r.number64());
-        else {
-            bool truncated = false;
-            r.value(wire::bodyStructureMaxDepth, truncated);
-        }
+        else
+            r.skipValue();
     }
     endOfResponse(r);
     return status;
@@ -181,23 +179,71 @@ std::optional<Status> statusWord(const std::string& word) {
     return std::nullopt;
 }
 
-// "17-Jul-1996 02:44:25 -0700", the day possibly led by a blank.
-std::optional<InternalDate> internalDate(const std::string& text) {
-    int day, year, hour, minute, second, zone;
+struct DateFields {
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0, zone = 0;
     char month[4] = {};
-    char sign;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute,
-                    &second, &sign, &zone, &consumed) != 8 ||
-        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-') || zone < 0 || zone % 100 >= 60)
+    char sign = 0;
+};
+
+// The form every server writes, "17-Jul-1996 02:44:25 -0700" with the day possibly led by a blank or
+// standing alone, read without the cost of sscanf; anything else is left to it.
+std::optional<DateFields> canonicalDateFields(std::string_view text) {
+    if (text.starts_with(' '))
+        text.remove_prefix(1);
+    if (text.size() != 25 && text.size() != 26) // a day of one digit or two
         return std::nullopt;
+    std::size_t at = 0;
+    auto digits = [&](std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = 0; i < count; ++i, ++at) {
+            if (at >= text.size() || text[at] < '0' || text[at] > '9')
+                return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        return true;
+    };
+    auto literal = [&](char c) { return at < text.size() && text[at++] == c; };
+    DateFields f;
+    if (!digits(text.size() - 24, f.day) || !literal('-'))
+        return std::nullopt;
+    for (int i = 0; i < 3; ++i)
+        f.month[i] = text[at++];
+    if (!literal('-') || !digits(4, f.year) || !literal(' ') || !digits(2, f.hour) || !literal(':') ||
+        !digits(2, f.minute) || !literal(':') || !digits(2, f.second) || !literal(' '))
+        return std::nullopt;
+    f.sign = text[at++];
+    if (!digits(4, f.zone) || at != text.size())
+        return std::nullopt;
+    return f;
+}
+
+std::optional<DateFields> scannedDateFields(std::string_view view) {
+    std::string text(view);
+    DateFields f;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &f.day, f.month, &f.year, &f.hour,
+                    &f.minute, &f.second, &f.sign, &f.zone, &consumed) != 8 ||
+        std::size_t(consumed) != text.size())
+        return std::nullopt;
+    return f;
+}
+
+// "17-Jul-1996 02:44:25 -0700", the day possibly led by a blank.
+std::optional<InternalDate> internalDate(std::string_view text) {
+    std::optional<DateFields> fields = canonicalDateFields(text);
+    if (!fields)
+        fields = scannedDateFields(text);
+    if (!fields || (fields->sign != '+' && fields->sign != '-') || fields->zone < 0 ||
+        fields->zone % 100 >= 60)
+        return std::nullopt;
+    const DateFields& f = *fields;
     int monthNumber = 0;
     for (int m = 1; m <= 12; ++m)
-        if (strncasecmp(month, monthAbbreviation(m), 3) == 0)
+        if (strncasecmp(f.month, monthAbbreviation(m), 3) == 0)
             monthNumber = m;
-    int zoneMinutes = (zone / 100) * 60 + zone % 100;
-    return InternalDate::make(year, monthNumber, day, hour, minute, second,
-                              sign == '-' ? -zoneMinutes : zoneMinutes);
+    int zoneMinutes = (f.zone / 100) * 60 + f.zone % 100;
+    return InternalDate::make(f.year, monthNumber, f.day, f.hour, f.minute, f.second,
+                              f.sign == '-' ? -zoneMinutes : zoneMinutes);
 }
 
 Section section(Reader& r) {
@@ -232,14 +278,63 @@ Section section(Reader& r) {
     return result;
 }
 
-// The name of a FETCH attribute, up to its section, partial range or value.
-std::string attributeName(Reader& r) {
-    std::string name;
-    while (std::isalnum(r.peek()) || r.peekIs('.') || r.peekIs('-') || r.peekIs('_'))
-        name += char(r.next());
-    if (name.empty())
+enum class AttributeName {
+    uid,
+    flags,
+    internalDate,
+    rfc822Size,
+    gmailMessageID,
+    gmailThreadID,
+    bodyStructure,
+    body,
+    bodyPeek,
+    binary,
+    binaryPeek,
+    binarySize,
+    rfc822,
+    rfc822Header,
+    rfc822Text,
+    other,
+};
+
+constexpr std::pair<std::string_view, AttributeName> attributeNames[] = {
+    {"UID", AttributeName::uid},
+    {"FLAGS", AttributeName::flags},
+    {"INTERNALDATE", AttributeName::internalDate},
+    {"RFC822.SIZE", AttributeName::rfc822Size},
+    {"X-GM-MSGID", AttributeName::gmailMessageID},
+    {"X-GM-THRID", AttributeName::gmailThreadID},
+    {"BODYSTRUCTURE", AttributeName::bodyStructure},
+    {"BODY", AttributeName::body},
+    {"BODY.PEEK", AttributeName::bodyPeek},
+    {"BINARY", AttributeName::binary},
+    {"BINARY.PEEK", AttributeName::binaryPeek},
+    {"BINARY.SIZE", AttributeName::binarySize},
+    {"RFC822", AttributeName::rfc822},
+    {"RFC822.HEADER", AttributeName::rfc822Header},
+    {"RFC822.TEXT", AttributeName::rfc822Text},
+};
+
+bool isAttributeNameChar(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// The name of a FETCH attribute, up to its section, partial range or value, as it was sent.
+std::string_view attributeName(Reader& r) {
+    std::size_t start = r.position();
+    while (isAttributeNameChar(r.peek()))
+        r.next();
+    if (r.position() == start)
         throw Malformed{"expected a FETCH attribute"};
-    return wire::upper(name);
+    return r.text(start, r.position());
+}
+
+AttributeName known(std::string_view name) {
+    for (const auto& [text, known] : attributeNames)
+        if (ASCIICase::equal(name, text))
+            return known;
+    return AttributeName::other;
 }
 
 } // namespace
@@ -251,10 +346,21 @@ std::vector<Response> ResponseParser::feed(std::span<const std::uint8_t> bytes) 
 }
 
 void ResponseParser::feed(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // The bytes are parsed where they lie; only what is left unparsed is copied, to wait for more.
+    bool buffered = !buffer_.empty();
+    if (buffered) {
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        data_ = buffer_;
+    } else {
+        data_ = bytes;
+    }
     while (step(out)) {
     }
-    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+    if (buffered)
+        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+    else
+        buffer_.assign(data_.begin() + std::ptrdiff_t(position_), data_.end());
+    data_ = {};
     position_ = 0;
 }
 
@@ -269,10 +375,10 @@ bool ResponseParser::step(std::vector<Response>& out) {
     default:
         break;
     }
-    std::size_t available = buffer_.size() - position_;
+    std::size_t available = data_.size() - position_;
     if (available == 0)
         return false;
-    std::span<const std::uint8_t> element = std::span<const std::uint8_t>(buffer_).subspan(position_);
+    std::span<const std::uint8_t> element = data_.subspan(position_);
     if (scanner_ && available <= limits_.elementBytes &&
         !scanner_->worthTrying(element, limits_.literalBytes))
         return false;
@@ -322,11 +428,11 @@ bool ResponseParser::stream(std::vector<Response>& out) {
         state_ = State::fetch;
         return true;
     }
-    std::size_t available = buffer_.size() - position_;
+    std::size_t available = data_.size() - position_;
     if (available == 0)
         return false;
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
-    auto from = buffer_.begin() + std::ptrdiff_t(position_);
+    auto from = data_.begin() + std::ptrdiff_t(position_);
     out.push_back(StreamingBytes{Bytes(from, from + std::ptrdiff_t(take))});
     position_ += take;
     remaining_ -= take;
@@ -334,20 +440,20 @@ bool ResponseParser::stream(std::vector<Response>& out) {
 }
 
 bool ResponseParser::skipLine() {
-    auto from = buffer_.begin() + std::ptrdiff_t(position_);
-    auto lineFeed = std::find(from, buffer_.end(), '\n');
-    if (lineFeed == buffer_.end()) {
+    auto from = data_.begin() + std::ptrdiff_t(position_);
+    auto lineFeed = std::find(from, data_.end(), '\n');
+    if (lineFeed == data_.end()) {
         // Nothing of a skipped line is kept but the tail that may begin a literal header.
-        std::size_t available = buffer_.size() - position_;
+        std::size_t available = data_.size() - position_;
         if (available > literalHeaderTail)
-            position_ = buffer_.size() - literalHeaderTail;
+            position_ = data_.size() - literalHeaderTail;
         return false;
     }
-    std::size_t lineFeedAt = std::size_t(lineFeed - buffer_.begin());
+    std::size_t lineFeedAt = std::size_t(lineFeed - data_.begin());
     position_ = lineFeedAt + 1;
     // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it. The header may lie
     // before where the skip began: a literal refused at its header is skipped from its line end.
-    if (auto literal = wire::literalHeaderBefore(buffer_, lineFeedAt)) {
+    if (auto literal = wire::literalHeaderBefore(data_, lineFeedAt)) {
         remaining_ = *literal;
         state_ = State::skipLiteral;
         return true;
@@ -357,7 +463,7 @@ bool ResponseParser::skipLine() {
 }
 
 bool ResponseParser::skipLiteral() {
-    std::size_t available = buffer_.size() - position_;
+    std::size_t available = data_.size() - position_;
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
     position_ += take;
     remaining_ -= take;
@@ -492,9 +598,7 @@ void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
     if (r.atLineEnd())
         return; // a blank before the line end
     if (r.peekIs('(')) {
-        // "(MODSEQ n)" after the numbers of a CONDSTORE search.
-        bool truncated = false;
-        r.value(4, truncated);
+        r.skipValue(); // "(MODSEQ n)" after the numbers of a CONDSTORE search
         return;
     }
     std::uint32_t number = r.number32();
@@ -540,27 +644,27 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         state_ = State::response;
         return;
     }
-    std::string name = attributeName(r);
+    std::string_view sentName = attributeName(r);
+    AttributeName name = known(sentName);
 
     std::optional<StreamedSection> streamed;
-    if ((name == "BODY" || name == "BODY.PEEK" || name == "BINARY" || name == "BINARY.PEEK") &&
-        r.peekIs('[')) {
+    bool isBody = name == AttributeName::body || name == AttributeName::bodyPeek;
+    if ((isBody || name == AttributeName::binary || name == AttributeName::binaryPeek) && r.peekIs('[')) {
         StreamedSection kind;
-        kind.family =
-            name.starts_with("BODY") ? StreamedSection::Family::body : StreamedSection::Family::binary;
+        kind.family = isBody ? StreamedSection::Family::body : StreamedSection::Family::binary;
         kind.section = section(r);
         if (r.skipIf('<')) {
             kind.origin = r.number64();
             r.expect('>');
         }
         streamed = kind;
-    } else if (name == "RFC822") {
+    } else if (name == AttributeName::rfc822) {
         streamed = StreamedSection{StreamedSection::Family::rfc822, {}, {}};
-    } else if (name == "RFC822.HEADER") {
+    } else if (name == AttributeName::rfc822Header) {
         streamed = StreamedSection{StreamedSection::Family::rfc822Header, {}, {}};
-    } else if (name == "RFC822.TEXT") {
+    } else if (name == AttributeName::rfc822Text) {
         streamed = StreamedSection{StreamedSection::Family::rfc822Text, {}, {}};
-    } else if (name == "BINARY.SIZE" && r.peekIs('[')) {
+    } else if (name == AttributeName::binarySize && r.peekIs('[')) {
         section(r);
     }
     r.space();
@@ -588,37 +692,52 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         return;
     }
 
-    FetchAttribute attribute = OtherAttribute{name};
-    if (name == "UID") {
+    FetchAttribute attribute;
+    switch (name) {
+    case AttributeName::uid: {
         std::uint32_t uid = r.number32();
         fetch_.uid = uid;
         attribute = UIDAttribute{uid};
-    } else if (name == "FLAGS") {
+        break;
+    }
+    case AttributeName::flags:
         attribute = FlagsAttribute{flagList(r)};
-    } else if (name == "INTERNALDATE") {
-        std::string text = r.string();
-        if (auto date = internalDate(text))
+        break;
+    case AttributeName::internalDate: {
+        std::string storage;
+        if (auto date = internalDate(r.string(storage)))
             attribute = InternalDateAttribute{*date};
-    } else if (name == "RFC822.SIZE") {
+        else
+            attribute = OtherAttribute{"INTERNALDATE"};
+        break;
+    }
+    case AttributeName::rfc822Size:
         attribute = SizeAttribute{r.number64()};
-    } else if (name == "X-GM-MSGID") {
+        break;
+    case AttributeName::gmailMessageID:
         attribute = GmailMessageIDAttribute{r.number64()};
-    } else if (name == "X-GM-THRID") {
+        break;
+    case AttributeName::gmailThreadID:
         attribute = GmailThreadIDAttribute{r.number64()};
-    } else if (name == "BODYSTRUCTURE" || name == "BODY") {
+        break;
+    case AttributeName::bodyStructure:
+    case AttributeName::body: {
         bool truncated = false;
-        wire::Node value = r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated);
+        r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated, structureTree_);
         BodyStructureAttribute structure;
         if (!truncated) {
-            if (auto tree = wire::bodyStructure(value)) {
+            if (auto tree = wire::bodyStructure(structureTree_)) {
                 structure.isValid = true;
                 structure.structure = std::move(*tree);
             }
         }
         attribute = std::move(structure);
-    } else {
-        bool truncated = false;
-        r.value(wire::bodyStructureMaxDepth, truncated);
+        break;
+    }
+    default:
+        r.skipValue();
+        attribute = OtherAttribute{wire::upper(std::string(sentName))};
+        break;
     }
     out.push_back(FetchAttributeEvent{std::move(attribute)});
     firstItem_ = false;

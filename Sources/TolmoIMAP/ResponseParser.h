@@ -2,6 +2,7 @@
 
 #include "TolmoIMAP/ElementScanner.h"
 #include "TolmoIMAP/Response.h"
+#include "TolmoIMAP/WireReader.h"
 
 #include <cstddef>
 #include <optional>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace tolmo::imap {
-
-namespace wire {
-class Reader;
-}
 
 // The limits bound memory against a hostile server; real mail never meets them (a BODYSTRUCTURE of 200
 // attachments is about 24 KB, an ENVELOPE of 300 recipients 13 KB, FLAGS of several hundred keywords 15 KB).
@@ -66,8 +63,9 @@ private:
     void vanishedRange(wire::Reader& reader, std::vector<Response>& out);
 
     ParserLimits limits_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t position_ = 0;
+    std::vector<std::uint8_t> buffer_;   // bytes left unparsed by the last feed
+    std::span<const std::uint8_t> data_; // during a feed: the bytes being parsed
+    std::size_t position_ = 0;           // where in them parsing is
     State state_ = State::response;
     std::uint64_t remaining_ = 0; // bytes left of a streamed or skipped literal
     bool firstItem_ = false;      // the next FETCH attribute or VANISHED range is the first
@@ -78,6 +76,7 @@ private:
     bool vanishedGiven_ = false;  // a piece of this VANISHED was given out
     // Watches the element that last ran out of bytes, until it is parsed.
     std::optional<wire::ElementScanner> scanner_;
+    wire::ValueTree structureTree_; // kept between structures so that reading one allocates little
 };
 
 } // namespace tolmo::imap

@@ -1,9 +1,46 @@
 #include "TolmoIMAP/WireReader.h"
 
+#include "TolmoShared/ASCIICase.h"
+
+#include <array>
 #include <cctype>
+#include <cstring>
+#include <type_traits>
 
 namespace tolmo::imap::wire {
 namespace {
+
+template <typename Predicate> constexpr std::array<bool, 256> byteTable(Predicate predicate) {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[std::size_t(c)] = predicate(std::uint8_t(c));
+    return table;
+}
+
+// Where a quoted string's plain run ends.
+constexpr auto quotedStop =
+    byteTable([](std::uint8_t c) { return c == '"' || c == '\\' || c == '\r' || c == '\n'; });
+
+// Whether any of the eight bytes in `word` is `c`.
+constexpr bool hasByte(std::uint64_t word, std::uint8_t c) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    std::uint64_t x = word ^ (ones * c);
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+}
+
+// The length of the run of plain bytes at the start of `bytes`, looked at eight at a time.
+std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (hasByte(word, '"') || hasByte(word, '\\') || hasByte(word, '\r') || hasByte(word, '\n'))
+            break;
+    }
+    while (i < bytes.size() && !quotedStop[bytes[i]])
+        ++i;
+    return i;
+}
 
 bool isWordChar(std::uint8_t c) {
     if (c <= 0x20 || c >= 0x7f)
@@ -37,15 +74,33 @@ bool isTagChar(std::uint8_t c) {
 }
 
 // The characters of an atom inside a generic value: anything up to a blank, parenthesis, quote or line end.
-bool isValueAtomChar(std::uint8_t c) {
-    return c > 0x20 && c != 0x7f && c != '(' && c != ')' && c != '"';
+constexpr auto valueAtomChar =
+    byteTable([](std::uint8_t c) { return c > 0x20 && c != 0x7f && c != '(' && c != ')' && c != '"'; });
+
+std::string unescaped(std::string_view quoted) {
+    std::string text;
+    text.reserve(quoted.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i)
+        text += quoted[i] == '\\' ? quoted[++i] : quoted[i];
+    return text;
 }
+
+// Builds the tree of a value as it is read.
+struct TreeSink {
+    ValueTree& tree;
+    std::size_t maxDepth;
+    bool& truncated;
+};
+
+// Drops the value as it is read.
+struct SkipSink {};
 
 } // namespace
 
 std::string upper(std::string text) {
     for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return text;
 }
 
@@ -146,25 +201,31 @@ std::uint32_t Reader::number32() {
     return std::uint32_t(n);
 }
 
-std::string Reader::quoted() {
+std::string_view Reader::quotedInPlace(bool& escaped) {
     expect('"');
-    std::string text;
+    std::size_t start = at_;
     for (;;) {
+        at_ += plainQuotedRun(bytes_.subspan(at_));
         std::uint8_t c = next();
         if (c == '"')
-            return text;
+            return view(start, at_ - 1);
         if (c == '\r' || c == '\n')
             throw Malformed{"line end in a quoted string"};
-        if (c == '\\') {
-            c = next();
-            if (c == '\r' || c == '\n')
-                throw Malformed{"line end in a quoted string"};
-        }
-        text += char(c);
+        // A backslash: the next byte is taken as it is.
+        escaped = true;
+        c = next();
+        if (c == '\r' || c == '\n')
+            throw Malformed{"line end in a quoted string"};
     }
 }
 
-std::string Reader::literal() {
+std::string Reader::quoted() {
+    bool escaped = false;
+    std::string_view text = quotedInPlace(escaped);
+    return escaped ? unescaped(text) : std::string(text);
+}
+
+std::string_view Reader::literalInPlace() {
     skipIf('~');
     expect('{');
     std::uint64_t size = number64();
@@ -177,16 +238,19 @@ std::string Reader::literal() {
     // Only bytes that have arrived are taken: the declared size decides nothing about memory.
     if (bytes_.size() - at_ < size)
         throw NeedMore{at_ + std::size_t(size)};
-    std::string text(bytes_.begin() + at_, bytes_.begin() + at_ + size);
-    at_ += size;
-    return text;
+    at_ += std::size_t(size);
+    return view(at_ - std::size_t(size), at_);
+}
+
+std::string Reader::literal() {
+    return std::string(literalInPlace());
 }
 
 std::optional<std::string> Reader::nstring() {
     if (atString())
         return string();
     std::string atom = word();
-    if (upper(atom) != "NIL")
+    if (!ASCIICase::equal(atom, "NIL"))
         throw Malformed{"expected a string or NIL"};
     return std::nullopt;
 }
@@ -196,6 +260,20 @@ std::string Reader::string() {
         return quoted();
     if (atString())
         return literal();
+    throw Malformed{"expected a string"};
+}
+
+std::string_view Reader::string(std::string& storage) {
+    if (peekIs('"')) {
+        bool escaped = false;
+        std::string_view text = quotedInPlace(escaped);
+        if (!escaped)
+            return text;
+        storage = unescaped(text);
+        return storage;
+    }
+    if (atString())
+        return literalInPlace();
     throw Malformed{"expected a string"};
 }
 
@@ -219,60 +297,109 @@ std::string Reader::restOfLine() {
     return text;
 }
 
-Node Reader::value(std::size_t maxDepth, bool& truncated) {
-    // Iterative, so that a deeply nested value cannot exhaust the stack.
-    Node root;
-    std::vector<Node*> open; // the lists being filled, innermost last
-    std::size_t dropped = 0; // lists opened beyond maxDepth
-    auto place = [&](Node node) -> Node* {
-        if (open.empty()) {
-            root = std::move(node);
-            return &root;
-        }
-        open.back()->items.push_back(std::move(node));
-        return &open.back()->items.back();
-    };
+void ValueTree::clear() {
+    nodes_.clear();
+    open_.clear();
+    unescaped_.clear();
+}
+
+// An item of the innermost open list, or the root.
+void ValueTree::add(Node node) {
+    std::size_t at = nodes_.size();
+    nodes_.push_back(node);
+    if (open_.empty())
+        return;
+    Node& list = nodes_[open_.back()];
+    if (list.itemCount++ == 0)
+        list.firstItem = at;
+    else
+        nodes_[list.lastItem].nextItem = at;
+    list.lastItem = at;
+}
+
+const ValueTree::Node& ValueTree::Items::peek(std::size_t ahead) const {
+    std::size_t at = next_;
+    for (; ahead > 0; --ahead)
+        at = tree_.nodes_[at].nextItem;
+    return tree_.nodes_[at];
+}
+
+const ValueTree::Node& ValueTree::Items::next() {
+    const Node& item = tree_.nodes_[next_];
+    next_ = item.nextItem;
+    --left_;
+    return item;
+}
+
+// Iterative, so that a deeply nested value cannot exhaust the stack. The sink sees each list opened and
+// closed and each other value; `depth` counts every open list, kept or not.
+template <typename Sink> void Reader::readValue(Sink& sink) {
+    std::size_t depth = 0;
     do {
-        if (!open.empty() || dropped > 0) {
+        if (depth > 0) {
             while (skipIf(' ')) {
             }
             if (skipIf(')')) {
-                if (dropped > 0)
-                    --dropped;
-                else
-                    open.pop_back();
+                --depth;
+                if constexpr (std::is_same_v<Sink, TreeSink>) {
+                    if (sink.tree.open_.size() > depth)
+                        sink.tree.open_.pop_back();
+                }
                 continue;
             }
         }
         if (peekIs('(')) {
             ++at_;
-            if (dropped > 0 || open.size() >= maxDepth) {
-                truncated = true;
-                ++dropped;
-            } else {
-                Node* list = place(Node{Node::Kind::list, {}, {}});
-                open.push_back(list);
+            if constexpr (std::is_same_v<Sink, TreeSink>) {
+                ValueTree& tree = sink.tree;
+                if (tree.open_.size() == depth && depth < sink.maxDepth) {
+                    tree.add({ValueTree::Node::Kind::list, {}});
+                    tree.open_.push_back(tree.nodes_.size() - 1);
+                } else {
+                    sink.truncated = true;
+                }
             }
+            ++depth;
             continue;
         }
         if (atLineEnd())
             throw Malformed{"line end inside a list"};
-        Node node;
+        ValueTree::Node node;
         if (atString()) {
-            node = Node{Node::Kind::string, string(), {}};
+            bool escaped = false;
+            std::string_view text = peekIs('"') ? quotedInPlace(escaped) : literalInPlace();
+            node = {ValueTree::Node::Kind::string, text};
+            if constexpr (std::is_same_v<Sink, TreeSink>) {
+                if (escaped)
+                    node.text = sink.tree.unescaped_.emplace_back(unescaped(text));
+            }
         } else {
             std::size_t start = at_;
-            while (isValueAtomChar(peek()))
+            while (valueAtomChar[peek()])
                 ++at_;
             if (at_ == start)
                 throw Malformed{"unexpected character in a value"};
-            std::string atom(bytes_.begin() + start, bytes_.begin() + at_);
-            node = upper(atom) == "NIL" ? Node{} : Node{Node::Kind::atom, std::move(atom), {}};
+            std::string_view atom = view(start, at_);
+            if (!ASCIICase::equal(atom, "NIL"))
+                node = {ValueTree::Node::Kind::atom, atom};
         }
-        if (dropped == 0)
-            place(std::move(node));
-    } while (!open.empty() || dropped > 0);
-    return root;
+        if constexpr (std::is_same_v<Sink, TreeSink>) {
+            ValueTree& tree = sink.tree;
+            if (tree.open_.size() == depth)
+                tree.add(node);
+        }
+    } while (depth > 0);
+}
+
+void Reader::value(std::size_t maxDepth, bool& truncated, ValueTree& tree) {
+    tree.clear();
+    TreeSink sink{tree, maxDepth, truncated};
+    readValue(sink);
+}
+
+void Reader::skipValue() {
+    SkipSink sink;
+    readValue(sink);
 }
 
 SequenceSet Reader::sequenceSet() {

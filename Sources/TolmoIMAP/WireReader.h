@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolmo::imap::wire {
@@ -24,12 +26,49 @@ struct Malformed {
     std::string reason;
 };
 
-// A parenthesised value read without knowing its meaning (ENVELOPE, BODYSTRUCTURE, extension data).
-struct Node {
-    enum class Kind { nil, atom, string, list };
-    Kind kind = Kind::nil;
-    std::string text;        // atom or string
-    std::vector<Node> items; // list
+// A parenthesised value read without knowing its meaning (a BODYSTRUCTURE), kept flat so that reading one
+// allocates nothing once the tree has grown to its size: the nodes in the order they were read, each list's
+// items linked from the first. Texts point into the bytes read, or into the tree's own copies of quoted
+// strings with escapes; the tree is valid as long as those bytes are.
+class ValueTree {
+public:
+    struct Node {
+        enum class Kind : std::uint8_t { nil, atom, string, list };
+        Kind kind = Kind::nil;
+        std::string_view text;     // atom or string
+        std::size_t itemCount = 0; // list
+        std::size_t firstItem = 0; // list: its first item, when it has one
+        std::size_t lastItem = 0;
+        std::size_t nextItem = 0; // the next item of the same list, when there is one
+    };
+
+    // The items of one list, read in order.
+    class Items {
+    public:
+        Items(const ValueTree& tree, const Node& list)
+            : tree_(tree), next_(list.firstItem), left_(list.itemCount) {}
+        bool done() const { return left_ == 0; }
+        std::size_t left() const { return left_; }
+        // The item `ahead` places after the next one, without moving on; there must be that many.
+        const Node& peek(std::size_t ahead = 0) const;
+        const Node& next();
+
+    private:
+        const ValueTree& tree_;
+        std::size_t next_;
+        std::size_t left_;
+    };
+
+    const Node& root() const { return nodes_.front(); }
+
+private:
+    friend class Reader;
+    void clear();
+    void add(Node node);
+
+    std::vector<Node> nodes_;
+    std::vector<std::size_t> open_; // lists being read, innermost last
+    std::deque<std::string> unescaped_;
 };
 
 class Reader {
@@ -39,6 +78,8 @@ public:
 
     std::size_t position() const { return at_; }
     void seek(std::size_t at) { at_ = at; }
+    // The bytes read between two positions.
+    std::string_view text(std::size_t from, std::size_t to) const { return view(from, to); }
 
     std::uint8_t peek() const;
     bool peekIs(char c) const { return peek() == std::uint8_t(c); }
@@ -67,6 +108,9 @@ public:
     std::string literal();
     std::optional<std::string> nstring();
     std::string string();
+    // A quoted string or literal in place: the view points into the bytes read, or into `storage` when the
+    // quoted string had escapes.
+    std::string_view string(std::string& storage);
     std::string astring();
 
     // The rest of the line, without the line end, which is consumed.
@@ -74,16 +118,27 @@ public:
 
     // Any value: NIL, number, atom, string or parenthesised list, nested at most `maxDepth` deep; deeper
     // content is read and dropped, and `truncated` is set.
-    Node value(std::size_t maxDepth, bool& truncated);
+    void value(std::size_t maxDepth, bool& truncated, ValueTree& tree);
+    // Any value, read as `value` reads it (the same bytes taken, the same faults) and dropped.
+    void skipValue();
 
     SequenceSet sequenceSet();
 
 private:
+    template <typename Sink> void readValue(Sink& sink);
+    // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
+    std::string_view quotedInPlace(bool& escaped);
+    std::string_view literalInPlace();
+    std::string_view view(std::size_t from, std::size_t to) const {
+        return {reinterpret_cast<const char*>(bytes_.data()) + from, to - from};
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::size_t literalLimit_;
     std::size_t at_ = 0;
 };
 
+// ASCII letters upper-cased; other bytes as they are.
 std::string upper(std::string text);
 
 } // namespace tolmo::imap::wire

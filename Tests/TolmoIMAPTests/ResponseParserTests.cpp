@@ -228,6 +228,9 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         {"* LIST () \"\\\\\" [Gmail]/All", "LIST () \\ [Gmail]/All"},
         {"* LIST (\\Subscribed) \".\" INBOX (\"CHILDINFO\" (\"SUBSCRIBED\"))", "LIST (\\Subscribed) . INBOX"},
         {"* 1 FETCH (UID 3 FLAGS ())", "FETCH 1"},
+        // Escapes on either side of an eight-byte boundary.
+        {"* STATUS \"abcdefg\\\"hijklmno\\\\pq\\\"\" (MESSAGES 1)",
+         "STATUS abcdefg\"hijklmno\\pq\" MESSAGES=1"},
     };
     for (const Case& c : cases) {
         auto result = parsedWhole(lines({c.line}));
@@ -241,8 +244,11 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"})),
                   (Described{"FETCH 1", "  other INTERNALDATE", "FETCH END"}))
             << date;
-    EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \" 1-Jan-2000 00:00:00 -1130\")"}))[1],
-              "  INTERNALDATE 01-Jan-2000 00:00:00 -1130");
+    for (std::string date : {" 1-Jan-2000 00:00:00 -1130", "1-Jan-2000 00:00:00 -1130",
+                             "01-jan-2000 00:00:00 -1130", "1-Jan-2000  00:00:00 -1130"})
+        EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"}))[1],
+                  "  INTERNALDATE 01-Jan-2000 00:00:00 -1130")
+            << date;
 }
 
 TEST(ResponseParser, turnsGarbageIntoParseErrorsOrFailedFetchEndsAndGoesOnWithTheNextLine) {
