@@ -47,11 +47,14 @@ class StructureReader {
 public:
     explicit StructureReader(const ValueTree& tree) : tree_(tree) {}
 
-    BodyStructure read(const Node& node, std::size_t depth) const {
+    void read(const Node& node, std::size_t depth, BodyStructure& part) const {
         if (!isList(node) || node.itemCount == 0 || depth > bodyStructureMaxDepth)
             throw NotWellFormed{};
         Items items(tree_, node);
-        return isList(items.peek()) ? multipart(items, depth) : singlePart(items, depth);
+        if (isList(items.peek()))
+            multipart(items, depth, part);
+        else
+            singlePart(items, depth, part);
     }
 
 private:
@@ -107,25 +110,22 @@ private:
             part.location = optionalText(items.next());
     }
 
-    BodyStructure multipart(Items& items, std::size_t depth) const {
-        BodyStructure part;
+    void multipart(Items& items, std::size_t depth, BodyStructure& part) const {
         part.kind = BodyStructure::Kind::multipart;
         part.type = "MULTIPART";
         while (!items.done() && isList(items.peek()))
-            part.parts.push_back(read(items.next(), depth + 1));
+            read(items.next(), depth + 1, part.parts.emplace_back());
         if (items.done())
             throw NotWellFormed{};
         part.subtype = text(items.next());
         if (!items.done())
             part.parameters = parameters(items.next());
         extensions(items, false, part);
-        return part;
     }
 
-    BodyStructure singlePart(Items& items, std::size_t depth) const {
+    void singlePart(Items& items, std::size_t depth, BodyStructure& part) const {
         if (items.left() < 7)
             throw NotWellFormed{};
-        BodyStructure part;
         part.type = text(items.next());
         part.subtype = text(items.next());
         part.parameters = parameters(items.next());
@@ -138,7 +138,7 @@ private:
             items.left() >= 3 && isList(items.peek(1))) {
             part.kind = BodyStructure::Kind::message;
             items.next(); // the enclosed message's envelope, which this client does not read
-            part.parts.push_back(read(items.next(), depth + 1));
+            read(items.next(), depth + 1, part.parts.emplace_back());
             part.lines = number(items.next());
         } else if (ASCIICase::equal(part.type, "TEXT")) {
             part.kind = BodyStructure::Kind::text;
@@ -146,7 +146,6 @@ private:
                 part.lines = number(items.next());
         }
         extensions(items, true, part);
-        return part;
     }
 
     const ValueTree& tree_;
@@ -154,11 +153,13 @@ private:
 
 } // namespace
 
-std::optional<BodyStructure> bodyStructure(const ValueTree& value) {
+bool readBodyStructure(const ValueTree& value, BodyStructure& structure) {
     try {
-        return StructureReader(value).read(value.root(), 0);
+        StructureReader(value).read(value.root(), 0, structure);
+        return true;
     } catch (const NotWellFormed&) {
-        return std::nullopt;
+        structure = {};
+        return false;
     }
 }
 

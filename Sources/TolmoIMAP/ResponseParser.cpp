@@ -238,8 +238,8 @@ std::optional<InternalDate> internalDate(std::string_view text) {
         return std::nullopt;
     const DateFields& f = *fields;
     int monthNumber = 0;
-    for (int m = 1; m <= 12; ++m)
-        if (strncasecmp(f.month, monthAbbreviation(m), 3) == 0)
+    for (int m = 1; m <= 12 && monthNumber == 0; ++m)
+        if (ASCIICase::equal(std::string_view(f.month, 3), monthAbbreviation(m)))
             monthNumber = m;
     int zoneMinutes = (f.zone / 100) * 60 + f.zone % 100;
     return InternalDate::make(f.year, monthNumber, f.day, f.hour, f.minute, f.second,
@@ -346,22 +346,39 @@ std::vector<Response> ResponseParser::feed(std::span<const std::uint8_t> bytes) 
 }
 
 void ResponseParser::feed(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
-    // The bytes are parsed where they lie; only what is left unparsed is copied, to wait for more.
-    bool buffered = !buffer_.empty();
-    if (buffered) {
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-        data_ = buffer_;
-    } else {
-        data_ = bytes;
+    // The bytes are parsed where they lie; only what an unfinished element needs is copied. Bytes join the
+    // element left waiting a line at a time, until it is parsed; the rest is parsed in place.
+    while (!buffer_.empty() && !bytes.empty()) {
+        std::size_t waiting = buffer_.size();
+        auto lineFeed = std::find(bytes.begin(), bytes.end(), '\n');
+        std::size_t taken =
+            lineFeed == bytes.end() ? bytes.size() : std::size_t(lineFeed - bytes.begin()) + 1;
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(taken));
+        bytes = bytes.subspan(taken);
+        parse(buffer_, out);
+        if (position_ >= waiting) {
+            // The waiting element is parsed: what is left of the taken bytes is parsed again in place.
+            std::size_t left = buffer_.size() - position_;
+            bytes = std::span<const std::uint8_t>(bytes.data() - left, bytes.size() + left);
+            buffer_.clear();
+        } else {
+            buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+        }
+        position_ = 0;
     }
+    if (bytes.empty())
+        return;
+    parse(bytes, out);
+    buffer_.assign(bytes.begin() + std::ptrdiff_t(position_), bytes.end());
+    position_ = 0;
+}
+
+void ResponseParser::parse(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
+    data_ = bytes;
+    position_ = 0;
     while (step(out)) {
     }
-    if (buffered)
-        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
-    else
-        buffer_.assign(data_.begin() + std::ptrdiff_t(position_), data_.end());
     data_ = {};
-    position_ = 0;
 }
 
 bool ResponseParser::step(std::vector<Response>& out) {
@@ -724,15 +741,13 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
     case AttributeName::body: {
         bool truncated = false;
         r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated, structureTree_);
-        BodyStructureAttribute structure;
-        if (!truncated) {
-            if (auto tree = wire::bodyStructure(structureTree_)) {
-                structure.isValid = true;
-                structure.structure = std::move(*tree);
-            }
-        }
-        attribute = std::move(structure);
-        break;
+        // Read in place: a structure is large, and moving it is much of the cost of reading it.
+        auto& event =
+            std::get<FetchAttributeEvent>(out.emplace_back(std::in_place_type<FetchAttributeEvent>));
+        auto& structure = event.attribute.emplace<BodyStructureAttribute>();
+        structure.isValid = !truncated && wire::readBodyStructure(structureTree_, structure.structure);
+        firstItem_ = false;
+        return;
     }
     default:
         r.skipValue();

@@ -51,6 +51,7 @@ public:
 private:
     enum class State { response, fetch, streaming, search, vanished, skipLine, skipLiteral };
 
+    void parse(std::span<const std::uint8_t> bytes, std::vector<Response>& out);
     bool step(std::vector<Response>& out);
     void fail(std::string reason, std::vector<Response>& out);
     bool stream(std::vector<Response>& out);

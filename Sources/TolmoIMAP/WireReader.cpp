@@ -3,6 +3,7 @@
 #include "TolmoShared/ASCIICase.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <type_traits>
@@ -21,11 +22,12 @@ template <typename Predicate> constexpr std::array<bool, 256> byteTable(Predicat
 constexpr auto quotedStop =
     byteTable([](std::uint8_t c) { return c == '"' || c == '\\' || c == '\r' || c == '\n'; });
 
-// Whether any of the eight bytes in `word` is `c`.
-constexpr bool hasByte(std::uint64_t word, std::uint8_t c) {
+// The high bit of each of the eight bytes in `word` that is `c`. A borrow can also mark a byte above one that
+// matched, never one below it, so the lowest mark is exact.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t c) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     std::uint64_t x = word ^ (ones * c);
-    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+    return (x - ones) & ~x & (ones * 0x80);
 }
 
 // The length of the run of plain bytes at the start of `bytes`, looked at eight at a time.
@@ -34,8 +36,13 @@ std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
-        if (hasByte(word, '"') || hasByte(word, '\\') || hasByte(word, '\r') || hasByte(word, '\n'))
-            break;
+        std::uint64_t stops =
+            bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
+        if (stops == 0)
+            continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return i + std::size_t(std::countr_zero(stops)) / 8;
+        break;
     }
     while (i < bytes.size() && !quotedStop[bytes[i]])
         ++i;
@@ -85,15 +92,12 @@ std::string unescaped(std::string_view quoted) {
     return text;
 }
 
-// Builds the tree of a value as it is read.
-struct TreeSink {
-    ValueTree& tree;
-    std::size_t maxDepth;
-    bool& truncated;
+// Drops a value as it is read.
+struct SkipSink {
+    void open(std::size_t) {}
+    void close(std::size_t) {}
+    void leaf(std::size_t, ValueTree::Node::Kind, std::string_view, bool) {}
 };
-
-// Drops the value as it is read.
-struct SkipSink {};
 
 } // namespace
 
@@ -104,10 +108,12 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::uint8_t Reader::peek() const {
-    if (at_ >= bytes_.size())
-        throw NeedMore{at_ + 1};
-    return bytes_[at_];
+void Reader::needMore(std::size_t atLeast) {
+    throw NeedMore{atLeast};
+}
+
+void Reader::expected(char c) {
+    throw Malformed{std::string("expected \"") + c + "\""};
 }
 
 bool Reader::atString() const {
@@ -118,26 +124,6 @@ bool Reader::atString() const {
     if (at_ + 1 >= bytes_.size())
         throw NeedMore{at_ + 2};
     return bytes_[at_ + 1] == '{';
-}
-
-std::uint8_t Reader::next() {
-    std::uint8_t c = peek();
-    ++at_;
-    return c;
-}
-
-void Reader::expect(char c) {
-    // The offending byte stays unread, so that skipping to the line end after an error starts at it.
-    if (peek() != std::uint8_t(c))
-        throw Malformed{std::string("expected \"") + c + "\""};
-    ++at_;
-}
-
-bool Reader::skipIf(char c) {
-    if (!peekIs(c))
-        return false;
-    ++at_;
-    return true;
 }
 
 void Reader::lineEnd() {
@@ -297,24 +283,49 @@ std::string Reader::restOfLine() {
     return text;
 }
 
-void ValueTree::clear() {
+void ValueTree::begin(std::size_t maxDepth) {
     nodes_.clear();
     open_.clear();
     unescaped_.clear();
+    maxDepth_ = maxDepth;
+    truncated_ = false;
 }
 
-// An item of the innermost open list, or the root.
-void ValueTree::add(Node node) {
-    std::size_t at = nodes_.size();
-    nodes_.push_back(node);
-    if (open_.empty())
-        return;
-    Node& list = nodes_[open_.back()];
-    if (list.itemCount++ == 0)
-        list.firstItem = at;
-    else
-        nodes_[list.lastItem].nextItem = at;
-    list.lastItem = at;
+ValueTree::Node& ValueTree::add(Node::Kind kind, std::string_view text) {
+    auto at = std::uint32_t(nodes_.size());
+    Node& node = nodes_.emplace_back();
+    node.kind = kind;
+    node.text = text;
+    if (!open_.empty()) {
+        Node& list = nodes_[open_.back()];
+        if (list.itemCount++ == 0)
+            list.firstItem = at;
+        else
+            nodes_[list.lastItem].nextItem = at;
+        list.lastItem = at;
+    }
+    return nodes_.back();
+}
+
+void ValueTree::open(std::size_t depth) {
+    if (open_.size() == depth && depth < maxDepth_) {
+        add(Node::Kind::list, {});
+        open_.push_back(std::uint32_t(nodes_.size() - 1));
+    } else {
+        truncated_ = true;
+    }
+}
+
+void ValueTree::close(std::size_t depth) {
+    // `depth` counts the list being closed: it was kept when no dropped list is open inside it.
+    if (open_.size() == depth)
+        open_.pop_back();
+}
+
+void ValueTree::leaf(std::size_t depth, Node::Kind kind, std::string_view text, bool escaped) {
+    if (open_.size() != depth)
+        return; // inside a dropped list
+    add(kind, escaped ? std::string_view(unescaped_.emplace_back(unescaped(text))) : text);
 }
 
 const ValueTree::Node& ValueTree::Items::peek(std::size_t ahead) const {
@@ -332,69 +343,46 @@ const ValueTree::Node& ValueTree::Items::next() {
 }
 
 // Iterative, so that a deeply nested value cannot exhaust the stack. The sink sees each list opened and
-// closed and each other value; `depth` counts every open list, kept or not.
+// closed and each other value, with the number of lists open around it.
 template <typename Sink> void Reader::readValue(Sink& sink) {
+    using Kind = ValueTree::Node::Kind;
     std::size_t depth = 0;
     do {
         if (depth > 0) {
             while (skipIf(' ')) {
             }
             if (skipIf(')')) {
-                --depth;
-                if constexpr (std::is_same_v<Sink, TreeSink>) {
-                    if (sink.tree.open_.size() > depth)
-                        sink.tree.open_.pop_back();
-                }
+                sink.close(depth--);
                 continue;
             }
         }
-        if (peekIs('(')) {
-            ++at_;
-            if constexpr (std::is_same_v<Sink, TreeSink>) {
-                ValueTree& tree = sink.tree;
-                if (tree.open_.size() == depth && depth < sink.maxDepth) {
-                    tree.add({ValueTree::Node::Kind::list, {}});
-                    tree.open_.push_back(tree.nodes_.size() - 1);
-                } else {
-                    sink.truncated = true;
-                }
-            }
-            ++depth;
+        if (skipIf('(')) {
+            sink.open(depth++);
             continue;
         }
         if (atLineEnd())
             throw Malformed{"line end inside a list"};
-        ValueTree::Node node;
         if (atString()) {
             bool escaped = false;
             std::string_view text = peekIs('"') ? quotedInPlace(escaped) : literalInPlace();
-            node = {ValueTree::Node::Kind::string, text};
-            if constexpr (std::is_same_v<Sink, TreeSink>) {
-                if (escaped)
-                    node.text = sink.tree.unescaped_.emplace_back(unescaped(text));
-            }
-        } else {
-            std::size_t start = at_;
-            while (valueAtomChar[peek()])
-                ++at_;
-            if (at_ == start)
-                throw Malformed{"unexpected character in a value"};
-            std::string_view atom = view(start, at_);
-            if (!ASCIICase::equal(atom, "NIL"))
-                node = {ValueTree::Node::Kind::atom, atom};
+            sink.leaf(depth, Kind::string, text, escaped);
+            continue;
         }
-        if constexpr (std::is_same_v<Sink, TreeSink>) {
-            ValueTree& tree = sink.tree;
-            if (tree.open_.size() == depth)
-                tree.add(node);
-        }
+        std::size_t start = at_;
+        while (valueAtomChar[peek()])
+            ++at_;
+        if (at_ == start)
+            throw Malformed{"unexpected character in a value"};
+        std::string_view atom = view(start, at_);
+        bool nil = ASCIICase::equal(atom, "NIL");
+        sink.leaf(depth, nil ? Kind::nil : Kind::atom, nil ? std::string_view() : atom, false);
     } while (depth > 0);
 }
 
 void Reader::value(std::size_t maxDepth, bool& truncated, ValueTree& tree) {
-    tree.clear();
-    TreeSink sink{tree, maxDepth, truncated};
-    readValue(sink);
+    tree.begin(maxDepth);
+    readValue(tree);
+    truncated = tree.truncated();
 }
 
 void Reader::skipValue() {

@@ -35,11 +35,11 @@ public:
     struct Node {
         enum class Kind : std::uint8_t { nil, atom, string, list };
         Kind kind = Kind::nil;
-        std::string_view text;     // atom or string
-        std::size_t itemCount = 0; // list
-        std::size_t firstItem = 0; // list: its first item, when it has one
-        std::size_t lastItem = 0;
-        std::size_t nextItem = 0; // the next item of the same list, when there is one
+        std::uint32_t itemCount = 0; // list
+        std::uint32_t firstItem = 0; // list: its first item, when it has one
+        std::uint32_t lastItem = 0;
+        std::uint32_t nextItem = 0; // the next item of the same list, when there is one
+        std::string_view text;      // atom or string
     };
 
     // The items of one list, read in order.
@@ -55,20 +55,29 @@ public:
 
     private:
         const ValueTree& tree_;
-        std::size_t next_;
+        std::uint32_t next_;
         std::size_t left_;
     };
 
     const Node& root() const { return nodes_.front(); }
+    // Whether lists nested deeper than the tree keeps were dropped.
+    bool truncated() const { return truncated_; }
+
+    // Building, as the reader reads a value: lists nested at most `maxDepth` deep are kept. `depth` is how
+    // many lists are open around what is read, kept or not.
+    void begin(std::size_t maxDepth);
+    void open(std::size_t depth);
+    void close(std::size_t depth);
+    void leaf(std::size_t depth, Node::Kind kind, std::string_view text, bool escaped);
 
 private:
-    friend class Reader;
-    void clear();
-    void add(Node node);
+    Node& add(Node::Kind kind, std::string_view text);
 
     std::vector<Node> nodes_;
-    std::vector<std::size_t> open_; // lists being read, innermost last
+    std::vector<std::uint32_t> open_; // kept lists being read, innermost last
     std::deque<std::string> unescaped_;
+    std::size_t maxDepth_ = 0;
+    bool truncated_ = false;
 };
 
 class Reader {
@@ -81,14 +90,33 @@ public:
     // The bytes read between two positions.
     std::string_view text(std::size_t from, std::size_t to) const { return view(from, to); }
 
-    std::uint8_t peek() const;
+    // Inline, as every byte of a response passes through them; the faults are thrown out of line.
+    std::uint8_t peek() const {
+        if (at_ >= bytes_.size())
+            needMore(at_ + 1);
+        return bytes_[at_];
+    }
     bool peekIs(char c) const { return peek() == std::uint8_t(c); }
     bool atLineEnd() const { return peekIs('\r') || peekIs('\n'); }
     // At a quoted string, a literal "{n}" or a binary literal "~{n}" (a "~" alone begins an atom).
     bool atString() const;
-    std::uint8_t next();
-    void expect(char c);
-    bool skipIf(char c);
+    std::uint8_t next() {
+        std::uint8_t c = peek();
+        ++at_;
+        return c;
+    }
+    void expect(char c) {
+        // The offending byte stays unread, so that skipping to the line end after an error starts at it.
+        if (peek() != std::uint8_t(c))
+            expected(c);
+        ++at_;
+    }
+    bool skipIf(char c) {
+        if (!peekIs(c))
+            return false;
+        ++at_;
+        return true;
+    }
     void space() { expect(' '); }
     void lineEnd();
 
@@ -125,6 +153,8 @@ public:
     SequenceSet sequenceSet();
 
 private:
+    [[noreturn]] static void needMore(std::size_t atLeast);
+    [[noreturn]] static void expected(char c);
     template <typename Sink> void readValue(Sink& sink);
     // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
     std::string_view quotedInPlace(bool& escaped);
