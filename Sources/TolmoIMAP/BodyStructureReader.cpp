@@ -113,6 +113,10 @@ private:
     void multipart(Items& items, std::size_t depth, BodyStructure& part) const {
         part.kind = BodyStructure::Kind::multipart;
         part.type = "MULTIPART";
+        std::size_t parts = 0;
+        for (Items counted = items; !counted.done() && isList(counted.next());)
+            ++parts;
+        part.parts.reserve(parts);
         while (!items.done() && isList(items.peek()))
             read(items.next(), depth + 1, part.parts.emplace_back());
         if (items.done())

@@ -100,6 +100,7 @@ bool moreInList(Reader& r) {
 std::vector<std::string> flagList(Reader& r) {
     std::vector<std::string> flags;
     r.expect('(');
+    flags.reserve(4); // most messages have a few
     while (moreInList(r))
         flags.push_back(r.flag());
     return flags;
@@ -709,7 +710,9 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         return;
     }
 
-    FetchAttribute attribute;
+    // Read in place in its event: a structure is large, and moving it is much of the cost of reading it.
+    FetchAttribute& attribute =
+        std::get<FetchAttributeEvent>(out.emplace_back(std::in_place_type<FetchAttributeEvent>)).attribute;
     switch (name) {
     case AttributeName::uid: {
         std::uint32_t uid = r.number32();
@@ -718,7 +721,7 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         break;
     }
     case AttributeName::flags:
-        attribute = FlagsAttribute{flagList(r)};
+        attribute.emplace<FlagsAttribute>().flags = flagList(r);
         break;
     case AttributeName::internalDate: {
         std::string storage;
@@ -741,20 +744,15 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
     case AttributeName::body: {
         bool truncated = false;
         r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated, structureTree_);
-        // Read in place: a structure is large, and moving it is much of the cost of reading it.
-        auto& event =
-            std::get<FetchAttributeEvent>(out.emplace_back(std::in_place_type<FetchAttributeEvent>));
-        auto& structure = event.attribute.emplace<BodyStructureAttribute>();
+        auto& structure = attribute.emplace<BodyStructureAttribute>();
         structure.isValid = !truncated && wire::readBodyStructure(structureTree_, structure.structure);
-        firstItem_ = false;
-        return;
+        break;
     }
     default:
         r.skipValue();
         attribute = OtherAttribute{wire::upper(std::string(sentName))};
         break;
     }
-    out.push_back(FetchAttributeEvent{std::move(attribute)});
     firstItem_ = false;
 }
 

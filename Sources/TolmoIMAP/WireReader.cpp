@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolmo::imap::wire {
 namespace {
 
@@ -30,9 +34,20 @@ constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t c) {
     return (x - ones) & ~x & (ones * 0x80);
 }
 
-// The length of the run of plain bytes at the start of `bytes`, looked at eight at a time.
+// The length of the run of plain bytes at the start of `bytes`, looked at sixteen or eight at a time.
 std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        if (int found = _mm_movemask_epi8(stops))
+            return i + std::size_t(std::countr_zero(unsigned(found)));
+    }
+#endif
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
@@ -190,8 +205,16 @@ std::uint32_t Reader::number32() {
 std::string_view Reader::quotedInPlace(bool& escaped) {
     expect('"');
     std::size_t start = at_;
+    at_ += plainQuotedRun(bytes_.subspan(at_));
+    if (at_ < bytes_.size() && bytes_[at_] == '"') {
+        ++at_;
+        return view(start, at_ - 1); // most strings have no escapes
+    }
+    return quotedWithEscapes(start, escaped);
+}
+
+std::string_view Reader::quotedWithEscapes(std::size_t start, bool& escaped) {
     for (;;) {
-        at_ += plainQuotedRun(bytes_.subspan(at_));
         std::uint8_t c = next();
         if (c == '"')
             return view(start, at_ - 1);
@@ -202,6 +225,7 @@ std::string_view Reader::quotedInPlace(bool& escaped) {
         c = next();
         if (c == '\r' || c == '\n')
             throw Malformed{"line end in a quoted string"};
+        at_ += plainQuotedRun(bytes_.subspan(at_));
     }
 }
 
@@ -328,45 +352,47 @@ void ValueTree::leaf(std::size_t depth, Node::Kind kind, std::string_view text, 
     add(kind, escaped ? std::string_view(unescaped_.emplace_back(unescaped(text))) : text);
 }
 
-const ValueTree::Node& ValueTree::Items::peek(std::size_t ahead) const {
-    std::size_t at = next_;
-    for (; ahead > 0; --ahead)
-        at = tree_.nodes_[at].nextItem;
-    return tree_.nodes_[at];
-}
-
-const ValueTree::Node& ValueTree::Items::next() {
-    const Node& item = tree_.nodes_[next_];
-    next_ = item.nextItem;
-    --left_;
-    return item;
-}
-
 // Iterative, so that a deeply nested value cannot exhaust the stack. The sink sees each list opened and
 // closed and each other value, with the number of lists open around it.
 template <typename Sink> void Reader::readValue(Sink& sink) {
     using Kind = ValueTree::Node::Kind;
     std::size_t depth = 0;
     do {
+        std::uint8_t c = peek();
         if (depth > 0) {
-            while (skipIf(' ')) {
+            while (c == ' ') {
+                ++at_;
+                c = peek();
             }
-            if (skipIf(')')) {
+            if (c == ')') {
+                ++at_;
                 sink.close(depth--);
                 continue;
             }
         }
-        if (skipIf('(')) {
+        bool escaped = false;
+        switch (c) {
+        case '(':
+            ++at_;
             sink.open(depth++);
             continue;
-        }
-        if (atLineEnd())
+        case '\r':
+        case '\n':
             throw Malformed{"line end inside a list"};
-        if (atString()) {
-            bool escaped = false;
-            std::string_view text = peekIs('"') ? quotedInPlace(escaped) : literalInPlace();
+        case '"': {
+            std::string_view text = quotedInPlace(escaped);
             sink.leaf(depth, Kind::string, text, escaped);
             continue;
+        }
+        case '{':
+        case '~':
+            if (atString()) {
+                sink.leaf(depth, Kind::string, literalInPlace(), false);
+                continue;
+            }
+            break;
+        default:
+            break;
         }
         std::size_t start = at_;
         while (valueAtomChar[peek()])

@@ -50,8 +50,18 @@ public:
         bool done() const { return left_ == 0; }
         std::size_t left() const { return left_; }
         // The item `ahead` places after the next one, without moving on; there must be that many.
-        const Node& peek(std::size_t ahead = 0) const;
-        const Node& next();
+        const Node& peek(std::size_t ahead = 0) const {
+            std::uint32_t at = next_;
+            for (; ahead > 0; --ahead)
+                at = tree_.nodes_[at].nextItem;
+            return tree_.nodes_[at];
+        }
+        const Node& next() {
+            const Node& item = tree_.nodes_[next_];
+            next_ = item.nextItem;
+            --left_;
+            return item;
+        }
 
     private:
         const ValueTree& tree_;
@@ -158,6 +168,7 @@ private:
     template <typename Sink> void readValue(Sink& sink);
     // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
     std::string_view quotedInPlace(bool& escaped);
+    std::string_view quotedWithEscapes(std::size_t start, bool& escaped);
     std::string_view literalInPlace();
     std::string_view view(std::size_t from, std::size_t to) const {
         return {reinterpret_cast<const char*>(bytes_.data()) + from, to - from};
