@@ -106,6 +106,23 @@ const std::string& metadata() {
     return stream;
 }
 
+// A BODYSTRUCTURE of `bytes` arriving 16 bytes at a time: the time grows with the size, not its square.
+void parseTrickledStructure(benchmark::State& state) {
+    std::string structure = "(";
+    for (int n = 0; structure.size() < std::size_t(state.range(0)); ++n)
+        structure += "(\"application\" \"pdf\" (\"name\" \"scan-" + std::to_string(n) +
+                     ".pdf\") NIL NIL \"base64\" 48213 NIL (\"attachment\" NIL) NIL NIL)";
+    std::string stream = "* 1 FETCH (UID 4 BODYSTRUCTURE " + structure + " \"mixed\") FLAGS ())\r\n";
+    for (auto _ : state) {
+        ResponseParser parser;
+        std::vector<Response> out;
+        for (std::size_t at = 0; at < stream.size(); at += 16)
+            parser.feed(spanOf(std::string_view(stream).substr(at, 16)), out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+}
+
 void parseHeaderFetch(benchmark::State& state) {
     parse(state, fetchStream());
 }
@@ -125,3 +142,7 @@ BENCHMARK(parseHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseMetadataFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanMetadataFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseTrickledStructure)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond);
