@@ -202,7 +202,8 @@ std::uint32_t Reader::number32() {
     return std::uint32_t(n);
 }
 
-std::string_view Reader::quotedInPlace(bool& escaped) {
+// Inline: a response is mostly quoted strings.
+inline std::string_view Reader::quotedInPlace(bool& escaped) {
     expect('"');
     std::size_t start = at_;
     at_ += plainQuotedRun(bytes_.subspan(at_));
@@ -315,41 +316,8 @@ void ValueTree::begin(std::size_t maxDepth) {
     truncated_ = false;
 }
 
-ValueTree::Node& ValueTree::add(Node::Kind kind, std::string_view text) {
-    auto at = std::uint32_t(nodes_.size());
-    Node& node = nodes_.emplace_back();
-    node.kind = kind;
-    node.text = text;
-    if (!open_.empty()) {
-        Node& list = nodes_[open_.back()];
-        if (list.itemCount++ == 0)
-            list.firstItem = at;
-        else
-            nodes_[list.lastItem].nextItem = at;
-        list.lastItem = at;
-    }
-    return nodes_.back();
-}
-
-void ValueTree::open(std::size_t depth) {
-    if (open_.size() == depth && depth < maxDepth_) {
-        add(Node::Kind::list, {});
-        open_.push_back(std::uint32_t(nodes_.size() - 1));
-    } else {
-        truncated_ = true;
-    }
-}
-
-void ValueTree::close(std::size_t depth) {
-    // `depth` counts the list being closed: it was kept when no dropped list is open inside it.
-    if (open_.size() == depth)
-        open_.pop_back();
-}
-
-void ValueTree::leaf(std::size_t depth, Node::Kind kind, std::string_view text, bool escaped) {
-    if (open_.size() != depth)
-        return; // inside a dropped list
-    add(kind, escaped ? std::string_view(unescaped_.emplace_back(unescaped(text))) : text);
+std::string_view ValueTree::unescapedCopy(std::string_view quoted) {
+    return unescaped_.emplace_back(unescaped(quoted));
 }
 
 // Iterative, so that a deeply nested value cannot exhaust the stack. The sink sees each list opened and

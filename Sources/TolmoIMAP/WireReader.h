@@ -82,6 +82,7 @@ public:
 
 private:
     Node& add(Node::Kind kind, std::string_view text);
+    std::string_view unescapedCopy(std::string_view quoted);
 
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> open_; // kept lists being read, innermost last
@@ -89,6 +90,44 @@ private:
     std::size_t maxDepth_ = 0;
     bool truncated_ = false;
 };
+
+// Inline: a structure has a node for every few bytes.
+inline ValueTree::Node& ValueTree::add(Node::Kind kind, std::string_view text) {
+    auto at = std::uint32_t(nodes_.size());
+    Node& node = nodes_.emplace_back();
+    node.kind = kind;
+    node.text = text;
+    if (!open_.empty()) {
+        Node& list = nodes_[open_.back()];
+        if (list.itemCount++ == 0)
+            list.firstItem = at;
+        else
+            nodes_[list.lastItem].nextItem = at;
+        list.lastItem = at;
+    }
+    return nodes_.back();
+}
+
+inline void ValueTree::open(std::size_t depth) {
+    if (open_.size() == depth && depth < maxDepth_) {
+        add(Node::Kind::list, {});
+        open_.push_back(std::uint32_t(nodes_.size() - 1));
+    } else {
+        truncated_ = true;
+    }
+}
+
+inline void ValueTree::close(std::size_t depth) {
+    // `depth` counts the list being closed: it was kept when no dropped list is open inside it.
+    if (open_.size() == depth)
+        open_.pop_back();
+}
+
+inline void ValueTree::leaf(std::size_t depth, Node::Kind kind, std::string_view text, bool escaped) {
+    if (open_.size() != depth)
+        return; // inside a dropped list
+    add(kind, escaped ? unescapedCopy(text) : text);
+}
 
 class Reader {
 public:
