@@ -467,11 +467,11 @@ bool ResponseParser::skipLine() {
             position_ = data_.size() - literalHeaderTail;
         return false;
     }
-    std::size_t lineFeedAt = std::size_t(lineFeed - data_.begin());
-    position_ = lineFeedAt + 1;
-    // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it. The header may lie
-    // before where the skip began: a literal refused at its header is skipped from its line end.
-    if (auto literal = wire::literalHeaderBefore(data_, lineFeedAt)) {
+    std::span<const std::uint8_t> line = data_.subspan(position_);
+    std::size_t lineFeedAt = std::size_t(lineFeed - from);
+    position_ += lineFeedAt + 1;
+    // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it.
+    if (auto literal = wire::literalHeaderBefore(line, lineFeedAt)) {
         remaining_ = *literal;
         state_ = State::skipLiteral;
         return true;

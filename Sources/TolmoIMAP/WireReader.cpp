@@ -237,14 +237,18 @@ std::string Reader::quoted() {
 }
 
 std::string_view Reader::literalInPlace() {
+    std::size_t header = at_;
     skipIf('~');
     expect('{');
     std::uint64_t size = number64();
     skipIf('+');
     expect('}');
-    // Refused before its line end, so that passing over the rest of the line passes over its bytes too.
-    if (size > literalLimit_)
+    if (size > literalLimit_) {
+        // Refused from its header, so that passing over the rest of the line sees the header and passes over
+        // the literal's bytes too, however the reads split them.
+        at_ = header;
         throw Malformed{"literal larger than " + std::to_string(literalLimit_) + " bytes"};
+    }
     lineEnd();
     // Only bytes that have arrived are taken: the declared size decides nothing about memory.
     if (bytes_.size() - at_ < size)

@@ -406,6 +406,14 @@ TEST(ResponseParser, boundsBufferedElementsAndLiteralsAtTheirNamedLimits) {
     EXPECT_EQ(
         parsedWhole(refused),
         (Described{"PARSE ERROR literal larger than " + std::to_string(literalBytes) + " bytes", "A1 OK"}));
+    // Whatever the split, also right after the header's "}".
+    ParserLimits small;
+    small.literalBytes = 64;
+    std::string refusedSmall =
+        "* LIST () \"/\" {65}\r\n" + spoof + std::string(65 - spoof.size(), 'm') + "\r\nA1 OK\r\n";
+    EXPECT_EQ(parsedWhole(refusedSmall, small),
+              (Described{"PARSE ERROR literal larger than 64 bytes", "A1 OK"}));
+    expectSameForEverySplit(refusedSmall, small);
 
     for (const std::string& stream : {statusLine(elementBytes + 1), mailbox(literalBytes), refused})
         for (std::size_t read : {1000u, 65536u}) {
