@@ -150,13 +150,17 @@ void Reader::lineEnd() {
     expect('\n');
 }
 
-std::string Reader::word() {
+template <typename IsChar> std::string Reader::run(IsChar isChar, const char* missing) {
     std::size_t start = at_;
-    while (isWordChar(peek()))
+    while (isChar(peek()))
         ++at_;
     if (at_ == start)
-        throw Malformed{"expected a word"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+        throw Malformed{missing};
+    return std::string(view(start, at_));
+}
+
+std::string Reader::word() {
+    return run(isWordChar, "expected a word");
 }
 
 std::string Reader::upperWord() {
@@ -164,21 +168,11 @@ std::string Reader::upperWord() {
 }
 
 std::string Reader::flag() {
-    std::size_t start = at_;
-    while (isFlagChar(peek()))
-        ++at_;
-    if (at_ == start)
-        throw Malformed{"expected a flag"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+    return run(isFlagChar, "expected a flag");
 }
 
 std::string Reader::tag() {
-    std::size_t start = at_;
-    while (isTagChar(peek()))
-        ++at_;
-    if (at_ == start)
-        throw Malformed{"expected a tag"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+    return run(isTagChar, "expected a tag");
 }
 
 std::uint64_t Reader::number64() {
@@ -295,12 +289,7 @@ std::string_view Reader::string(std::string& storage) {
 std::string Reader::astring() {
     if (atString())
         return string();
-    std::size_t start = at_;
-    while (isAStringChar(peek()))
-        ++at_;
-    if (at_ == start)
-        throw Malformed{"expected a string"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+    return run(isAStringChar, "expected a string");
 }
 
 std::string Reader::restOfLine() {

@@ -205,6 +205,8 @@ private:
     [[noreturn]] static void needMore(std::size_t atLeast);
     [[noreturn]] static void expected(char c);
     template <typename Sink> void readValue(Sink& sink);
+    // The bytes up to the first that is not `isChar`; Malformed with `missing` when there is none.
+    template <typename IsChar> std::string run(IsChar isChar, const char* missing);
     // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
     std::string_view quotedInPlace(bool& escaped);
     std::string_view quotedWithEscapes(std::size_t start, bool& escaped);
