@@ -36,7 +36,8 @@ struct ParserLimits {
 //   number, its UID when one was read before the fault, and the reason, in place of FetchEnd; the events
 //   already given for it are not taken back. The layers above log it, pass over that message and go on.
 // Either way the parser then passes over the rest of that line, with the bytes of any literal whose header
-// ends a line on the way, and goes on with the next response.
+// ends a line on the way (a message section after the fault is passed over, not streamed), and goes on with
+// the next response. An element larger than its limit is such a fault.
 class ResponseParser {
 public:
     explicit ResponseParser(ParserLimits limits = {}) : limits_(limits) {}
