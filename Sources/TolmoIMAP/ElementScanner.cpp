@@ -21,8 +21,10 @@ std::optional<std::uint64_t> literalHeaderBefore(std::span<const std::uint8_t> b
     std::size_t digitsEnd = end - 1;
     if (digitsEnd > 0 && bytes[digitsEnd - 1] == '+')
         --digitsEnd;
+    // At most the 20 digits of the largest size: a skipped line keeps only its last few bytes between reads,
+    // and a longer header would then be seen or not by where the reads split it.
     std::size_t digitsBegin = digitsEnd;
-    while (digitsBegin > 0 && isDigit(bytes[digitsBegin - 1]))
+    while (digitsBegin > 0 && isDigit(bytes[digitsBegin - 1]) && digitsEnd - digitsBegin < 20)
         --digitsBegin;
     if (digitsBegin == digitsEnd || digitsBegin == 0 || bytes[digitsBegin - 1] != '{')
         return std::nullopt;

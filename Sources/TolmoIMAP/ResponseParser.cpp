@@ -16,7 +16,7 @@ using wire::Reader;
 
 namespace {
 
-// Enough of a line's end to recognise a literal header "{n}\r\n" that a read split.
+// Enough of a line's end to recognise a literal header "~{n+}\r\n" of 20 digits that a read split.
 constexpr std::size_t literalHeaderTail = 32;
 
 std::optional<std::int64_t> signedModSeq(std::uint64_t value) {

@@ -280,6 +280,9 @@ TEST(ResponseParser, turnsGarbageIntoParseErrorsOrFailedFetchEndsAndGoesOnWithTh
          {"FETCH 1", "FETCH FAILED 1: expected \" \"", "A1 OK"}},
         {lines({"* 1 FETCH (BODY[NOPE] {2}", "xy)", "A2 OK"}),
          {"FETCH 1", "FETCH FAILED 1: unknown section NOPE", "A2 OK"}},
+        // A header of more digits than any size is not taken as one, whatever the split.
+        {lines({"hello (x{0000000000000000000000003}", "abc", "A1 OK"}),
+         {"PARSE ERROR expected a word", "PARSE ERROR expected \" \"", "A1 OK"}},
         {lines({"* 1 FETCH (X-GM-LABELS ((((", "A2 OK"}),
          {"FETCH 1", "FETCH FAILED 1: line end inside a list", "A2 OK"}},
         {std::string("* OK \0 nul\r\nA3 OK\r\n", 19), {std::string("* OK \0 nul", 10), "A3 OK"}},
