@@ -1,9 +1,13 @@
 #include "TolmoIMAP/BodyStructureReader.h"
 
+#include "TolmoShared/ASCIICase.h"
+
 #include <charconv>
 
 namespace tolmo::imap::wire {
 namespace {
+
+using Node = ValueTree::Node;
 
 struct NotWellFormed {};
 
@@ -18,7 +22,7 @@ bool isNil(const Node& node) {
 std::string text(const Node& node) {
     if (isList(node))
         throw NotWellFormed{};
-    return node.text;
+    return std::string(node.text);
 }
 
 std::optional<std::string> optionalText(const Node& node) {
@@ -39,114 +43,127 @@ std::uint64_t number(const Node& node) {
     return n;
 }
 
-BodyParameters parameters(const Node& node) {
-    BodyParameters result;
-    if (isNil(node))
-        return result;
-    if (!isList(node) || node.items.size() % 2 != 0)
-        throw NotWellFormed{};
-    for (std::size_t i = 0; i < node.items.size(); i += 2)
-        result.emplace_back(text(node.items[i]), text(node.items[i + 1]));
-    return result;
-}
+class StructureReader {
+public:
+    explicit StructureReader(const ValueTree& tree) : tree_(tree) {}
 
-std::optional<BodyDisposition> disposition(const Node& node) {
-    if (isNil(node))
-        return std::nullopt;
-    if (!isList(node) || node.items.empty() || node.items.size() > 2)
-        throw NotWellFormed{};
-    BodyDisposition result{text(node.items[0]), {}};
-    if (node.items.size() == 2)
-        result.parameters = parameters(node.items[1]);
-    return result;
-}
-
-std::vector<std::string> languages(const Node& node) {
-    if (isNil(node))
-        return {};
-    if (!isList(node))
-        return {text(node)};
-    std::vector<std::string> result;
-    for (const Node& item : node.items)
-        result.push_back(text(item));
-    return result;
-}
-
-BodyStructure read(const Node& node, std::size_t depth);
-
-// The extension fields that follow the fixed ones: for a single part the MD5 first, then disposition,
-// language and location; further extensions are passed over.
-void extensions(const std::vector<Node>& items, std::size_t from, bool withMD5, BodyStructure& part) {
-    std::size_t i = from;
-    if (withMD5 && i < items.size())
-        part.md5 = optionalText(items[i++]);
-    if (i < items.size())
-        part.disposition = disposition(items[i++]);
-    if (i < items.size())
-        part.languages = languages(items[i++]);
-    if (i < items.size())
-        part.location = optionalText(items[i++]);
-}
-
-BodyStructure multipart(const Node& node, std::size_t depth) {
-    BodyStructure part;
-    part.kind = BodyStructure::Kind::multipart;
-    part.type = "MULTIPART";
-    std::size_t i = 0;
-    while (i < node.items.size() && isList(node.items[i]))
-        part.parts.push_back(read(node.items[i++], depth + 1));
-    if (i >= node.items.size())
-        throw NotWellFormed{};
-    part.subtype = text(node.items[i++]);
-    if (i < node.items.size())
-        part.parameters = parameters(node.items[i++]);
-    extensions(node.items, i, false, part);
-    return part;
-}
-
-BodyStructure singlePart(const Node& node, std::size_t depth) {
-    const std::vector<Node>& items = node.items;
-    if (items.size() < 7)
-        throw NotWellFormed{};
-    BodyStructure part;
-    part.type = text(items[0]);
-    part.subtype = text(items[1]);
-    part.parameters = parameters(items[2]);
-    part.id = optionalText(items[3]);
-    part.description = optionalText(items[4]);
-    part.encoding = text(items[5]);
-    part.size = number(items[6]);
-    std::string type = upper(part.type), subtype = upper(part.subtype);
-    std::size_t i = 7;
-    if (type == "MESSAGE" && (subtype == "RFC822" || subtype == "GLOBAL") && items.size() >= 10 &&
-        isList(items[8])) {
-        part.kind = BodyStructure::Kind::message;
-        // items[7] is the enclosed message's envelope, which this client does not read.
-        part.parts.push_back(read(items[8], depth + 1));
-        part.lines = number(items[9]);
-        i = 10;
-    } else if (type == "TEXT") {
-        part.kind = BodyStructure::Kind::text;
-        if (i < items.size())
-            part.lines = number(items[i++]);
+    void read(const Node& node, std::size_t depth, BodyStructure& part) const {
+        if (!isList(node) || node.itemCount == 0 || depth > bodyStructureMaxDepth)
+            throw NotWellFormed{};
+        Items items(tree_, node);
+        if (isList(items.peek()))
+            multipart(items, depth, part);
+        else
+            singlePart(items, depth, part);
     }
-    extensions(items, i, true, part);
-    return part;
-}
 
-BodyStructure read(const Node& node, std::size_t depth) {
-    if (!isList(node) || node.items.empty() || depth > bodyStructureMaxDepth)
-        throw NotWellFormed{};
-    return isList(node.items[0]) ? multipart(node, depth) : singlePart(node, depth);
-}
+private:
+    using Items = ValueTree::Items;
+
+    BodyParameters parameters(const Node& node) const {
+        BodyParameters result;
+        if (isNil(node))
+            return result;
+        if (!isList(node) || node.itemCount % 2 != 0)
+            throw NotWellFormed{};
+        result.reserve(node.itemCount / 2);
+        for (Items items(tree_, node); !items.done();) {
+            std::string name = text(items.next());
+            result.emplace_back(std::move(name), text(items.next()));
+        }
+        return result;
+    }
+
+    std::optional<BodyDisposition> disposition(const Node& node) const {
+        if (isNil(node))
+            return std::nullopt;
+        if (!isList(node) || node.itemCount == 0 || node.itemCount > 2)
+            throw NotWellFormed{};
+        Items items(tree_, node);
+        BodyDisposition result{text(items.next()), {}};
+        if (!items.done())
+            result.parameters = parameters(items.next());
+        return result;
+    }
+
+    std::vector<std::string> languages(const Node& node) const {
+        if (isNil(node))
+            return {};
+        if (!isList(node))
+            return {text(node)};
+        std::vector<std::string> result;
+        for (Items items(tree_, node); !items.done();)
+            result.push_back(text(items.next()));
+        return result;
+    }
+
+    // The extension fields that follow the fixed ones: for a single part the MD5 first, then disposition,
+    // language and location; further extensions are passed over.
+    void extensions(Items& items, bool withMD5, BodyStructure& part) const {
+        if (withMD5 && !items.done())
+            part.md5 = optionalText(items.next());
+        if (!items.done())
+            part.disposition = disposition(items.next());
+        if (!items.done())
+            part.languages = languages(items.next());
+        if (!items.done())
+            part.location = optionalText(items.next());
+    }
+
+    void multipart(Items& items, std::size_t depth, BodyStructure& part) const {
+        part.kind = BodyStructure::Kind::multipart;
+        part.type = "MULTIPART";
+        std::size_t parts = 0;
+        for (Items counted = items; !counted.done() && isList(counted.next());)
+            ++parts;
+        part.parts.reserve(parts);
+        while (!items.done() && isList(items.peek()))
+            read(items.next(), depth + 1, part.parts.emplace_back());
+        if (items.done())
+            throw NotWellFormed{};
+        part.subtype = text(items.next());
+        if (!items.done())
+            part.parameters = parameters(items.next());
+        extensions(items, false, part);
+    }
+
+    void singlePart(Items& items, std::size_t depth, BodyStructure& part) const {
+        if (items.left() < 7)
+            throw NotWellFormed{};
+        part.type = text(items.next());
+        part.subtype = text(items.next());
+        part.parameters = parameters(items.next());
+        part.id = optionalText(items.next());
+        part.description = optionalText(items.next());
+        part.encoding = text(items.next());
+        part.size = number(items.next());
+        if ((ASCIICase::equal(part.type, "MESSAGE") &&
+             (ASCIICase::equal(part.subtype, "RFC822") || ASCIICase::equal(part.subtype, "GLOBAL"))) &&
+            items.left() >= 3 && isList(items.peek(1))) {
+            part.kind = BodyStructure::Kind::message;
+            items.next(); // the enclosed message's envelope, which this client does not read
+            read(items.next(), depth + 1, part.parts.emplace_back());
+            part.lines = number(items.next());
+        } else if (ASCIICase::equal(part.type, "TEXT")) {
+            part.kind = BodyStructure::Kind::text;
+            if (!items.done())
+                part.lines = number(items.next());
+        }
+        extensions(items, true, part);
+    }
+
+    const ValueTree& tree_;
+};
 
 } // namespace
 
-std::optional<BodyStructure> bodyStructure(const Node& value) {
+bool readBodyStructure(const ValueTree& value, BodyStructure& structure) {
     try {
-        return read(value, 0);
+        StructureReader(value).read(value.root(), 0, structure);
+        return true;
     } catch (const NotWellFormed&) {
-        return std::nullopt;
+        structure = {};
+        return false;
     }
 }
 

@@ -13,7 +13,8 @@ namespace tolmo::imap::wire {
 // Multiparts nest at most this deep; a deeper structure is not well formed for this client.
 constexpr std::size_t bodyStructureMaxDepth = 64;
 
-// None when the value is not a well-formed body structure.
-std::optional<BodyStructure> bodyStructure(const Node& value);
+// Reads the structure into `structure`; false, leaving it empty, when the value is not a well-formed body
+// structure.
+bool readBodyStructure(const ValueTree& value, BodyStructure& structure);
 
 } // namespace tolmo::imap::wire

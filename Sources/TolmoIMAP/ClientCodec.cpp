@@ -10,23 +10,34 @@ namespace tolmo::imap {
 void ClientCodec::write(const ClientMessage& message) {
     WireForm form = encoder_.encode(message);
     if (const auto* tagged = std::get_if<TaggedCommand>(&message)) {
+        writing_ = tagged->tag;
+        contextOwner_ = tagged->tag;
         if (std::holds_alternative<AuthenticateCommand>(tagged->command))
             context_ = Context::authenticating;
         else if (std::holds_alternative<IdleCommand>(tagged->command))
             context_ = Context::idleRequested;
         else
             context_ = Context::command;
-    } else if (std::holds_alternative<AppendStart>(message) || std::holds_alternative<IdleDone>(message)) {
+    } else if (const auto* append = std::get_if<AppendStart>(&message)) {
+        writing_ = append->tag;
+        contextOwner_ = append->tag;
+        context_ = Context::command;
+    } else if (std::holds_alternative<IdleDone>(message)) {
         context_ = Context::command;
     }
     for (WirePiece& piece : form) {
-        if (awaitingGoAhead_) {
-            held_.push_back(std::move(piece));
-            continue;
-        }
-        outbound_.insert(outbound_.end(), piece.bytes.begin(), piece.bytes.end());
-        awaitingGoAhead_ = piece.awaitsContinuation;
+        if (awaitingGoAhead_)
+            held_.push_back({writing_, std::move(piece)});
+        else
+            send({writing_, std::move(piece)});
     }
+}
+
+void ClientCodec::send(OwnedPiece owned) {
+    outbound_.insert(outbound_.end(), owned.piece.bytes.begin(), owned.piece.bytes.end());
+    awaitingGoAhead_ = owned.piece.awaitsContinuation;
+    if (awaitingGoAhead_)
+        awaitingOwner_ = std::move(owned.owner);
 }
 
 Bytes ClientCodec::takeOutbound() {
@@ -36,10 +47,8 @@ Bytes ClientCodec::takeOutbound() {
 void ClientCodec::releaseHeld() {
     awaitingGoAhead_ = false;
     while (!held_.empty() && !awaitingGoAhead_) {
-        WirePiece piece = std::move(held_.front());
+        send(std::move(held_.front()));
         held_.pop_front();
-        outbound_.insert(outbound_.end(), piece.bytes.begin(), piece.bytes.end());
-        awaitingGoAhead_ = piece.awaitsContinuation;
     }
 }
 
@@ -75,10 +84,13 @@ void ClientCodec::route(Response response, std::vector<Response>& out) {
         return;
     }
     if (auto* tagged = std::get_if<TaggedResponse>(&response)) {
-        // The command is over: a literal it still held back was refused.
-        held_.clear();
-        awaitingGoAhead_ = false;
-        context_ = Context::command;
+        if (awaitingGoAhead_ && tagged->tag == awaitingOwner_) {
+            // The command is over before its literal was asked for: the literal was refused.
+            std::erase_if(held_, [&](const OwnedPiece& held) { return held.owner == tagged->tag; });
+            releaseHeld();
+        }
+        if (tagged->tag == contextOwner_)
+            context_ = Context::command;
         if (tagged->text.code)
             if (auto* code = std::get_if<CapabilityCode>(&*tagged->text.code))
                 learnCapabilities(code->names);

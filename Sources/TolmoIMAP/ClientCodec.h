@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tolmo::imap {
@@ -12,7 +13,9 @@ namespace tolmo::imap {
 // Both directions of one IMAP connection, without the socket: client messages become bytes to send, and
 // the server's bytes become responses. Every rule about the server's continuation request lives here:
 // - The bytes after a synchronising literal header are held back until the server's "+", which is consumed
-//   and never given out; a tagged response instead (the literal refused) drops what was held.
+//   and never given out; so are the bytes of every command written after it. The tagged response of the
+//   command whose literal waits (the literal refused) drops what that command still held and lets the next
+//   commands go; the tagged response of any other command, pipelined before it, changes nothing here.
 // - After AUTHENTICATE, a "+" is a challenge, given out decoded from base64.
 // - After IDLE, the first "+" is IdleStarted.
 // - Any other "+" is given out as a ContinuationRequest, for the caller to treat as unexpected.
@@ -40,16 +43,26 @@ public:
 private:
     enum class Context { command, authenticating, idleRequested, idling };
 
+    // Bytes to send and the tag of the command they belong to.
+    struct OwnedPiece {
+        std::string owner;
+        WirePiece piece;
+    };
+
     void route(Response response, std::vector<Response>& out);
+    void send(OwnedPiece piece);
     void releaseHeld();
     void learnCapabilities(const std::vector<std::string>& names);
 
     CommandEncoder encoder_;
     ResponseParser parser_;
     Bytes outbound_;
-    std::deque<WirePiece> held_;
+    std::deque<OwnedPiece> held_;
     bool awaitingGoAhead_ = false;
+    std::string awaitingOwner_; // the command whose literal waits for the go-ahead
+    std::string writing_;       // the command the messages being written belong to
     Context context_ = Context::command;
+    std::string contextOwner_; // the command that set the context
 };
 
 } // namespace tolmo::imap

@@ -1,5 +1,6 @@
 #include "TolmoIMAP/CommandEncoder.h"
 
+#include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoIMAP/IMAPError.h"
 
@@ -10,6 +11,8 @@ namespace tolmo::imap {
 namespace {
 
 constexpr std::uint64_t literalMinusLimit = 4096;
+
+constexpr std::string_view settableSystemFlags[] = {"Answered", "Flagged", "Deleted", "Seen", "Draft"};
 
 bool isAtomChar(std::uint8_t c) {
     if (c <= 0x1f || c >= 0x7f)
@@ -114,9 +117,15 @@ private:
     Bytes current_;
 };
 
+// The system flags a client may set; \Recent is the server's own, and servers refuse others with BAD.
+bool isSettableSystemFlag(std::string_view name) {
+    return std::any_of(std::begin(settableSystemFlags), std::end(settableSystemFlags),
+                       [&](std::string_view known) { return ASCIICase::equal(name, known); });
+}
+
 void writeFlag(WireWriter& out, std::string_view flag) {
-    std::string_view name = flag.starts_with('\\') ? flag.substr(1) : flag;
-    if (!isAtom(name))
+    bool valid = flag.starts_with('\\') ? isSettableSystemFlag(flag.substr(1)) : isAtom(flag);
+    if (!valid)
         throw IMAPEncodingError("The flag cannot be sent to the mail server.");
     out.text(flag);
 }

@@ -219,6 +219,15 @@ struct StreamingEnd {
 struct FetchEnd {
     bool operator==(const FetchEnd&) const = default;
 };
+// The end of a message's response that could not be parsed whole, in place of FetchEnd: the attributes
+// already given for it may be incomplete. `number` is FetchStart's; `uid` is the UID when it was read
+// before the fault (or the number of the UID-only form).
+struct FetchFailedEnd {
+    std::uint32_t number = 0;
+    std::optional<std::uint32_t> uid;
+    std::string reason;
+    bool operator==(const FetchFailedEnd&) const = default;
+};
 
 // ---- Continuation requests, as the parser sees them ("+ text"); the client codec reads them by context.
 
@@ -236,8 +245,8 @@ struct IdleStarted {
     bool operator==(const IdleStarted&) const = default;
 };
 
-// What could not be parsed. The parser skips to the next line and goes on; a connection that gets one may
-// no longer trust the stream.
+// What could not be parsed outside a FETCH (inside one it is a FetchFailedEnd). The parser skips to the next
+// line and goes on.
 struct ParseError {
     std::string reason;
     bool operator==(const ParseError&) const = default;
@@ -246,7 +255,7 @@ struct ParseError {
 using Response = std::variant<TaggedResponse, UntaggedStatus, CapabilityResponse, ListResponse,
                               StatusResponse, SearchResponse, ExistsResponse, RecentResponse, ExpungeResponse,
                               FlagsResponse, VanishedResponse, OtherResponse, FetchStart, FetchAttributeEvent,
-                              StreamingBegin, StreamingBytes, StreamingEnd, FetchEnd, ContinuationRequest,
-                              AuthenticationChallenge, IdleStarted, ParseError>;
+                              StreamingBegin, StreamingBytes, StreamingEnd, FetchEnd, FetchFailedEnd,
+                              ContinuationRequest, AuthenticationChallenge, IdleStarted, ParseError>;
 
 } // namespace tolmo::imap

@@ -2,10 +2,10 @@
 
 #include "TolmoIMAP/BodyStructureReader.h"
 #include "TolmoIMAP/WireReader.h"
+#include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 namespace tolmo::imap {
@@ -16,11 +16,8 @@ using wire::Reader;
 
 namespace {
 
-// Enough of a line's end to recognise a literal header "{n}\r\n" that a read split.
+// Enough of a line's end to recognise a literal header "~{n+}\r\n" of 20 digits that a read split.
 constexpr std::size_t literalHeaderTail = 32;
-
-// The longest head of a response that is not parsed whole ("* 4294967295 UIDFETCH (").
-constexpr std::size_t headBytes = 64;
 
 std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
     if (value > std::uint64_t(INT64_MAX))
@@ -103,8 +100,9 @@ bool moreInList(Reader& r) {
 std::vector<std::string> flagList(Reader& r) {
     std::vector<std::string> flags;
     r.expect('(');
+    flags.reserve(4); // most messages have a few
     while (moreInList(r))
-        flags.push_back(r.word());
+        flags.push_back(r.flag());
     return flags;
 }
 
@@ -134,8 +132,7 @@ ListResponse listResponse(Reader& r) {
     while (r.skipIf(' ')) {
         if (r.atLineEnd())
             break;
-        bool truncated = false;
-        r.value(wire::bodyStructureMaxDepth, truncated);
+        r.skipValue();
     }
     r.lineEnd();
     return list;
@@ -162,10 +159,8 @@ StatusResponse statusResponse(Reader& r) {
             status.unseen = r.number32();
         else if (item == "HIGHESTMODSEQ")
             status.highestModSeq = signedModSeq(r.number64());
-        else {
-            bool truncated = false;
-            r.value(wire::bodyStructureMaxDepth, truncated);
-        }
+        else
+            r.skipValue();
     }
     endOfResponse(r);
     return status;
@@ -185,23 +180,71 @@ std::optional<Status> statusWord(const std::string& word) {
     return std::nullopt;
 }
 
-// "17-Jul-1996 02:44:25 -0700", the day possibly led by a blank.
-std::optional<InternalDate> internalDate(const std::string& text) {
-    int day, year, hour, minute, second, zone;
+struct DateFields {
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0, zone = 0;
     char month[4] = {};
-    char sign;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &day, month, &year, &hour, &minute,
-                    &second, &sign, &zone, &consumed) != 8 ||
-        std::size_t(consumed) != text.size() || (sign != '+' && sign != '-') || zone < 0 || zone % 100 >= 60)
+    char sign = 0;
+};
+
+// The form every server writes, "17-Jul-1996 02:44:25 -0700" with the day possibly led by a blank or
+// standing alone, read without the cost of sscanf; anything else is left to it.
+std::optional<DateFields> canonicalDateFields(std::string_view text) {
+    if (text.starts_with(' '))
+        text.remove_prefix(1);
+    if (text.size() != 25 && text.size() != 26) // a day of one digit or two
         return std::nullopt;
+    std::size_t at = 0;
+    auto digits = [&](std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = 0; i < count; ++i, ++at) {
+            if (at >= text.size() || text[at] < '0' || text[at] > '9')
+                return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        return true;
+    };
+    auto literal = [&](char c) { return at < text.size() && text[at++] == c; };
+    DateFields f;
+    if (!digits(text.size() - 24, f.day) || !literal('-'))
+        return std::nullopt;
+    for (int i = 0; i < 3; ++i)
+        f.month[i] = text[at++];
+    if (!literal('-') || !digits(4, f.year) || !literal(' ') || !digits(2, f.hour) || !literal(':') ||
+        !digits(2, f.minute) || !literal(':') || !digits(2, f.second) || !literal(' '))
+        return std::nullopt;
+    f.sign = text[at++];
+    if (!digits(4, f.zone) || at != text.size())
+        return std::nullopt;
+    return f;
+}
+
+std::optional<DateFields> scannedDateFields(std::string_view view) {
+    std::string text(view);
+    DateFields f;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d-%3c-%4d %2d:%2d:%2d %c%4d%n", &f.day, f.month, &f.year, &f.hour,
+                    &f.minute, &f.second, &f.sign, &f.zone, &consumed) != 8 ||
+        std::size_t(consumed) != text.size())
+        return std::nullopt;
+    return f;
+}
+
+// "17-Jul-1996 02:44:25 -0700", the day possibly led by a blank.
+std::optional<InternalDate> internalDate(std::string_view text) {
+    std::optional<DateFields> fields = canonicalDateFields(text);
+    if (!fields)
+        fields = scannedDateFields(text);
+    if (!fields || (fields->sign != '+' && fields->sign != '-') || fields->zone < 0 ||
+        fields->zone % 100 >= 60)
+        return std::nullopt;
+    const DateFields& f = *fields;
     int monthNumber = 0;
-    for (int m = 1; m <= 12; ++m)
-        if (strncasecmp(month, monthAbbreviation(m), 3) == 0)
+    for (int m = 1; m <= 12 && monthNumber == 0; ++m)
+        if (ASCIICase::equal(std::string_view(f.month, 3), monthAbbreviation(m)))
             monthNumber = m;
-    int zoneMinutes = (zone / 100) * 60 + zone % 100;
-    return InternalDate::make(year, monthNumber, day, hour, minute, second,
-                              sign == '-' ? -zoneMinutes : zoneMinutes);
+    int zoneMinutes = (f.zone / 100) * 60 + f.zone % 100;
+    return InternalDate::make(f.year, monthNumber, f.day, f.hour, f.minute, f.second,
+                              f.sign == '-' ? -zoneMinutes : zoneMinutes);
 }
 
 Section section(Reader& r) {
@@ -236,14 +279,63 @@ Section section(Reader& r) {
     return result;
 }
 
-// The name of a FETCH attribute, up to its section, partial range or value.
-std::string attributeName(Reader& r) {
-    std::string name;
-    while (std::isalnum(r.peek()) || r.peekIs('.') || r.peekIs('-') || r.peekIs('_'))
-        name += char(r.next());
-    if (name.empty())
+enum class AttributeName {
+    uid,
+    flags,
+    internalDate,
+    rfc822Size,
+    gmailMessageID,
+    gmailThreadID,
+    bodyStructure,
+    body,
+    bodyPeek,
+    binary,
+    binaryPeek,
+    binarySize,
+    rfc822,
+    rfc822Header,
+    rfc822Text,
+    other,
+};
+
+constexpr std::pair<std::string_view, AttributeName> attributeNames[] = {
+    {"UID", AttributeName::uid},
+    {"FLAGS", AttributeName::flags},
+    {"INTERNALDATE", AttributeName::internalDate},
+    {"RFC822.SIZE", AttributeName::rfc822Size},
+    {"X-GM-MSGID", AttributeName::gmailMessageID},
+    {"X-GM-THRID", AttributeName::gmailThreadID},
+    {"BODYSTRUCTURE", AttributeName::bodyStructure},
+    {"BODY", AttributeName::body},
+    {"BODY.PEEK", AttributeName::bodyPeek},
+    {"BINARY", AttributeName::binary},
+    {"BINARY.PEEK", AttributeName::binaryPeek},
+    {"BINARY.SIZE", AttributeName::binarySize},
+    {"RFC822", AttributeName::rfc822},
+    {"RFC822.HEADER", AttributeName::rfc822Header},
+    {"RFC822.TEXT", AttributeName::rfc822Text},
+};
+
+bool isAttributeNameChar(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// The name of a FETCH attribute, up to its section, partial range or value, as it was sent.
+std::string_view attributeName(Reader& r) {
+    std::size_t start = r.position();
+    while (isAttributeNameChar(r.peek()))
+        r.next();
+    if (r.position() == start)
         throw Malformed{"expected a FETCH attribute"};
-    return wire::upper(name);
+    return r.text(start, r.position());
+}
+
+AttributeName known(std::string_view name) {
+    for (const auto& [text, known] : attributeNames)
+        if (ASCIICase::equal(name, text))
+            return known;
+    return AttributeName::other;
 }
 
 } // namespace
@@ -255,11 +347,39 @@ std::vector<Response> ResponseParser::feed(std::span<const std::uint8_t> bytes) 
 }
 
 void ResponseParser::feed(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // The bytes are parsed where they lie; only what an unfinished element needs is copied. Bytes join the
+    // element left waiting a line at a time, until it is parsed; the rest is parsed in place.
+    while (!buffer_.empty() && !bytes.empty()) {
+        std::size_t waiting = buffer_.size();
+        auto lineFeed = std::find(bytes.begin(), bytes.end(), '\n');
+        std::size_t taken =
+            lineFeed == bytes.end() ? bytes.size() : std::size_t(lineFeed - bytes.begin()) + 1;
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(taken));
+        bytes = bytes.subspan(taken);
+        parse(buffer_, out);
+        if (position_ >= waiting) {
+            // The waiting element is parsed: what is left of the taken bytes is parsed again in place.
+            std::size_t left = buffer_.size() - position_;
+            bytes = std::span<const std::uint8_t>(bytes.data() - left, bytes.size() + left);
+            buffer_.clear();
+        } else {
+            buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+        }
+        position_ = 0;
+    }
+    if (bytes.empty())
+        return;
+    parse(bytes, out);
+    buffer_.assign(bytes.begin() + std::ptrdiff_t(position_), bytes.end());
+    position_ = 0;
+}
+
+void ResponseParser::parse(std::span<const std::uint8_t> bytes, std::vector<Response>& out) {
+    data_ = bytes;
+    position_ = 0;
     while (step(out)) {
     }
-    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
-    position_ = 0;
+    data_ = {};
 }
 
 bool ResponseParser::step(std::vector<Response>& out) {
@@ -273,56 +393,51 @@ bool ResponseParser::step(std::vector<Response>& out) {
     default:
         break;
     }
-    std::size_t available = buffer_.size() - position_;
-    if (available == 0 || !worthTrying(available))
+    std::size_t available = data_.size() - position_;
+    if (available == 0)
         return false;
-    std::size_t visible = std::min(available, limits_.elementBytes);
-    Reader reader(std::span<const std::uint8_t>(buffer_).subspan(position_, visible), limits_.literalBytes);
-    std::vector<Response> produced;
+    std::span<const std::uint8_t> element = data_.subspan(position_);
+    if (scanner_ && available <= limits_.elementBytes &&
+        !scanner_->worthTrying(element, limits_.literalBytes))
+        return false;
+    Reader reader(element.first(std::min(available, limits_.elementBytes)), limits_.literalBytes);
+    std::size_t given = out.size();
     try {
-        parseElement(reader, produced);
+        parseElement(reader, out);
     } catch (const NeedMore& needMore) {
+        // What the element gave so far is taken back; it is given again, whole, by the try that succeeds.
+        out.erase(out.begin() + std::ptrdiff_t(given), out.end());
         if (available <= limits_.elementBytes) {
-            needed_ = needMore.atLeast;
-            scanned_ = available;
+            if (scanner_)
+                scanner_->tried(available, needMore.atLeast);
+            else
+                scanner_.emplace(state_ == State::response ? wire::ElementScanner::Mode::line
+                                                           : wire::ElementScanner::Mode::list,
+                                 available, needMore.atLeast);
             return false;
         }
-        needed_ = scanned_ = 0;
-        out.push_back(
-            ParseError{"a response element larger than " + std::to_string(limits_.elementBytes) + " bytes"});
-        state_ = State::skipLine;
+        fail("a response element larger than " + std::to_string(limits_.elementBytes) + " bytes", out);
         return true;
     } catch (const Malformed& malformed) {
-        needed_ = scanned_ = 0;
-        out.push_back(ParseError{malformed.reason});
+        out.erase(out.begin() + std::ptrdiff_t(given), out.end());
         position_ += reader.position();
-        state_ = State::skipLine;
+        fail(malformed.reason, out);
         return true;
     }
-    needed_ = scanned_ = 0;
+    scanner_.reset();
     position_ += reader.position();
-    std::move(produced.begin(), produced.end(), std::back_inserter(out));
     return true;
 }
 
-bool ResponseParser::worthTrying(std::size_t available) {
-    if (available > limits_.elementBytes)
-        return true; // to report the element as too large
-    if (scanned_ == 0)
-        return true; // nothing tried yet
-    if (available < needed_)
-        return false;
-    // A response ends with a line end (its short head aside); a FETCH attribute before a blank, a ")", a
-    // quote or a line end.
-    auto begin = buffer_.begin() + std::ptrdiff_t(position_);
-    auto from = begin + std::ptrdiff_t(scanned_);
-    bool found =
-        state_ == State::fetch
-            ? std::any_of(from, buffer_.end(),
-                          [](std::uint8_t c) { return c == ' ' || c == ')' || c == '"' || c == '\n'; })
-            : available <= headBytes || std::find(from, buffer_.end(), '\n') != buffer_.end();
-    scanned_ = available;
-    return found;
+void ResponseParser::fail(std::string reason, std::vector<Response>& out) {
+    scanner_.reset();
+    if (state_ == State::fetch) {
+        fetch_.reason = std::move(reason);
+        out.push_back(std::move(fetch_));
+    } else {
+        out.push_back(ParseError{std::move(reason)});
+    }
+    state_ = State::skipLine;
 }
 
 bool ResponseParser::stream(std::vector<Response>& out) {
@@ -331,11 +446,11 @@ bool ResponseParser::stream(std::vector<Response>& out) {
         state_ = State::fetch;
         return true;
     }
-    std::size_t available = buffer_.size() - position_;
+    std::size_t available = data_.size() - position_;
     if (available == 0)
         return false;
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
-    auto from = buffer_.begin() + std::ptrdiff_t(position_);
+    auto from = data_.begin() + std::ptrdiff_t(position_);
     out.push_back(StreamingBytes{Bytes(from, from + std::ptrdiff_t(take))});
     position_ += take;
     remaining_ -= take;
@@ -343,39 +458,30 @@ bool ResponseParser::stream(std::vector<Response>& out) {
 }
 
 bool ResponseParser::skipLine() {
-    auto from = buffer_.begin() + std::ptrdiff_t(position_);
-    auto lineFeed = std::find(from, buffer_.end(), '\n');
-    if (lineFeed == buffer_.end()) {
+    auto from = data_.begin() + std::ptrdiff_t(position_);
+    auto lineFeed = std::find(from, data_.end(), '\n');
+    if (lineFeed == data_.end()) {
         // Nothing of a skipped line is kept but the tail that may begin a literal header.
-        std::size_t available = buffer_.size() - position_;
+        std::size_t available = data_.size() - position_;
         if (available > literalHeaderTail)
-            position_ = buffer_.size() - literalHeaderTail;
+            position_ = data_.size() - literalHeaderTail;
         return false;
     }
-    position_ = std::size_t(lineFeed - buffer_.begin()) + 1;
+    std::span<const std::uint8_t> line = data_.subspan(position_);
+    std::size_t lineFeedAt = std::size_t(lineFeed - from);
+    position_ += lineFeedAt + 1;
     // A line that ends in "{n}" (or "{n+}") is followed by n bytes that belong to it.
-    auto end = lineFeed;
-    if (end != from && end[-1] == '\r')
-        --end;
-    if (end != from && end[-1] == '}') {
-        auto digitsEnd = end - 1;
-        if (digitsEnd != from && digitsEnd[-1] == '+')
-            --digitsEnd;
-        auto digitsBegin = digitsEnd;
-        while (digitsBegin != from && std::isdigit(digitsBegin[-1]) && digitsEnd - digitsBegin < 19)
-            --digitsBegin;
-        if (digitsBegin != digitsEnd && digitsBegin != from && digitsBegin[-1] == '{') {
-            remaining_ = std::strtoull(std::string(digitsBegin, digitsEnd).c_str(), nullptr, 10);
-            state_ = State::skipLiteral;
-            return true;
-        }
+    if (auto literal = wire::literalHeaderBefore(line, lineFeedAt)) {
+        remaining_ = *literal;
+        state_ = State::skipLiteral;
+        return true;
     }
     state_ = State::response;
     return true;
 }
 
 bool ResponseParser::skipLiteral() {
-    std::size_t available = buffer_.size() - position_;
+    std::size_t available = data_.size() - position_;
     std::size_t take = std::size_t(std::min<std::uint64_t>(available, remaining_));
     position_ += take;
     remaining_ -= take;
@@ -434,7 +540,9 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
         if (kind == "FETCH" || kind == "UIDFETCH") {
             r.space();
             r.expect('(');
-            out.push_back(FetchStart{number, kind == "UIDFETCH"});
+            bool isUID = kind == "UIDFETCH";
+            out.push_back(FetchStart{number, isUID});
+            fetch_ = FetchFailedEnd{number, isUID ? std::optional(number) : std::nullopt, {}};
             state_ = State::fetch;
             firstItem_ = true;
             return;
@@ -487,6 +595,7 @@ void ResponseParser::responseStart(Reader& r, std::vector<Response>& out) {
             earlier = true;
         }
         vanished_ = VanishedResponse{earlier, {}};
+        vanishedGiven_ = false;
         firstItem_ = true;
         state_ = State::vanished;
     } else {
@@ -507,9 +616,7 @@ void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
     if (r.atLineEnd())
         return; // a blank before the line end
     if (r.peekIs('(')) {
-        // "(MODSEQ n)" after the numbers of a CONDSTORE search.
-        bool truncated = false;
-        r.value(4, truncated);
+        r.skipValue(); // "(MODSEQ n)" after the numbers of a CONDSTORE search
         return;
     }
     std::uint32_t number = r.number32();
@@ -524,7 +631,8 @@ void ResponseParser::searchNumber(Reader& r, std::vector<Response>& out) {
 void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
     if (!firstItem_ && !r.skipIf(',')) {
         endOfResponse(r);
-        out.push_back(std::move(vanished_));
+        if (!vanished_.uids.ranges.empty() || !vanishedGiven_)
+            out.push_back(std::move(vanished_));
         vanished_ = {};
         state_ = State::response;
         return;
@@ -539,6 +647,7 @@ void ResponseParser::vanishedRange(Reader& r, std::vector<Response>& out) {
     if (vanished_.uids.ranges.size() >= limits_.numbersPerResponse) {
         out.push_back(vanished_);
         vanished_.uids.ranges.clear();
+        vanishedGiven_ = true;
     }
 }
 
@@ -553,27 +662,27 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         state_ = State::response;
         return;
     }
-    std::string name = attributeName(r);
+    std::string_view sentName = attributeName(r);
+    AttributeName name = known(sentName);
 
     std::optional<StreamedSection> streamed;
-    if ((name == "BODY" || name == "BODY.PEEK" || name == "BINARY" || name == "BINARY.PEEK") &&
-        r.peekIs('[')) {
+    bool isBody = name == AttributeName::body || name == AttributeName::bodyPeek;
+    if ((isBody || name == AttributeName::binary || name == AttributeName::binaryPeek) && r.peekIs('[')) {
         StreamedSection kind;
-        kind.family =
-            name.starts_with("BODY") ? StreamedSection::Family::body : StreamedSection::Family::binary;
+        kind.family = isBody ? StreamedSection::Family::body : StreamedSection::Family::binary;
         kind.section = section(r);
         if (r.skipIf('<')) {
             kind.origin = r.number64();
             r.expect('>');
         }
         streamed = kind;
-    } else if (name == "RFC822") {
+    } else if (name == AttributeName::rfc822) {
         streamed = StreamedSection{StreamedSection::Family::rfc822, {}, {}};
-    } else if (name == "RFC822.HEADER") {
+    } else if (name == AttributeName::rfc822Header) {
         streamed = StreamedSection{StreamedSection::Family::rfc822Header, {}, {}};
-    } else if (name == "RFC822.TEXT") {
+    } else if (name == AttributeName::rfc822Text) {
         streamed = StreamedSection{StreamedSection::Family::rfc822Text, {}, {}};
-    } else if (name == "BINARY.SIZE" && r.peekIs('[')) {
+    } else if (name == AttributeName::binarySize && r.peekIs('[')) {
         section(r);
     }
     r.space();
@@ -601,37 +710,49 @@ void ResponseParser::fetchAttribute(Reader& r, std::vector<Response>& out) {
         return;
     }
 
-    FetchAttribute attribute = OtherAttribute{name};
-    if (name == "UID") {
-        attribute = UIDAttribute{r.number32()};
-    } else if (name == "FLAGS") {
-        attribute = FlagsAttribute{flagList(r)};
-    } else if (name == "INTERNALDATE") {
-        std::string text = r.string();
-        if (auto date = internalDate(text))
-            attribute = InternalDateAttribute{*date};
-    } else if (name == "RFC822.SIZE") {
-        attribute = SizeAttribute{r.number64()};
-    } else if (name == "X-GM-MSGID") {
-        attribute = GmailMessageIDAttribute{r.number64()};
-    } else if (name == "X-GM-THRID") {
-        attribute = GmailThreadIDAttribute{r.number64()};
-    } else if (name == "BODYSTRUCTURE" || name == "BODY") {
-        bool truncated = false;
-        wire::Node value = r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated);
-        BodyStructureAttribute structure;
-        if (!truncated) {
-            if (auto tree = wire::bodyStructure(value)) {
-                structure.isValid = true;
-                structure.structure = std::move(*tree);
-            }
-        }
-        attribute = std::move(structure);
-    } else {
-        bool truncated = false;
-        r.value(wire::bodyStructureMaxDepth, truncated);
+    // Read in place in its event: a structure is large, and moving it is much of the cost of reading it.
+    FetchAttribute& attribute =
+        std::get<FetchAttributeEvent>(out.emplace_back(std::in_place_type<FetchAttributeEvent>)).attribute;
+    switch (name) {
+    case AttributeName::uid: {
+        std::uint32_t uid = r.number32();
+        fetch_.uid = uid;
+        attribute = UIDAttribute{uid};
+        break;
     }
-    out.push_back(FetchAttributeEvent{std::move(attribute)});
+    case AttributeName::flags:
+        attribute.emplace<FlagsAttribute>().flags = flagList(r);
+        break;
+    case AttributeName::internalDate: {
+        std::string storage;
+        if (auto date = internalDate(r.string(storage)))
+            attribute = InternalDateAttribute{*date};
+        else
+            attribute = OtherAttribute{"INTERNALDATE"};
+        break;
+    }
+    case AttributeName::rfc822Size:
+        attribute = SizeAttribute{r.number64()};
+        break;
+    case AttributeName::gmailMessageID:
+        attribute = GmailMessageIDAttribute{r.number64()};
+        break;
+    case AttributeName::gmailThreadID:
+        attribute = GmailThreadIDAttribute{r.number64()};
+        break;
+    case AttributeName::bodyStructure:
+    case AttributeName::body: {
+        bool truncated = false;
+        r.value(wire::bodyStructureMaxDepth * 2 + 2, truncated, structureTree_);
+        auto& structure = attribute.emplace<BodyStructureAttribute>();
+        structure.isValid = !truncated && wire::readBodyStructure(structureTree_, structure.structure);
+        break;
+    }
+    default:
+        r.skipValue();
+        attribute = OtherAttribute{wire::upper(std::string(sentName))};
+        break;
+    }
     firstItem_ = false;
 }
 

@@ -1,9 +1,68 @@
 #include "TolmoIMAP/WireReader.h"
 
+#include "TolmoShared/ASCIICase.h"
+
+#include <array>
+#include <bit>
 #include <cctype>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolmo::imap::wire {
 namespace {
+
+template <typename Predicate> constexpr std::array<bool, 256> byteTable(Predicate predicate) {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[std::size_t(c)] = predicate(std::uint8_t(c));
+    return table;
+}
+
+// Where a quoted string's plain run ends.
+constexpr auto quotedStop =
+    byteTable([](std::uint8_t c) { return c == '"' || c == '\\' || c == '\r' || c == '\n'; });
+
+// The high bit of each of the eight bytes in `word` that is `c`. A borrow can also mark a byte above one that
+// matched, never one below it, so the lowest mark is exact.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t c) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    std::uint64_t x = word ^ (ones * c);
+    return (x - ones) & ~x & (ones * 0x80);
+}
+
+// The length of the run of plain bytes at the start of `bytes`, looked at sixteen or eight at a time.
+std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        if (int found = _mm_movemask_epi8(stops))
+            return i + std::size_t(std::countr_zero(unsigned(found)));
+    }
+#endif
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        std::uint64_t stops =
+            bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
+        if (stops == 0)
+            continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return i + std::size_t(std::countr_zero(stops)) / 8;
+        break;
+    }
+    while (i < bytes.size() && !quotedStop[bytes[i]])
+        ++i;
+    return i;
+}
 
 bool isWordChar(std::uint8_t c) {
     if (c <= 0x20 || c >= 0x7f)
@@ -21,6 +80,12 @@ bool isWordChar(std::uint8_t c) {
     }
 }
 
+// A flag or keyword is an atom, where "[" is an ATOM-CHAR and "]" is not; wildcards and backslashes are
+// taken too, for "\*" and the system flags.
+bool isFlagChar(std::uint8_t c) {
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"' && c != ']';
+}
+
 // ATOM-CHAR and "]", read leniently: wildcards and "[" (as in "[Gmail]/Sent") are taken too.
 bool isAStringChar(std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
@@ -31,22 +96,39 @@ bool isTagChar(std::uint8_t c) {
 }
 
 // The characters of an atom inside a generic value: anything up to a blank, parenthesis, quote or line end.
-bool isValueAtomChar(std::uint8_t c) {
-    return c > 0x20 && c != 0x7f && c != '(' && c != ')' && c != '"';
+constexpr auto valueAtomChar =
+    byteTable([](std::uint8_t c) { return c > 0x20 && c != 0x7f && c != '(' && c != ')' && c != '"'; });
+
+std::string unescaped(std::string_view quoted) {
+    std::string text;
+    text.reserve(quoted.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i)
+        text += quoted[i] == '\\' ? quoted[++i] : quoted[i];
+    return text;
 }
+
+// Drops a value as it is read.
+struct SkipSink {
+    void open(std::size_t) {}
+    void close(std::size_t) {}
+    void leaf(std::size_t, ValueTree::Node::Kind, std::string_view, bool) {}
+};
 
 } // namespace
 
 std::string upper(std::string text) {
     for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return text;
 }
 
-std::uint8_t Reader::peek() const {
-    if (at_ >= bytes_.size())
-        throw NeedMore{at_ + 1};
-    return bytes_[at_];
+void Reader::needMore(std::size_t atLeast) {
+    throw NeedMore{atLeast};
+}
+
+void Reader::expected(char c) {
+    throw Malformed{std::string("expected \"") + c + "\""};
 }
 
 bool Reader::atString() const {
@@ -59,26 +141,6 @@ bool Reader::atString() const {
     return bytes_[at_ + 1] == '{';
 }
 
-std::uint8_t Reader::next() {
-    std::uint8_t c = peek();
-    ++at_;
-    return c;
-}
-
-void Reader::expect(char c) {
-    // The offending byte stays unread, so that skipping to the line end after an error starts at it.
-    if (peek() != std::uint8_t(c))
-        throw Malformed{std::string("expected \"") + c + "\""};
-    ++at_;
-}
-
-bool Reader::skipIf(char c) {
-    if (!peekIs(c))
-        return false;
-    ++at_;
-    return true;
-}
-
 void Reader::lineEnd() {
     // A bare LF is taken as a line end too; some servers send one.
     if (skipIf('\r')) {
@@ -88,26 +150,29 @@ void Reader::lineEnd() {
     expect('\n');
 }
 
-std::string Reader::word() {
+template <typename IsChar> std::string Reader::run(IsChar isChar, const char* missing) {
     std::size_t start = at_;
-    while (isWordChar(peek()))
+    while (isChar(peek()))
         ++at_;
     if (at_ == start)
-        throw Malformed{"expected a word"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+        throw Malformed{missing};
+    return std::string(view(start, at_));
+}
+
+std::string Reader::word() {
+    return run(isWordChar, "expected a word");
 }
 
 std::string Reader::upperWord() {
     return upper(word());
 }
 
+std::string Reader::flag() {
+    return run(isFlagChar, "expected a flag");
+}
+
 std::string Reader::tag() {
-    std::size_t start = at_;
-    while (isTagChar(peek()))
-        ++at_;
-    if (at_ == start)
-        throw Malformed{"expected a tag"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+    return run(isTagChar, "expected a tag");
 }
 
 std::uint64_t Reader::number64() {
@@ -131,46 +196,70 @@ std::uint32_t Reader::number32() {
     return std::uint32_t(n);
 }
 
-std::string Reader::quoted() {
+// Inline: a response is mostly quoted strings.
+inline std::string_view Reader::quotedInPlace(bool& escaped) {
     expect('"');
-    std::string text;
+    std::size_t start = at_;
+    at_ += plainQuotedRun(bytes_.subspan(at_));
+    if (at_ < bytes_.size() && bytes_[at_] == '"') {
+        ++at_;
+        return view(start, at_ - 1); // most strings have no escapes
+    }
+    return quotedWithEscapes(start, escaped);
+}
+
+std::string_view Reader::quotedWithEscapes(std::size_t start, bool& escaped) {
     for (;;) {
         std::uint8_t c = next();
         if (c == '"')
-            return text;
+            return view(start, at_ - 1);
         if (c == '\r' || c == '\n')
             throw Malformed{"line end in a quoted string"};
-        if (c == '\\') {
-            c = next();
-            if (c == '\r' || c == '\n')
-                throw Malformed{"line end in a quoted string"};
-        }
-        text += char(c);
+        // A backslash: the next byte is taken as it is.
+        escaped = true;
+        c = next();
+        if (c == '\r' || c == '\n')
+            throw Malformed{"line end in a quoted string"};
+        at_ += plainQuotedRun(bytes_.subspan(at_));
     }
 }
 
-std::string Reader::literal() {
+std::string Reader::quoted() {
+    bool escaped = false;
+    std::string_view text = quotedInPlace(escaped);
+    return escaped ? unescaped(text) : std::string(text);
+}
+
+std::string_view Reader::literalInPlace() {
+    std::size_t header = at_;
     skipIf('~');
     expect('{');
     std::uint64_t size = number64();
     skipIf('+');
     expect('}');
-    lineEnd();
-    if (size > literalLimit_)
+    if (size > literalLimit_) {
+        // Refused from its header, so that passing over the rest of the line sees the header and passes over
+        // the literal's bytes too, however the reads split them.
+        at_ = header;
         throw Malformed{"literal larger than " + std::to_string(literalLimit_) + " bytes"};
+    }
+    lineEnd();
     // Only bytes that have arrived are taken: the declared size decides nothing about memory.
     if (bytes_.size() - at_ < size)
         throw NeedMore{at_ + std::size_t(size)};
-    std::string text(bytes_.begin() + at_, bytes_.begin() + at_ + size);
-    at_ += size;
-    return text;
+    at_ += std::size_t(size);
+    return view(at_ - std::size_t(size), at_);
+}
+
+std::string Reader::literal() {
+    return std::string(literalInPlace());
 }
 
 std::optional<std::string> Reader::nstring() {
     if (atString())
         return string();
     std::string atom = word();
-    if (upper(atom) != "NIL")
+    if (!ASCIICase::equal(atom, "NIL"))
         throw Malformed{"expected a string or NIL"};
     return std::nullopt;
 }
@@ -183,15 +272,24 @@ std::string Reader::string() {
     throw Malformed{"expected a string"};
 }
 
+std::string_view Reader::string(std::string& storage) {
+    if (peekIs('"')) {
+        bool escaped = false;
+        std::string_view text = quotedInPlace(escaped);
+        if (!escaped)
+            return text;
+        storage = unescaped(text);
+        return storage;
+    }
+    if (atString())
+        return literalInPlace();
+    throw Malformed{"expected a string"};
+}
+
 std::string Reader::astring() {
     if (atString())
         return string();
-    std::size_t start = at_;
-    while (isAStringChar(peek()))
-        ++at_;
-    if (at_ == start)
-        throw Malformed{"expected a string"};
-    return std::string(bytes_.begin() + start, bytes_.begin() + at_);
+    return run(isAStringChar, "expected a string");
 }
 
 std::string Reader::restOfLine() {
@@ -203,60 +301,80 @@ std::string Reader::restOfLine() {
     return text;
 }
 
-Node Reader::value(std::size_t maxDepth, bool& truncated) {
-    // Iterative, so that a deeply nested value cannot exhaust the stack.
-    Node root;
-    std::vector<Node*> open; // the lists being filled, innermost last
-    std::size_t dropped = 0; // lists opened beyond maxDepth
-    auto place = [&](Node node) -> Node* {
-        if (open.empty()) {
-            root = std::move(node);
-            return &root;
-        }
-        open.back()->items.push_back(std::move(node));
-        return &open.back()->items.back();
-    };
+void ValueTree::begin(std::size_t maxDepth) {
+    nodes_.clear();
+    open_.clear();
+    unescaped_.clear();
+    maxDepth_ = maxDepth;
+    truncated_ = false;
+}
+
+std::string_view ValueTree::unescapedCopy(std::string_view quoted) {
+    return unescaped_.emplace_back(unescaped(quoted));
+}
+
+// Iterative, so that a deeply nested value cannot exhaust the stack. The sink sees each list opened and
+// closed and each other value, with the number of lists open around it.
+template <typename Sink> void Reader::readValue(Sink& sink) {
+    using Kind = ValueTree::Node::Kind;
+    std::size_t depth = 0;
     do {
-        if (!open.empty() || dropped > 0) {
-            while (skipIf(' ')) {
+        std::uint8_t c = peek();
+        if (depth > 0) {
+            while (c == ' ') {
+                ++at_;
+                c = peek();
             }
-            if (skipIf(')')) {
-                if (dropped > 0)
-                    --dropped;
-                else
-                    open.pop_back();
+            if (c == ')') {
+                ++at_;
+                sink.close(depth--);
                 continue;
             }
         }
-        if (peekIs('(')) {
+        bool escaped = false;
+        switch (c) {
+        case '(':
             ++at_;
-            if (dropped > 0 || open.size() >= maxDepth) {
-                truncated = true;
-                ++dropped;
-            } else {
-                Node* list = place(Node{Node::Kind::list, {}, {}});
-                open.push_back(list);
-            }
+            sink.open(depth++);
+            continue;
+        case '\r':
+        case '\n':
+            throw Malformed{"line end inside a list"};
+        case '"': {
+            std::string_view text = quotedInPlace(escaped);
+            sink.leaf(depth, Kind::string, text, escaped);
             continue;
         }
-        if (atLineEnd())
-            throw Malformed{"line end inside a list"};
-        Node node;
-        if (atString()) {
-            node = Node{Node::Kind::string, string(), {}};
-        } else {
-            std::size_t start = at_;
-            while (isValueAtomChar(peek()))
-                ++at_;
-            if (at_ == start)
-                throw Malformed{"unexpected character in a value"};
-            std::string atom(bytes_.begin() + start, bytes_.begin() + at_);
-            node = upper(atom) == "NIL" ? Node{} : Node{Node::Kind::atom, std::move(atom), {}};
+        case '{':
+        case '~':
+            if (atString()) {
+                sink.leaf(depth, Kind::string, literalInPlace(), false);
+                continue;
+            }
+            break;
+        default:
+            break;
         }
-        if (dropped == 0)
-            place(std::move(node));
-    } while (!open.empty() || dropped > 0);
-    return root;
+        std::size_t start = at_;
+        while (valueAtomChar[peek()])
+            ++at_;
+        if (at_ == start)
+            throw Malformed{"unexpected character in a value"};
+        std::string_view atom = view(start, at_);
+        bool nil = ASCIICase::equal(atom, "NIL");
+        sink.leaf(depth, nil ? Kind::nil : Kind::atom, nil ? std::string_view() : atom, false);
+    } while (depth > 0);
+}
+
+void Reader::value(std::size_t maxDepth, bool& truncated, ValueTree& tree) {
+    tree.begin(maxDepth);
+    readValue(tree);
+    truncated = tree.truncated();
+}
+
+void Reader::skipValue() {
+    SkipSink sink;
+    readValue(sink);
 }
 
 SequenceSet Reader::sequenceSet() {

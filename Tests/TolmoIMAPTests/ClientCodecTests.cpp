@@ -53,6 +53,51 @@ TEST(ClientCodec, dropsTheHeldBytesOfACommandWhoseLiteralTheServerRefuses) {
     EXPECT_FALSE(wire.codec.isHoldingBytes());
     wire.C(TaggedCommand{"A2", NoopCommand{}}, "A2 NOOP\r\n");
     wire.S({"+ stray"}, {"+ stray"});
+
+    // A command written behind the refused one goes out once the refusal arrives.
+    wire.C(login("A3"), "A3 LOGIN {5}\r\n");
+    wire.C(TaggedCommand{"A4", NoopCommand{}}, "");
+    wire.S({"A3 NO not now"}, {"A3 NO not now"}, "A4 NOOP\r\n");
+    EXPECT_FALSE(wire.codec.isHoldingBytes());
+}
+
+// Gmail announces LITERAL-: a message over 4,096 bytes waits for the go-ahead even when written together
+// with other commands.
+TEST(ClientCodec, keepsAHeldLiteralUntilTheTaggedAnswerOfTheCommandThatOwnsIt) {
+    const std::string message(5000, 'm');
+    auto append = [&](std::string tag) {
+        return std::vector<ClientMessage>{AppendStart{std::move(tag), bytesOf("INBOX")},
+                                          AppendBeginMessage{{{}, std::nullopt, message.size(), false}},
+                                          AppendBytes{bytesOf(message)}, AppendEndMessage{}, AppendFinish{}};
+    };
+    auto write = [](Wire& wire, const std::vector<ClientMessage>& messages) {
+        for (const ClientMessage& m : messages)
+            wire.codec.write(m);
+        return textOf(wire.codec.takeOutbound());
+    };
+    {
+        Wire wire;
+        wire.S({"* CAPABILITY IMAP4rev1 LITERAL-"}, {"CAPABILITY IMAP4rev1 LITERAL-"});
+        wire.C(TaggedCommand{"A1", NoopCommand{}}, "A1 NOOP\r\n");
+        EXPECT_EQ(write(wire, append("A2")), "A2 APPEND INBOX {5000}\r\n");
+        wire.S({"A1 OK NOOP completed."}, {"A1 OK NOOP completed."});
+        EXPECT_TRUE(wire.codec.isHoldingBytes()) << "the NOOP's answer threw the message away";
+        wire.S({"+ OK"}, {}, message + "\r\n");
+        wire.S({"A2 OK [APPENDUID 1 5] (Success)"}, {"A2 OK [APPENDUID 1 5] (Success)"});
+    }
+    {
+        Wire wire;
+        wire.S({"* CAPABILITY IMAP4rev1 LITERAL-"}, {"CAPABILITY IMAP4rev1 LITERAL-"});
+        std::vector<ClientMessage> both = append("A1");
+        for (ClientMessage& m : append("A2"))
+            both.push_back(std::move(m));
+        EXPECT_EQ(write(wire, both), "A1 APPEND INBOX {5000}\r\n");
+        wire.S({"+ OK"}, {}, message + "\r\nA2 APPEND INBOX {5000}\r\n");
+        wire.S({"A1 OK [APPENDUID 1 5] (Success)"}, {"A1 OK [APPENDUID 1 5] (Success)"});
+        EXPECT_TRUE(wire.codec.isHoldingBytes()) << "the first APPEND's answer threw the second away";
+        wire.S({"+ OK"}, {}, message + "\r\n");
+        wire.S({"A2 OK [APPENDUID 1 6] (Success)"}, {"A2 OK [APPENDUID 1 6] (Success)"});
+    }
 }
 
 TEST(ClientCodec, choosesLiteralFormsFromTheAnnouncedCapabilities) {

@@ -87,7 +87,9 @@ public:
             if (bytes.empty())
                 return all;
             for (const Response& response : codec.read(bytes)) {
-                EXPECT_FALSE(std::holds_alternative<ParseError>(response)) << describe(response);
+                EXPECT_FALSE(std::holds_alternative<ParseError>(response) ||
+                             std::holds_alternative<FetchFailedEnd>(response))
+                    << describe(response);
                 all.push_back(response);
                 if (done(response))
                     return all;
@@ -171,8 +173,8 @@ TEST(DovecotLive, acceptsEveryEncodedCommandAndEveryAnswerParses) {
                                              bytesOf("*"),
                                              {StatusItem::messages, StatusItem::unseen, StatusItem::uidNext,
                                               StatusItem::uidValidity, StatusItem::highestModSeq}});
-    EXPECT_EQ(all<ListResponse>(listed).size(), 4u);
-    EXPECT_EQ(all<StatusResponse>(listed).size(), 4u);
+    EXPECT_EQ(all<ListResponse>(listed).size(), 5u);
+    EXPECT_EQ(all<StatusResponse>(listed).size(), 5u);
     imap.run("A5", StatusCommand{bytesOf("INBOX"), {StatusItem::messages, StatusItem::uidValidity}});
 
     // 8-bit and quoted names travel as literals and quoted strings; the server answers them, without BAD.
@@ -241,6 +243,66 @@ TEST(DovecotLive, acceptsEveryEncodedCommandAndEveryAnswerParses) {
 
     auto loggedOut = imap.run("A19", LogoutCommand{});
     EXPECT_EQ(all<UntaggedStatus>(loggedOut).at(0).status, Status::bye);
+}
+
+// A message of 250 attachments, 300 recipients and an 8-bit subject of 6 KB: its BODYSTRUCTURE and ENVELOPE
+// are tens of kilobytes.
+std::string largeMessage() {
+    std::string to = "To: ";
+    for (int n = 0; n < 300; ++n)
+        to += (n ? ",\r\n " : "") + std::string("Recipient number ") + std::to_string(n) + " <r" +
+              std::to_string(n) + "@example.org>";
+    std::string subject = "Subject: ";
+    while (subject.size() < 6000)
+        subject += "Gr\xc3\xbc\xc3\x9f"
+                   "e ";
+    std::string text = lines({"From: Ann <ann@example.org>", to, subject, "MIME-Version: 1.0",
+                              "Content-Type: multipart/mixed; boundary=b0", ""});
+    for (int n = 0; n < 250; ++n)
+        text += lines({"--b0", "Content-Type: application/pdf; name=\"scan-" + std::to_string(n) + ".pdf\"",
+                       "Content-Disposition: attachment; filename=\"scan-" + std::to_string(n) + ".pdf\"",
+                       "Content-Transfer-Encoding: base64", "", "JVBERi0="});
+    return text + lines({"--b0--"});
+}
+
+TEST(DovecotLive, readsKeywordsWithABracketAndTheStructuresOfLargeMessages) {
+    int port = serverPort();
+    ASSERT_NE(port, 0) << "the test server did not start";
+    LiveConnection imap(port);
+    ASSERT_TRUE(imap.connected());
+    imap.readUntil([](const Response&) { return true; });
+    imap.run("A1", LoginCommand{"tolmo", "test-password"});
+
+    const std::string large = largeMessage();
+    for (const std::string& text : {message, large})
+        imap.run({AppendStart{"A2", bytesOf("Projects")},
+                  AppendBeginMessage{{{"\\Seen", "foo[bar"}, std::nullopt, text.size(), false}},
+                  AppendBytes{bytesOf(text)}, AppendEndMessage{}, AppendFinish{}});
+
+    auto selected = imap.run("A3", SelectCommand{SelectCommand::Mode::select, bytesOf("Projects"), false});
+    auto folderFlags = all<FlagsResponse>(selected).at(0).flags;
+    EXPECT_NE(std::find(folderFlags.begin(), folderFlags.end(), "foo[bar"), folderFlags.end());
+    imap.run("A4", UIDStoreCommand{*SequenceSet::of({1}), UIDStoreCommand::Change::add, true, {"x[y"}});
+
+    auto fetched = imap.run("A5", UIDFetchCommand{SequenceSet::all(),
+                                                  {{FetchItem::Kind::uid, {}},
+                                                   {FetchItem::Kind::flags, {}},
+                                                   {FetchItem::Kind::internalDate, {}},
+                                                   {FetchItem::Kind::rfc822Size, {}},
+                                                   {FetchItem::Kind::envelope, {}},
+                                                   {FetchItem::Kind::bodyStructure, {}}},
+                                                  std::nullopt});
+    ASSERT_EQ(all<FetchEnd>(fetched).size(), 2u);
+    auto flags = attributes<FlagsAttribute>(fetched);
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0].flags, (std::vector<std::string>{"\\Seen", "\\Recent", "foo[bar", "x[y"}));
+    EXPECT_EQ(flags[1].flags, (std::vector<std::string>{"\\Seen", "\\Recent", "foo[bar"}));
+    auto structures = attributes<BodyStructureAttribute>(fetched);
+    ASSERT_EQ(structures.size(), 2u);
+    ASSERT_TRUE(structures[1].isValid);
+    EXPECT_EQ(structures[1].structure.parts.size(), 250u);
+    EXPECT_EQ(structures[1].structure.parts.back().disposition->parameters.at(0).second, "scan-249.pdf");
+    EXPECT_EQ(attributes<SizeAttribute>(fetched).at(1).size, large.size());
 }
 
 TEST(DovecotLive, signsInWithAuthenticateWithAndWithoutAnInitialResponse) {

@@ -228,6 +228,9 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         {"* LIST () \"\\\\\" [Gmail]/All", "LIST () \\ [Gmail]/All"},
         {"* LIST (\\Subscribed) \".\" INBOX (\"CHILDINFO\" (\"SUBSCRIBED\"))", "LIST (\\Subscribed) . INBOX"},
         {"* 1 FETCH (UID 3 FLAGS ())", "FETCH 1"},
+        // Escapes on either side of an eight-byte boundary.
+        {"* STATUS \"abcdefg\\\"hijklmno\\\\pq\\\"\" (MESSAGES 1)",
+         "STATUS abcdefg\"hijklmno\\pq\" MESSAGES=1"},
     };
     for (const Case& c : cases) {
         auto result = parsedWhole(lines({c.line}));
@@ -241,11 +244,14 @@ TEST(ResponseParser, readsTheEdgesOfNumbersAndStatusText) {
         EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"})),
                   (Described{"FETCH 1", "  other INTERNALDATE", "FETCH END"}))
             << date;
-    EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \" 1-Jan-2000 00:00:00 -1130\")"}))[1],
-              "  INTERNALDATE 01-Jan-2000 00:00:00 -1130");
+    for (std::string date : {" 1-Jan-2000 00:00:00 -1130", "1-Jan-2000 00:00:00 -1130",
+                             "01-jan-2000 00:00:00 -1130", "1-Jan-2000  00:00:00 -1130"})
+        EXPECT_EQ(parsedWhole(lines({"* 1 FETCH (INTERNALDATE \"" + date + "\")"}))[1],
+                  "  INTERNALDATE 01-Jan-2000 00:00:00 -1130")
+            << date;
 }
 
-TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
+TEST(ResponseParser, turnsGarbageIntoParseErrorsOrFailedFetchEndsAndGoesOnWithTheNextLine) {
     struct Case {
         std::string bytes;
         Described described;
@@ -253,20 +259,32 @@ TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
     const Case cases[] = {
         {lines({"hello world", "A1 OK fine"}),
          {"PARSE ERROR a tagged response without OK, NO or BAD", "A1 OK fine"}},
+        // Inside a FETCH the message's response ends as failed, with its number and the UID once read.
         {lines({"* 12 FETCH (UID x)", "* 1 EXISTS"}),
-         {"FETCH 12", "PARSE ERROR expected a number", "EXISTS 1"}},
+         {"FETCH 12", "FETCH FAILED 12: expected a number", "EXISTS 1"}},
         {lines({"* 1 FETCH (UID 99999999999)", "A1 OK"}),
-         {"FETCH 1", "PARSE ERROR number too large", "A1 OK"}},
+         {"FETCH 1", "FETCH FAILED 1: number too large", "A1 OK"}},
+        {lines({"* 7 FETCH (UID 12 FLAGS (\\Seen) RFC822.SIZE ?) BODY[] {3}", "abc)", "* 8 FETCH (UID 13)"}),
+         {"FETCH 7", "  UID 12", "  FLAGS (\\Seen)", "FETCH FAILED 7 UID 12: expected a number", "FETCH 8",
+          "  UID 13", "FETCH END"}},
+        {lines({"* 9 UIDFETCH (FLAGS () NOPE[)", "A1 OK"}),
+         {"UIDFETCH 9", "  FLAGS ()", "FETCH FAILED 9 UID 9: expected \" \"", "A1 OK"}},
+        {lines({"* 3 FETCH (UID 4", "* 4 FETCH (UID 5)"}),
+         {"FETCH 3", "  UID 4", "FETCH FAILED 3 UID 4: expected \" \"", "FETCH 4", "  UID 5", "FETCH END"}},
+        {lines({"* 1 FETCH x", "A1 OK"}), {"PARSE ERROR expected \"(\"", "A1 OK"}},
         {lines({"* LIST () \"ab\" INBOX", "A1 OK"}),
          {"PARSE ERROR a hierarchy delimiter of more than one character", "A1 OK"}},
         {lines({"* STATUS \"unterminated", "A1 OK"}), {"PARSE ERROR line end in a quoted string", "A1 OK"}},
         // The literal of a line passed over is passed over with it, CR LF inside included.
         {lines({"* 1 FETCH (BOGUS[ {4}", "\r\nx) {3}", "abc", "A1 OK"}),
-         {"FETCH 1", "PARSE ERROR expected \" \"", "A1 OK"}},
+         {"FETCH 1", "FETCH FAILED 1: expected \" \"", "A1 OK"}},
         {lines({"* 1 FETCH (BODY[NOPE] {2}", "xy)", "A2 OK"}),
-         {"FETCH 1", "PARSE ERROR unknown section NOPE", "A2 OK"}},
+         {"FETCH 1", "FETCH FAILED 1: unknown section NOPE", "A2 OK"}},
+        // A header of more digits than any size is not taken as one, whatever the split.
+        {lines({"hello (x{0000000000000000000000003}", "abc", "A1 OK"}),
+         {"PARSE ERROR expected a word", "PARSE ERROR expected \" \"", "A1 OK"}},
         {lines({"* 1 FETCH (X-GM-LABELS ((((", "A2 OK"}),
-         {"FETCH 1", "PARSE ERROR line end inside a list", "A2 OK"}},
+         {"FETCH 1", "FETCH FAILED 1: line end inside a list", "A2 OK"}},
         {std::string("* OK \0 nul\r\nA3 OK\r\n", 19), {std::string("* OK \0 nul", 10), "A3 OK"}},
         {lines({"* OK [ALERT unclosed", "A3 OK"}), {"PARSE ERROR response code without \"]\"", "A3 OK"}},
         {lines({"", "* 2 EXISTS"}), {"EXISTS 2"}},
@@ -277,26 +295,142 @@ TEST(ResponseParser, turnsGarbageIntoParseErrorsAndGoesOnWithTheNextLine) {
     }
 }
 
-TEST(ResponseParser, boundsBufferedElementsAndLiteralsButNotSections) {
-    ParserLimits limits;
-    std::string longLine = "* OK " + std::string(9000, 'x');
-    std::string bigLiteral = "* LIST () \"/\" {5000}\r\n" + std::string(5000, 'm');
-    std::string bigBody = "* 1 FETCH (BODY[] {100000}\r\n" + std::string(100000, 'b') + ")\r\n";
+// A keyword is an atom, and "[" is an atom character.
+TEST(ResponseParser, readsKeywordsWithABracket) {
+    const std::string session = lines({
+        "* FLAGS (\\Seen foo[bar $Tag[ \\Answered)",
+        "* OK [PERMANENTFLAGS (\\Seen foo[bar \\*)] Flags permitted.",
+        "* 1 FETCH (FLAGS (\\Seen foo[bar) UID 5)",
+        "* LIST (\\HasNoChildren x[y) \"/\" INBOX",
+        "* FLAGS (\\Seen foo]bar)",
+        "A1 OK done",
+    });
+    EXPECT_EQ(parsedWhole(session), (Described{
+                                        "FLAGS (\\Seen foo[bar $Tag[ \\Answered)",
+                                        "* OK [other PERMANENTFLAGS] Flags permitted.",
+                                        "FETCH 1",
+                                        "  FLAGS (\\Seen foo[bar)",
+                                        "  UID 5",
+                                        "FETCH END",
+                                        "LIST (\\HasNoChildren x[y) / INBOX",
+                                        "PARSE ERROR expected a flag",
+                                        "A1 OK done",
+                                    }));
+    expectSameForEverySplit(session);
+}
 
-    EXPECT_EQ(parsedWhole(lines({longLine, "A1 OK"})),
-              (Described{"PARSE ERROR a response element larger than 8192 bytes", "A1 OK"}));
-    EXPECT_EQ(parsedByteByByte(lines({longLine, "A1 OK"})), parsedWhole(lines({longLine, "A1 OK"})));
-    EXPECT_EQ(parsedWhole(lines({bigLiteral, "A1 OK"})),
-              (Described{"PARSE ERROR literal larger than 4096 bytes", "A1 OK"}));
-    for (std::size_t size : {4095u, 4096u, 4097u}) {
-        auto parsed = parsedWhole(lines({"* LIST () \"/\" {" + std::to_string(size) + "}\r\n" +
-                                             std::string(size, 'm'),
-                                         "A1 OK"}));
-        ASSERT_EQ(parsed.size(), 2u) << size;
-        EXPECT_EQ(parsed[0].starts_with("PARSE ERROR"), size > 4096) << size << ": " << parsed[0];
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string attachmentPart(int n) {
+    std::string name = quoted("scan-" + std::to_string(n) + ".pdf");
+    return "(\"application\" \"pdf\" (\"name\" " + name +
+           ") NIL NIL \"base64\" 48213 NIL (\"attachment\" (\"filename\" " + name + ")) NIL NIL)";
+}
+
+std::string recipients(int count) {
+    std::string list = "(";
+    for (int n = 0; n < count; ++n)
+        list += "(" + quoted("Recipient number " + std::to_string(n)) + " NIL " +
+                quoted("r" + std::to_string(n)) + " \"example.org\")";
+    return list + ")";
+}
+
+// What real mail holds: elements of many kilobytes parse whole, whatever the split.
+TEST(ResponseParser, parsesTheSizesOfRealMailWhole) {
+    std::string manyAttachments = "(";
+    std::string described = "  BODYSTRUCTURE mixed[";
+    for (int n = 0; n < 250; ++n) {
+        manyAttachments += attachmentPart(n);
+        described += (n ? ", " : "") + std::string("application/pdf attachment");
     }
+    manyAttachments += " \"mixed\" (\"boundary\" \"b\") NIL NIL NIL)";
+    described += "]";
+    std::string keywords;
+    for (int n = 0; n < 700; ++n)
+        keywords += " $Project" + std::to_string(n);
+    std::string subject;
+    while (subject.size() < 6000)
+        subject += "Gr\xc3\xbc\xc3\x9f"
+                   "e ";
+    std::string envelope = "ENVELOPE (\"Fri, 7 Mar 2025 09:15:02 +0100\" {" + std::to_string(subject.size()) +
+                           "}\r\n" + subject + " " + recipients(1) + " NIL NIL " + recipients(300) +
+                           " NIL NIL NIL \"<id@example.org>\")";
+    ASSERT_GT(manyAttachments.size(), 30000u);
+    ASSERT_GT(envelope.size(), 13000u + 6000u);
+    ASSERT_GT(keywords.size(), 8192u);
 
-    ResponseParser parser(limits);
+    const std::string stream = lines({
+        "* FLAGS (\\Seen" + keywords + ")",
+        "* OK [PERMANENTFLAGS (\\Seen" + keywords + " \\*)] Flags permitted.",
+        "* 4 FETCH (UID 9 " + envelope + " BODYSTRUCTURE " + manyAttachments + " RFC822.SIZE 9688311)",
+        "A1 OK done",
+    });
+    auto parsed = parsedWhole(stream);
+    ASSERT_EQ(parsed.size(), 9u) << testing::PrintToString(parsed);
+    EXPECT_TRUE(parsed[0].ends_with("$Project699)"));
+    EXPECT_EQ(Described(parsed.begin() + 1, parsed.end()),
+              (Described{"* OK [other PERMANENTFLAGS] Flags permitted.", "FETCH 4", "  UID 9",
+                         "  other ENVELOPE", described, "  RFC822.SIZE 9688311", "FETCH END", "A1 OK done"}));
+    EXPECT_EQ(parsedByteByByte(stream), parsed);
+    for (std::size_t split = 1; split < stream.size(); split += 331)
+        EXPECT_EQ(parsedSplitAt(stream, split), parsed) << split;
+}
+
+// The limits are named values; at each edge the element or literal is taken, one byte more is refused.
+TEST(ResponseParser, boundsBufferedElementsAndLiteralsAtTheirNamedLimits) {
+    const std::size_t elementBytes = ParserLimits::defaultElementBytes;
+    const std::size_t literalBytes = ParserLimits::defaultLiteralBytes;
+    auto statusLine = [](std::size_t bytes) { // a whole response of `bytes`, its line end included
+        return "* OK " + std::string(bytes - 7, 'x') + "\r\n";
+    };
+    auto labels = [](std::size_t bytes) { // one FETCH attribute of `bytes`, the blank before it included
+        return " X-GM-LABELS (" + std::string(bytes - 15, 'l') + ")";
+    };
+    auto mailbox = [](std::size_t size) {
+        return "* LIST () \"/\" {" + std::to_string(size) + "}\r\n" + std::string(size, 'm') + "\r\n";
+    };
+    const std::string tooLarge = "a response element larger than " + std::to_string(elementBytes) + " bytes";
+
+    EXPECT_EQ(parsedWhole(statusLine(elementBytes) + "A1 OK\r\n").size(), 2u);
+    EXPECT_EQ(parsedWhole("A0 OK\r\n" + statusLine(elementBytes + 1) + "A1 OK\r\n"),
+              (Described{"A0 OK", "PARSE ERROR " + tooLarge, "A1 OK"}));
+    EXPECT_EQ(parsedWhole("* 2 FETCH (UID 3" + labels(elementBytes) + " UID 3)\r\nA1 OK\r\n"),
+              (Described{"FETCH 2", "  UID 3", "  other X-GM-LABELS", "  UID 3", "FETCH END", "A1 OK"}));
+    EXPECT_EQ(parsedWhole("* 2 FETCH (UID 3" + labels(elementBytes + 1) + " UID 3)\r\n* 3 EXISTS\r\n"),
+              (Described{"FETCH 2", "  UID 3", "FETCH FAILED 2 UID 3: " + tooLarge, "EXISTS 3"}));
+
+    EXPECT_TRUE(parsedWhole(mailbox(literalBytes)).at(0).starts_with("LIST () / mmm"));
+    // A literal refused at its header is passed over whole: nothing inside it is read as a response.
+    std::string spoof = "\r\nA9 OK spoofed\r\n";
+    std::string refused = "* LIST () \"/\" {" + std::to_string(literalBytes + 1) + "}\r\n" + spoof +
+                          std::string(literalBytes + 1 - spoof.size(), 'm') + "\r\nA1 OK\r\n";
+    EXPECT_EQ(
+        parsedWhole(refused),
+        (Described{"PARSE ERROR literal larger than " + std::to_string(literalBytes) + " bytes", "A1 OK"}));
+    // Whatever the split, also right after the header's "}".
+    ParserLimits small;
+    small.literalBytes = 64;
+    std::string refusedSmall =
+        "* LIST () \"/\" {65}\r\n" + spoof + std::string(65 - spoof.size(), 'm') + "\r\nA1 OK\r\n";
+    EXPECT_EQ(parsedWhole(refusedSmall, small),
+              (Described{"PARSE ERROR literal larger than 64 bytes", "A1 OK"}));
+    expectSameForEverySplit(refusedSmall, small);
+
+    for (const std::string& stream : {statusLine(elementBytes + 1), mailbox(literalBytes), refused})
+        for (std::size_t read : {1000u, 65536u}) {
+            ResponseParser parser;
+            std::vector<Response> out;
+            for (std::size_t at = 0; at < stream.size(); at += read)
+                parser.feed(spanOf(std::string_view(stream).substr(at, read)), out);
+            EXPECT_EQ(tolmo::imap::test::described(out), parsedWhole(stream)) << read;
+        }
+}
+
+TEST(ResponseParser, streamsSectionsWithoutBufferingThem) {
+    std::string bigBody = "* 1 FETCH (BODY[] {100000}\r\n" + std::string(100000, 'b') + ")\r\n";
+    ResponseParser parser;
     std::vector<Response> out;
     std::size_t streamed = 0, mostBuffered = 0;
     for (std::size_t at = 0; at < bigBody.size(); at += 1000) {
@@ -311,6 +445,25 @@ TEST(ResponseParser, boundsBufferedElementsAndLiteralsButNotSections) {
     EXPECT_EQ(mostBuffered, 0u) << "section bytes are handed on as they come";
 }
 
+// An element that trickles in is not parsed again at every byte that might end it: a structure of a
+// few hundred kilobytes fed a byte at a time would otherwise take many minutes.
+TEST(ResponseParser, staysLinearWhenALargeElementTrickles) {
+    std::string structure = "(";
+    while (structure.size() < 300000)
+        structure += attachmentPart(int(structure.size()));
+    structure += " \"mixed\" NIL NIL NIL NIL)";
+    std::string chain = "* LIST () \"/\" {1}\r\nm";
+    while (chain.size() < 300000)
+        chain += " {1}\r\nx";
+    for (const std::string& stream :
+         {"* 1 FETCH (BODYSTRUCTURE " + structure + " UID 4)\r\nA1 OK\r\n", chain + "\r\nA1 OK\r\n"}) {
+        auto whole = parsedWhole(stream);
+        EXPECT_EQ(whole.back(), "A1 OK");
+        EXPECT_FALSE(whole.front().starts_with("PARSE ERROR")) << whole.front();
+        EXPECT_EQ(parsedByteByByte(stream), whole);
+    }
+}
+
 TEST(ResponseParser, neverTrustsADeclaredSizeAndSkipsEndlessGarbageWithoutBuffering) {
     ResponseParser parser;
     std::vector<Response> out;
@@ -320,13 +473,14 @@ TEST(ResponseParser, neverTrustsADeclaredSizeAndSkipsEndlessGarbageWithoutBuffer
     ResponseParser garbage;
     std::vector<Response> none;
     std::string noise(100000, 'z');
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 30; ++i)
         garbage.feed(spanOf(noise), none);
-    EXPECT_LE(garbage.bufferedBytes(), 8192u + 32u);
-    EXPECT_EQ(described(none), (Described{"PARSE ERROR a response element larger than 8192 bytes"}));
+    EXPECT_LE(garbage.bufferedBytes(), ParserLimits::defaultElementBytes + 32u);
+    EXPECT_EQ(described(none), (Described{"PARSE ERROR a response element larger than " +
+                                          std::to_string(ParserLimits::defaultElementBytes) + " bytes"}));
 }
 
-TEST(ResponseParser, givesAVeryLongSearchInBoundedPieces) {
+TEST(ResponseParser, givesAVeryLongSearchOrVanishedInBoundedPiecesWithoutAnEmptyOne) {
     std::string line = "* SEARCH";
     for (int n = 1; n <= 10000; ++n)
         line += " " + std::to_string(n);
@@ -343,6 +497,23 @@ TEST(ResponseParser, givesAVeryLongSearchInBoundedPieces) {
     EXPECT_EQ(pieces, 3u);
     ASSERT_EQ(numbers.size(), 10000u);
     EXPECT_EQ(numbers.back(), 10000u);
+
+    // Pieces of exactly the bound end the answer: no empty piece after them.
+    for (std::size_t count : {4096u, 8192u, 8193u}) {
+        std::string vanished = "* VANISHED (EARLIER) ";
+        for (std::size_t n = 1; n <= count; ++n)
+            vanished += (n > 1 ? "," : "") + std::to_string(2 * n) + ":" + std::to_string(2 * n + 1);
+        std::vector<std::size_t> pieces;
+        for (const Response& r : ResponseParser().feed(spanOf(lines({vanished, "A1 OK"}))))
+            if (auto* piece = std::get_if<VanishedResponse>(&r)) {
+                EXPECT_TRUE(piece->earlier);
+                pieces.push_back(piece->uids.ranges.size());
+            }
+        std::vector<std::size_t> expected(count / 4096, 4096u);
+        if (count % 4096)
+            expected.push_back(count % 4096);
+        EXPECT_EQ(pieces, expected) << count;
+    }
 }
 
 } // namespace

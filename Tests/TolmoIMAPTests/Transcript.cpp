@@ -200,6 +200,10 @@ std::string describe(const Response& response) {
         std::string operator()(const StreamingBytes& r) { return "  BYTES " + textOf(r.bytes); }
         std::string operator()(const StreamingEnd&) { return "  END"; }
         std::string operator()(const FetchEnd&) { return "FETCH END"; }
+        std::string operator()(const FetchFailedEnd& r) {
+            return "FETCH FAILED " + std::to_string(r.number) +
+                   (r.uid ? " UID " + std::to_string(*r.uid) : std::string()) + ": " + r.reason;
+        }
         std::string operator()(const ContinuationRequest& r) { return "+ " + textOf(r.text); }
         std::string operator()(const AuthenticationChallenge& r) { return "CHALLENGE " + textOf(r.bytes); }
         std::string operator()(const IdleStarted&) { return "IDLE STARTED"; }

@@ -1,10 +1,14 @@
-// Parsing the answer to a header fetch of 20,000 messages (about 50 MB, read in 64 KiB pieces as from a
-// socket), beside a plain scan of the same bytes for line ends: the ratio is what the parser costs over
-// merely looking at every byte.
+// Parsing the answers of fetches of 20,000 messages, read in 64 KiB pieces as from a socket: a header fetch
+// (about 50 MB, mostly streamed section bytes) and a metadata fetch with ENVELOPE and BODYSTRUCTURE (about
+// 16 MB, all of it parsed), each beside a plain scan of the same bytes for line ends that skips literals:
+// the ratio is what the parser costs over merely finding where each response ends.
 
+#include "MetadataStream.h"
 #include "TolmoIMAP/ResponseParser.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -53,8 +57,7 @@ const std::string& fetchStream() {
     return stream;
 }
 
-void parseFetchStream(benchmark::State& state) {
-    const std::string& stream = fetchStream();
+void parse(benchmark::State& state, const std::string& stream) {
     std::size_t responses = 0;
     for (auto _ : state) {
         ResponseParser parser;
@@ -72,23 +75,74 @@ void parseFetchStream(benchmark::State& state) {
     state.counters["events/s"] = benchmark::Counter(double(responses), benchmark::Counter::kIsRate);
 }
 
-void scanForLineEnds(benchmark::State& state) {
-    const std::string& stream = fetchStream();
+// Every line end found with memchr; a line that ends in a literal header "{n}" is followed by n bytes that
+// are stepped over.
+void scan(benchmark::State& state, const std::string& stream) {
     for (auto _ : state) {
         std::size_t lines = 0;
-        const char* at = stream.data();
-        const char* end = at + stream.size();
-        while ((at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at))))) {
-            if (at > stream.data() && at[-1] == '\r')
-                ++lines;
-            ++at;
+        const char* begin = stream.data();
+        const char* at = begin;
+        const char* end = begin + stream.size();
+        while (const char* lineFeed =
+                   static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) {
+            ++lines;
+            at = lineFeed + 1;
+            const char* close = lineFeed - (lineFeed > begin && lineFeed[-1] == '\r' ? 2 : 1);
+            if (close > begin && *close == '}') {
+                const char* digits = close;
+                while (digits > begin && digits[-1] >= '0' && digits[-1] <= '9')
+                    --digits;
+                if (digits > begin && digits[-1] == '{')
+                    at = std::min(end, at + std::strtoull(digits, nullptr, 10));
+            }
         }
         benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
 }
 
+const std::string& metadata() {
+    static const std::string stream = tolmo::imap::bench::metadataStream(messageCount);
+    return stream;
+}
+
+// A BODYSTRUCTURE of `bytes` arriving 16 bytes at a time: the time grows with the size, not its square.
+void parseTrickledStructure(benchmark::State& state) {
+    std::string structure = "(";
+    for (int n = 0; structure.size() < std::size_t(state.range(0)); ++n)
+        structure += "(\"application\" \"pdf\" (\"name\" \"scan-" + std::to_string(n) +
+                     ".pdf\") NIL NIL \"base64\" 48213 NIL (\"attachment\" NIL) NIL NIL)";
+    std::string stream = "* 1 FETCH (UID 4 BODYSTRUCTURE " + structure + " \"mixed\") FLAGS ())\r\n";
+    for (auto _ : state) {
+        ResponseParser parser;
+        std::vector<Response> out;
+        for (std::size_t at = 0; at < stream.size(); at += 16)
+            parser.feed(spanOf(std::string_view(stream).substr(at, 16)), out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+}
+
+void parseHeaderFetch(benchmark::State& state) {
+    parse(state, fetchStream());
+}
+void scanHeaderFetch(benchmark::State& state) {
+    scan(state, fetchStream());
+}
+void parseMetadataFetch(benchmark::State& state) {
+    parse(state, metadata());
+}
+void scanMetadataFetch(benchmark::State& state) {
+    scan(state, metadata());
+}
+
 } // namespace
 
-BENCHMARK(parseFetchStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(scanForLineEnds)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseHeaderFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(scanHeaderFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseMetadataFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(scanMetadataFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseTrickledStructure)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond);
