@@ -2,6 +2,7 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MessageFileRead.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 namespace tolmo {
 namespace {
@@ -43,15 +44,17 @@ MailStore::rawMessage(std::int64_t messageID) const {
 
 boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
                                                      bool hasAttachments, std::int64_t messageID) const {
-    return database_->writer().write([bytes = std::move(bytes), preview = std::move(preview), hasAttachments,
-                                      messageID, tree = tree_](Connection& db) {
-        const auto places = placesOf(messageID, db);
-        if (places.empty())
-            return;
-        tree.write(bytes, false, places);
-        db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
-                   rawValue(ByteState::full), preview, hasAttachments, messageID);
-    });
+    return writeWithTree(
+        *database_, tree_,
+        [bytes = std::move(bytes), preview = std::move(preview), hasAttachments,
+         messageID](Connection& db, const MailTree& tree) {
+            const auto places = placesOf(messageID, db);
+            if (places.empty())
+                return;
+            tree.write(bytes, false, places);
+            db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
+                       rawValue(ByteState::full), preview, hasAttachments, messageID);
+        });
 }
 
 boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(std::int64_t accountID,
@@ -66,12 +69,14 @@ boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(s
 
 boost::asio::awaitable<void> MailStore::replaceWithHeaderBlock(std::vector<std::uint8_t> block,
                                                                std::int64_t messageID) const {
-    return database_->writer().write([block = std::move(block), messageID, tree = tree_](Connection& db) {
-        if (byteStateOf(messageID, db) != ByteState::full)
-            return;
-        tree.write(block, true, placesOf(messageID, db));
-        setByteState(ByteState::headers, messageID, db);
-    });
+    return writeWithTree(*database_, tree_,
+                         [block = std::move(block), messageID](Connection& db, const MailTree& tree) {
+                             const auto message = RecordRows::fetchOne<MessageRecord>(db, messageID);
+                             if (!message || message->byteState != ByteState::full)
+                                 return;
+                             tree.write(block, true, placesOf(messageID, db), message->size);
+                             setByteState(ByteState::headers, messageID, db);
+                         });
 }
 
 boost::asio::awaitable<std::vector<MessageEntry>>

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 using namespace tolmo;
@@ -111,6 +112,17 @@ struct Seeded : MailStoreFixture {
             return dump;
         });
     }
+    // "<folder path>/<uid>" of every copy whose file holds less than its message's row says.
+    std::vector<std::string> copiesLackingTheirBytes() const {
+        return database->writer().readNow([this](Connection& db) {
+            std::vector<std::string> lacking;
+            for (const auto& message : RecordRows::fetchAll<MessageRecord>(db))
+                for (const auto& file : MailStore::placedFiles(*message.id, db))
+                    if (tree.state(file.file) < message.byteState)
+                        lacking.push_back(file.file.folder.directory + "/" + std::to_string(file.file.uid));
+            return lacking;
+        });
+    }
     void saveTree(const std::filesystem::path& to) const {
         std::filesystem::copy(root, to, std::filesystem::copy_options::recursive);
     }
@@ -125,7 +137,8 @@ struct Operation {
     std::function<void(Seeded&)> run;
 };
 
-// Each writing operation, failed at each of its statements in turn, leaves every row as it was.
+// Each writing operation, failed at each of its statements in turn, leaves every row as it was, and every
+// row's copy with its file once the start sweep has run.
 TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) {
     const Operation operations[] = {
         {"addAccount", [](Seeded& s) { s.run(s.store.addAccount(AccountRecord::gmail("new@x.org", 0))); }},
@@ -222,6 +235,9 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
                 break;
             ++failures;
             EXPECT_EQ(seeded.rows(), before) << "failed at statement " << statement;
+            seeded.run(seeded.store.sweepAtStart(seeded.account));
+            EXPECT_THAT(seeded.copiesLackingTheirBytes(), ::testing::IsEmpty())
+                << "failed at statement " << statement << ", then swept as at a start";
             seeded.restoreTree(savedTree);
         }
         EXPECT_GT(failures, 0);
