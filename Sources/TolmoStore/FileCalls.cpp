@@ -96,12 +96,28 @@ void FileCalls::createFile(const fs::path& path, std::span<const std::uint8_t> b
 void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
     // Starting writeback of every file first lets the file system allocate them all before the first wait,
     // so one journal commit covers the batch and the later waits find their data on its way or done.
-    for (const fs::path& path : paths)
-        withOpened(path, O_RDONLY | O_NOFOLLOW, "cannot flush a file",
-                   [](int file) { return ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) == 0; });
-    for (const fs::path& path : paths)
-        withOpened(path, O_RDONLY | O_NOFOLLOW, "cannot flush a file",
-                   [](int file) { return ::fdatasync(file) == 0; });
+    std::vector<int> files;
+    const auto closeAll = [&] {
+        for (const int file : files)
+            ::close(file);
+    };
+    const auto fail = [&](const char* what, const fs::path& path) {
+        const int number = errno;
+        closeAll();
+        throwFileError(number, what, path);
+    };
+    for (const fs::path& path : paths) {
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0)
+            fail("cannot flush a file", path);
+        files.push_back(file);
+        if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+            fail("cannot flush a file", path);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::fdatasync(files[i]) != 0)
+            fail("cannot flush a file", paths[i]);
+    closeAll();
 }
 
 void FileCalls::flushDirectory(const fs::path& path) const {

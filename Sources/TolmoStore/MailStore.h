@@ -138,6 +138,14 @@ public:
     boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> rawMessage(std::int64_t messageID) const;
     boost::asio::awaitable<void> storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
                                               bool hasAttachments, std::int64_t messageID) const;
+    // Several at once, as the backfill fetches them: one wait for the disk for the whole batch.
+    struct WholeMessage {
+        std::vector<std::uint8_t> bytes;
+        std::string preview;
+        bool hasAttachments = false;
+        std::int64_t messageID = 0;
+    };
+    boost::asio::awaitable<void> storeMessages(std::vector<WholeMessage> messages) const;
     // Oldest first; sent strictly before `sentBefore`.
     boost::asio::awaitable<std::vector<std::int64_t>> messagesHeldWhole(std::int64_t accountID,
                                                                         double sentBefore) const;

@@ -4,6 +4,8 @@
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoStore/TreeTransaction.h"
 
+#include <algorithm>
+
 namespace tolmo {
 namespace {
 
@@ -44,16 +46,37 @@ MailStore::rawMessage(std::int64_t messageID) const {
 
 boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
                                                      bool hasAttachments, std::int64_t messageID) const {
+    std::vector<WholeMessage> one;
+    one.push_back({std::move(bytes), std::move(preview), hasAttachments, messageID});
+    return storeMessages(std::move(one));
+}
+
+boost::asio::awaitable<void> MailStore::storeMessages(std::vector<WholeMessage> messages) const {
     return writeWithTree(
-        *database_, tree_,
-        [bytes = std::move(bytes), preview = std::move(preview), hasAttachments,
-         messageID](Connection& db, const MailTree& tree) {
-            const auto places = placesOf(messageID, db);
-            if (places.empty())
+        *database_, tree_, [messages = std::move(messages)](Connection& db, const MailTree& tree) {
+            std::vector<std::vector<MailTree::Placement>> places;
+            std::vector<MailTree::Content> contents;
+            for (const auto& message : messages) {
+                places.push_back(placesOf(message.messageID, db));
+                if (!places.back().empty())
+                    contents.push_back({message.bytes, std::nullopt});
+            }
+            if (contents.empty())
                 return;
-            tree.write(bytes, false, places);
-            db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
-                       rawValue(ByteState::full), preview, hasAttachments, messageID);
+            // All staged below the first account: one flush for the batch, and a hard link reaches any
+            // folder.
+            const auto first =
+                std::find_if(places.begin(), places.end(), [](const auto& p) { return !p.empty(); });
+            const auto staged = tree.stage(contents, first->front().folder.account);
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < messages.size(); ++i) {
+                if (places[i].empty())
+                    continue;
+                tree.place(staged[next++], false, places[i]);
+                db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
+                           rawValue(ByteState::full), messages[i].preview, messages[i].hasAttachments,
+                           messages[i].messageID);
+            }
         });
 }
 

@@ -97,13 +97,9 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
                     blocks.push_back({*placements[i].headerBlock, placements[i].size});
                 }
             const auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
-            const auto staged =
-                account ? tree.stage(blocks, account->address) : std::vector<std::filesystem::path>{};
-            struct Discard {
-                const MailTree& tree;
-                const std::vector<std::filesystem::path>& staged;
-                ~Discard() { tree.discard(staged); }
-            } discard{tree, staged};
+            if (!account)
+                return;
+            const auto staged = tree.stage(blocks, account->address);
             for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
                 const IncomingPlacement& p = placements[i];
                 if (db.fetchValue<std::int64_t>(
@@ -121,11 +117,12 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
                 }
                 PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
                 RecordRows::insert(db, placement);
-                if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock && !staged.empty()) {
+                if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {
                     std::vector<MailTree::Placement> places;
                     for (const auto& file : placedFiles(*messageID, db))
                         places.push_back(file.file);
-                    tree.place(staged[blockOf[i]], true, places);
+                    // Settled to none: no copy has a file to replace.
+                    tree.place(staged[blockOf[i]], true, places, MailTree::Replacing::nothing);
                     setByteState(ByteState::headers, *messageID, db);
                 }
             }

@@ -102,6 +102,8 @@ fs::path MailTree::fileURL(const Placement& placement, bool headersOnly) const {
 }
 
 void MailTree::makeDirectories(const fs::path& path) const {
+    if (changes_ && changes_->isKnownDirectory(path))
+        return;
     // The directories about to be made, each a new name in its parent.
     std::vector<fs::path> missing;
     for (fs::path at = path; at.has_relative_path() && !calls_->attributes(at); at = at.parent_path())
@@ -109,6 +111,8 @@ void MailTree::makeDirectories(const fs::path& path) const {
     calls_->makeDirectories(path);
     for (const fs::path& made : missing)
         changedDirectory(made.parent_path());
+    if (changes_)
+        changes_->knowDirectory(path);
 }
 
 void MailTree::changedDirectory(const fs::path& directory) const {
@@ -175,46 +179,36 @@ void MailTree::write(std::span<const std::uint8_t> bytes, bool headersOnly,
                      const std::vector<Placement>& placements, std::optional<std::int64_t> wholeSize) const {
     if (placements.empty())
         return;
-    const auto staged =
+    const Staged staged =
         stage({{bytes, headersOnly ? wholeSize : std::nullopt}}, placements.front().folder.account);
-    try {
-        place(staged.front(), headersOnly, placements);
-    } catch (...) {
-        discard(staged);
-        throw;
-    }
-    discard(staged);
+    place(staged[0], headersOnly, placements);
 }
 
-std::vector<fs::path> MailTree::stage(const std::vector<Content>& contents, std::string_view account) const {
-    std::vector<fs::path> staged;
+MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::string_view account) const {
+    Staged staged(*calls_);
     if (contents.empty())
         return staged;
     const fs::path staging = stagingURL(account);
     makeDirectories(staging);
-    try {
-        for (const Content& content : contents) {
-            staged.push_back(staging / stagedName());
-            calls_->createFile(staged.back(), content.bytes);
-            if (content.wholeSize)
-                calls_->setAttribute(staged.back(), wholeSizeAttribute, std::to_string(*content.wholeSize));
-        }
-        calls_->flushFiles(staged);
-    } catch (...) {
-        discard(staged);
-        throw;
+    for (const Content& content : contents) {
+        const fs::path file = staging / stagedName();
+        calls_->createFile(file, content.bytes);
+        staged.files_.push_back(file);
+        if (content.wholeSize)
+            calls_->setAttribute(file, wholeSizeAttribute, std::to_string(*content.wholeSize));
     }
+    calls_->flushFiles(staged.files_);
     return staged;
 }
 
-void MailTree::place(const fs::path& staged, bool headersOnly,
-                     const std::vector<Placement>& placements) const {
+void MailTree::place(const fs::path& staged, bool headersOnly, const std::vector<Placement>& placements,
+                     Replacing replacing) const {
     for (const Placement& placement : placements)
-        placeOne(staged, placement, headersOnly);
+        placeOne(staged, placement, headersOnly, replacing == Replacing::maybe);
 }
 
-void MailTree::discard(const std::vector<fs::path>& staged) const {
-    for (const fs::path& file : staged) {
+MailTree::Staged::~Staged() {
+    for (const fs::path& file : files_) {
         try {
             calls_->unlinkIfPresent(file);
         } catch (const fs::filesystem_error&) {
@@ -233,10 +227,26 @@ std::optional<std::int64_t> MailTree::wholeSize(const Placement& placement) cons
     return size;
 }
 
-void MailTree::placeOne(const fs::path& staged, const Placement& at, bool headersOnly) const {
+void MailTree::placeOne(const fs::path& staged, const Placement& at, bool headersOnly, bool replacing) const {
     const fs::path target = fileURL(at, headersOnly);
     makeDirectories(target.parent_path());
-    const fs::path staging = stagingURL(at.folder.account);
+    // A free name takes the link itself, in one step; a taken one is replaced by a rename, in one step too.
+    try {
+        calls_->hardLink(staged, target);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() != std::errc::file_exists)
+            throw;
+        replaceWith(staged, target, at.folder.account);
+    }
+    if (changes_)
+        changes_->created(target);
+    changedDirectory(target.parent_path());
+    if (replacing)
+        removeName(fileURL(at, !headersOnly));
+}
+
+void MailTree::replaceWith(const fs::path& staged, const fs::path& target, std::string_view account) const {
+    const fs::path staging = stagingURL(account);
     makeDirectories(staging);
     const fs::path link = staging / stagedName();
     calls_->hardLink(staged, link);
@@ -254,10 +264,6 @@ void MailTree::placeOne(const fs::path& staged, const Placement& at, bool header
         calls_->unlinkIfPresent(link);
     } catch (const fs::filesystem_error&) {
     }
-    if (changes_)
-        changes_->created(target);
-    changedDirectory(target.parent_path());
-    removeName(fileURL(at, !headersOnly));
 }
 
 ByteState MailTree::link(const Placement& from, const Placement& to) const {
@@ -265,7 +271,7 @@ ByteState MailTree::link(const Placement& from, const Placement& to) const {
     if (linked == ByteState::none)
         throwFileError(ENOENT, "no message file to link", url(from.folder));
     const bool headersOnly = linked == ByteState::headers;
-    placeOne(fileURL(from, headersOnly), to, headersOnly);
+    placeOne(fileURL(from, headersOnly), to, headersOnly, true);
     return linked;
 }
 
@@ -371,6 +377,8 @@ void MailTree::rename(const Folder& from, const Folder& to) const {
     const fs::path destination = url(to);
     makeDirectories(destination.parent_path());
     calls_->renameWithoutReplacing(source, destination);
+    if (changes_)
+        changes_->forgetDirectories();
     changedDirectory(source.parent_path());
     changedDirectory(destination.parent_path());
 }

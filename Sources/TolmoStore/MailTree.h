@@ -99,11 +99,26 @@ public:
         std::span<const std::uint8_t> bytes;
         std::optional<std::int64_t> wholeSize; // of a header block's message
     };
-    std::vector<std::filesystem::path> stage(const std::vector<Content>& contents,
-                                             std::string_view account) const;
+    // Staged files, in the order of their contents; deleted when the value ends.
+    class Staged {
+    public:
+        explicit Staged(const FileCalls& calls) : calls_(&calls) {}
+        Staged(Staged&& other) noexcept : calls_(other.calls_), files_(std::exchange(other.files_, {})) {}
+        Staged& operator=(Staged&&) = delete;
+        ~Staged();
+        const std::filesystem::path& operator[](std::size_t i) const { return files_[i]; }
+        bool empty() const { return files_.empty(); }
+
+    private:
+        friend class MailTree;
+        const FileCalls* calls_;
+        std::vector<std::filesystem::path> files_;
+    };
+    Staged stage(const std::vector<Content>& contents, std::string_view account) const;
+    // `nothing`: the placements are known to have no file, so no other variant is looked for.
+    enum class Replacing { maybe, nothing };
     void place(const std::filesystem::path& staged, bool headersOnly,
-               const std::vector<Placement>& placements) const;
-    void discard(const std::vector<std::filesystem::path>& staged) const;
+               const std::vector<Placement>& placements, Replacing replacing = Replacing::maybe) const;
     // The size of the whole message a header block file was written for, when the file system kept it.
     std::optional<std::int64_t> wholeSize(const Placement& placement) const;
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
@@ -152,7 +167,10 @@ public:
 
 private:
     std::filesystem::path stagingURL(std::string_view account) const;
-    void placeOne(const std::filesystem::path& staged, const Placement& at, bool headersOnly) const;
+    void placeOne(const std::filesystem::path& staged, const Placement& at, bool headersOnly,
+                  bool replacing) const;
+    void replaceWith(const std::filesystem::path& staged, const std::filesystem::path& target,
+                     std::string_view account) const;
     std::vector<std::string> subdirectories(const std::string& directory, std::string_view account) const;
     void makeDirectories(const std::filesystem::path& path) const;
     void changedDirectory(const std::filesystem::path& directory) const;

@@ -21,6 +21,10 @@ public:
     TreeChanges& operator=(const TreeChanges&) = delete;
 
     void changed(const std::filesystem::path& directory) { directories_.insert(directory); }
+    // Directories known to exist, so a batch looks each up once; forgotten when a directory moves.
+    bool isKnownDirectory(const std::filesystem::path& directory) const { return known_.contains(directory); }
+    void knowDirectory(const std::filesystem::path& directory) { known_.insert(directory); }
+    void forgetDirectories() { known_.clear(); }
     // A name made again in this transaction is kept.
     void created(const std::filesystem::path& file);
     void removeAfterCommit(std::filesystem::path file);
@@ -39,6 +43,7 @@ private:
 
     const FileCalls* calls_;
     std::set<std::filesystem::path> directories_;
+    std::set<std::filesystem::path> known_;
     std::vector<Step> later_;
 };
 

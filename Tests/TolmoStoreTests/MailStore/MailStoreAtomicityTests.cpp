@@ -249,19 +249,25 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
 
 namespace {
 
-// Fails the n-th rename, the step that gives a marker or a message file its name.
-class FailingRename : public FileCalls {
+// Fails the n-th rename or hard link, the steps that give a marker or a message file its name.
+class FailingNaming : public FileCalls {
 public:
     mutable int renamesLeft = 1000;
+    mutable int linksLeft = 1000;
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
         if (--renamesLeft < 0)
             throwFileError(EIO, "rename", from, to);
         FileCalls::rename(from, to);
     }
+    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const override {
+        if (--linksLeft < 0)
+            throwFileError(EIO, "link", existing, link);
+        FileCalls::hardLink(existing, link);
+    }
 };
 
 struct MailStoreTreeFailureTest : ::testing::Test, MailStoreFixture {
-    FailingRename calls;
+    FailingNaming calls;
     MailTree failingTree{root, calls};
     MailStore failing{*database, failingTree};
     std::int64_t account = addAccount();
@@ -279,7 +285,7 @@ TEST_F(MailStoreTreeFailureTest, AFailedTreeStepRollsTheRowsBackAndKeepsTheSteps
     const auto ids = addFolders(account, {"C", "D"});
     insert(ids[0], {incoming(1, "mid:m", 0, "Subject: m\r\n\r\n")});
     insert(ids[1], {incoming(2, "mid:m")});
-    calls.renamesLeft = 1; // the second copy's whole file
+    calls.linksLeft = 1; // the second copy's whole file
     EXPECT_THROW(run(failing.storeMessage(bytes("whole"), "p", false, messageID("mid:m"))),
                  std::filesystem::filesystem_error);
     EXPECT_EQ(messages().front().byteState, ByteState::headers);

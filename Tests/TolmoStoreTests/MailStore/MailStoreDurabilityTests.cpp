@@ -119,6 +119,29 @@ TEST_F(MailStoreDurabilityTest, AnArrivingBatchIsFlushedOnceBeforeItsRowsCommit)
     EXPECT_EQ(placements(inbox).size(), 3u);
 }
 
+TEST_F(MailStoreDurabilityTest, WholeMessagesStoredTogetherShareOneFlush) {
+    const auto nowhere = addFolder(account, "Nowhere");
+    execute("UPDATE folder SET directory = NULL WHERE path = 'Nowhere'");
+    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b")});
+    insert(archive, {incoming(3, "mid:a")});
+    insert(nowhere, {incoming(4, "mid:c")});
+
+    run(recorded.storeMessages({{bytes("whole a"), "a", true, messageID("mid:a")},
+                                {bytes("whole b"), "b", false, messageID("mid:b")},
+                                {bytes("whole c"), "c", false, messageID("mid:c")}}));
+
+    const auto files = calls.calls("flushFiles");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.front().count, 2u) << "no file for a message with no place in the tree";
+    EXPECT_EQ(run(store.rawMessage(messageID("mid:a"))), bytes("whole a"));
+    EXPECT_EQ(MailTree::fileNumber(fileOf(inbox, 1)), MailTree::fileNumber(fileOf(archive, 3)));
+    EXPECT_EQ(run(store.rawMessage(messageID("mid:b"))), bytes("whole b"));
+    EXPECT_EQ(messageWithIdentity("mid:a")->preview, "a");
+    EXPECT_EQ(messageWithIdentity("mid:a")->hasAttachments, true);
+    EXPECT_EQ(messageWithIdentity("mid:c")->byteState, ByteState::none);
+    EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 1, true)));
+}
+
 TEST_F(MailStoreDurabilityTest, ReplacedFilesAreRemovedOnlyOnceTheRowsThatNeededThemCommitted) {
     insert(inbox,
            {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b", 0, "Subject: b\r\n\r\n"),
