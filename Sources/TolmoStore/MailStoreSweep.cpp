@@ -48,11 +48,17 @@ boost::asio::awaitable<void> MailStore::sweepAtStart(std::int64_t accountID) con
 
 boost::asio::awaitable<void> MailStore::sweep(std::int64_t folderID, std::set<std::int64_t> listed,
                                               MailRebuild::HeaderReader reading) const {
-    return writeWithTree(*database_, tree_,
-                         [folderID, listed = std::move(listed),
-                          reading = std::move(reading)](Connection& db, const MailTree& tree) {
-                             MailRebuild::sweep(folderID, listed, db, tree, reading);
-                         });
+    return writeWithTree(
+        *database_, tree_,
+        [folderID, listed = std::move(listed), reading = std::move(reading)](Connection& db,
+                                                                             const MailTree& tree) {
+            // A directory a cut move took away is put back first, not made again empty.
+            if (const auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID))
+                if (const auto place = treeFolder(*folder, db); place && !tree.exists(*place))
+                    restoreFolderDirectories(*RecordRows::fetchOne<AccountRecord>(db, folder->accountID), db,
+                                             tree);
+            MailRebuild::sweep(folderID, listed, db, tree, reading);
+        });
 }
 
 boost::asio::awaitable<void> MailStore::rebuildFolder(std::int64_t folderID,

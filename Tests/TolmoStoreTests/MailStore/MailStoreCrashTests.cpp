@@ -82,6 +82,19 @@ TEST(MailStoreCrashTest, AFolderRenameCutAtAnyStepConvergesWhenMadeAgain) {
     }
 }
 
+TEST(MailStoreCrashTest, AFolderSweepPutsBackADirectoryACutMoveTookAway) {
+    RenamedFolders s;
+    // Moved, its marker unchanged, and the rows never committed.
+    std::filesystem::rename(s.tree.url(s.folder("Work")), s.tree.url(s.folder("Job")));
+
+    s.run(s.store.sweep(s.work, {1, 2}, &readHeaderFields));
+
+    EXPECT_FALSE(s.tree.exists(s.folder("Job")));
+    EXPECT_EQ(s.stateOf(s.work, 1), ByteState::full);
+    EXPECT_EQ(s.stateOf(s.old, 3), ByteState::headers);
+    EXPECT_EQ(s.messageWithIdentity("mid:a")->byteState, ByteState::full) << "not settled down to nothing";
+}
+
 TEST(MailStoreCrashTest, ANewFolderNeverTakesOverADirectoryHoldingFiles) {
     RenamedFolders s;
     // Left by a move that never committed and was not yet put back: "Job" holds files but no row has it.

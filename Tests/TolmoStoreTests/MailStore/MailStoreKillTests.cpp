@@ -295,9 +295,11 @@ void expectCommittedCopiesWhole(const Opened& opened, const Model& model, const 
             EXPECT_EQ(flags, found->second.flags) << copy;
             EXPECT_GE(state, found->second.state) << copy;
         }
-        for (const auto& [u, copy] : *expected)
-            if (!model.unknown.contains(u))
+        for (const auto& [u, copy] : *expected) {
+            if (!model.unknown.contains(u)) {
                 EXPECT_TRUE(seen.contains(u)) << when << ": " << folderRecord.path << "/" << u << " lost";
+            }
+        }
     }
 }
 
