@@ -6,6 +6,7 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MailStoreQueries.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
@@ -15,14 +16,11 @@
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -109,16 +107,9 @@ void WriteFilesPlainly(benchmark::State& state, int count, std::vector<std::uint
         for (int uid = 1; uid <= count; ++uid)
             files.push_back(content(uid));
         state.ResumeTiming();
-        for (int uid = 1; uid <= count; ++uid) {
-            const fs::path file = scratch->path() / (std::to_string(uid) + ".eml");
-            const auto& bytes = files[std::size_t(uid - 1)];
-            const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (descriptor < 0 || ::write(descriptor, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-                std::abort();
-            if (flush)
-                ::fdatasync(descriptor);
-            ::close(descriptor);
-        }
+        for (int uid = 1; uid <= count; ++uid)
+            tolmo::testing::writeFilePlainly(scratch->path() / (std::to_string(uid) + ".eml"),
+                                             files[std::size_t(uid - 1)], flush);
         state.PauseTiming();
         scratch.reset();
         state.ResumeTiming();
