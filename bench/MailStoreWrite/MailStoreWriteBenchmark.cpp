@@ -272,21 +272,18 @@ BENCHMARK(StoreArrivingMessages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(WriteHeaderBlocksPlainly)
-    ->ArgName("flushed")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+// Flushed file by file and not flushed, three runs each.
+void flushedOrNot(benchmark::internal::Benchmark* registered) {
+    registered->ArgName("flushed")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+}
+BENCHMARK(WriteHeaderBlocksPlainly)->Apply(flushedOrNot);
 BENCHMARK(StoreWholeMessages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(WriteWholeMessagesPlainly)
-    ->ArgName("flushed")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(WriteWholeMessagesPlainly)->Apply(flushedOrNot);
 BENCHMARK(ObservedChangeReachesTenLists)
     ->ArgName("smallFolder")
     ->Arg(0)
