@@ -1,13 +1,12 @@
 #include "TolmoStore/TreeChanges.h"
 
-#include <algorithm>
-
 namespace fs = std::filesystem;
 
 namespace tolmo {
 
 void TreeChanges::created(const fs::path& file) {
-    std::erase_if(later_, [&](const Step& step) { return step.file == file; });
+    // Removals asked for before this count no more; one asked for later still does.
+    createdAfter_[file] = later_.size();
 }
 
 void TreeChanges::removeAfterCommit(fs::path file) {
@@ -22,7 +21,11 @@ void TreeChanges::flush() {
 }
 
 void TreeChanges::finish() noexcept {
-    for (const Step& step : later_) {
+    for (std::size_t i = 0; i < later_.size(); ++i) {
+        const Step& step = later_[i];
+        const auto made = step.file ? createdAfter_.find(*step.file) : createdAfter_.end();
+        if (made != createdAfter_.end() && made->second > i)
+            continue;
         try {
             step.run();
         } catch (const std::exception&) {
@@ -30,6 +33,7 @@ void TreeChanges::finish() noexcept {
         }
     }
     later_.clear();
+    createdAfter_.clear();
 }
 
 } // namespace tolmo

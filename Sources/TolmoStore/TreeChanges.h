@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -45,6 +46,8 @@ private:
     std::set<std::filesystem::path> directories_;
     std::set<std::filesystem::path> known_;
     std::vector<Step> later_;
+    std::map<std::filesystem::path, std::size_t>
+        createdAfter_; // a name made again: the steps asked before it
 };
 
 } // namespace tolmo
