@@ -10,6 +10,8 @@
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -257,6 +259,40 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     loop.join();
 }
 
+// The sweep at the start over a 100,000-message INBOX (a file each, every tenth a header block beside its
+// whole file), while a write is made again and again beside it: "longest write wait" is what the sync's first
+// writes would wait at worst.
+void SweepAtStartBesideWrites(benchmark::State& state) {
+    Mailbox mailbox;
+    mailbox.fill(mailboxSize, "headers");
+    const fs::path inbox = mailbox.tree.url({"me@x.org", "INBOX"});
+    const auto block = headerBlock(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int uid = 1; uid <= mailboxSize; ++uid) {
+            const std::string name = std::to_string(uid);
+            tolmo::testing::writeFilePlainly(inbox / (name + ".partial.eml"), block, false);
+            if (uid % 10 == 0)
+                tolmo::testing::writeFilePlainly(inbox / (name + ".eml"), block, false);
+        }
+        runAwaitable(mailbox.store.markSynced(mailbox.inbox, 0)); // the log of the fill checkpointed first
+        std::atomic<bool> swept = false;
+        double longestWait = 0;
+        state.ResumeTiming();
+        std::thread sweeping([&] {
+            runAwaitable(mailbox.store.sweepAtStart(mailbox.account));
+            swept = true;
+        });
+        while (!swept) {
+            const auto began = Clock::now();
+            runAwaitable(mailbox.store.markSynced(mailbox.inbox, 1));
+            longestWait = std::max(longestWait, std::chrono::duration<double>(Clock::now() - began).count());
+        }
+        sweeping.join();
+        state.counters["longest write wait ms"] = longestWait * 1000;
+    }
+}
+
 // The body backfill's query for work over a mailbox of 100,000 messages: none held whole (a long backlog), or
 // all of them (no work left, every message looked at).
 void MessagesLackingBytes(benchmark::State& state) {
@@ -291,6 +327,7 @@ BENCHMARK(ObservedChangeReachesTenLists)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(50);
+BENCHMARK(SweepAtStartBesideWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(MessagesLackingBytes)
     ->ArgName("allWhole")
     ->Arg(0)
