@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ const FileCalls& FileCalls::system() {
 
 namespace {
 
-// Follows symbolic links, as creating a path does: a data folder moved elsewhere and linked back stays usable.
+// Follows symbolic links, as creating a path does: a data folder moved elsewhere and linked back stays
+// usable.
 bool leadsToDirectory(const fs::path& path) {
     struct stat found;
     return ::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode);
@@ -38,13 +40,17 @@ bool leadsToDirectory(const fs::path& path) {
 } // namespace
 
 void FileCalls::makeDirectories(const fs::path& path) const {
-    if (leadsToDirectory(path)) return;
-    if (path.has_parent_path() && path.parent_path() != path) makeDirectories(path.parent_path());
+    if (leadsToDirectory(path))
+        return;
+    if (path.has_parent_path() && path.parent_path() != path)
+        makeDirectories(path.parent_path());
     if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && leadsToDirectory(path)))
         throwFileError(errno, "cannot create a directory", path);
 }
 
-void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
+namespace {
+
+void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, bool flushed) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0)
         throwFileError(errno, "cannot create a file", path);
@@ -55,13 +61,85 @@ void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t>
     };
     if (!writeAll(file, bytes))
         fail(errno);
-    if (::fdatasync(file) != 0)
+    if (flushed && ::fdatasync(file) != 0)
         fail(errno);
     if (::close(file) != 0) {
         const int number = errno;
         ::unlink(path.c_str());
         throwFileError(number, "cannot write a file", path);
     }
+}
+
+// Runs `flush` on the opened file; a failure of either is thrown with `what`.
+template <typename F> void withOpened(const fs::path& path, int flags, const char* what, F flush) {
+    const int file = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (file < 0)
+        throwFileError(errno, what, path);
+    if (!flush(file)) {
+        const int number = errno;
+        ::close(file);
+        throwFileError(number, what, path);
+    }
+    ::close(file);
+}
+
+} // namespace
+
+void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
+    writeFile(path, bytes, true);
+}
+
+void FileCalls::createFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
+    writeFile(path, bytes, false);
+}
+
+void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
+    // Starting writeback of every file first lets the file system allocate them all before the first wait,
+    // so one journal commit covers the batch and the later waits find their data on its way or done.
+    std::vector<int> files;
+    const auto closeAll = [&] {
+        for (const int file : files)
+            ::close(file);
+    };
+    const auto fail = [&](const char* what, const fs::path& path) {
+        const int number = errno;
+        closeAll();
+        throwFileError(number, what, path);
+    };
+    for (const fs::path& path : paths) {
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0)
+            fail("cannot flush a file", path);
+        files.push_back(file);
+        if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+            fail("cannot flush a file", path);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::fdatasync(files[i]) != 0)
+            fail("cannot flush a file", paths[i]);
+    closeAll();
+}
+
+void FileCalls::flushDirectory(const fs::path& path) const {
+    // Followed like the paths it is made from: the root may be a link to the tree elsewhere.
+    withOpened(path, O_RDONLY | O_DIRECTORY, "cannot flush a directory",
+               [](int directory) { return ::fsync(directory) == 0; });
+}
+
+bool FileCalls::setAttribute(const fs::path& path, const char* name, std::string_view value) const {
+    if (::lsetxattr(path.c_str(), name, value.data(), value.size(), 0) == 0)
+        return true;
+    if (errno == ENOTSUP || errno == EPERM)
+        return false;
+    throwFileError(errno, "cannot set an attribute of a file", path);
+}
+
+std::optional<std::string> FileCalls::attribute(const fs::path& path, const char* name) const {
+    char value[64];
+    const ssize_t length = ::lgetxattr(path.c_str(), name, value, sizeof value);
+    if (length < 0)
+        return std::nullopt;
+    return std::string(value, std::size_t(length));
 }
 
 void FileCalls::hardLink(const fs::path& existing, const fs::path& link) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -19,13 +20,24 @@ public:
     // The calls of the running system.
     static const FileCalls& system();
 
-    // Creates the directory and every missing parent, owner-only; an existing directory (or a symbolic link to
-    // one) is fine.
+    // Creates the directory and every missing parent, owner-only; an existing directory (or a symbolic link
+    // to one) is fine.
     virtual void makeDirectories(const std::filesystem::path& path) const;
     // Creates `path` (which must not exist) owner-only, writes all of `bytes` and flushes them to the disk
     // before it returns, so a name given to the file later never shows fewer bytes, even after a power cut. A
     // file left by a failure is deleted.
     virtual void writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const;
+    // The same without the flush, for files that `flushFiles` then makes durable together.
+    virtual void createFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const;
+    // Makes the bytes of every file durable: writeback starts for all of them before the first is waited for,
+    // so the disk sees one batch instead of one round trip per file.
+    virtual void flushFiles(const std::vector<std::filesystem::path>& paths) const;
+    // Makes the names in a directory durable (a new, renamed or deleted entry survives a power cut).
+    virtual void flushDirectory(const std::filesystem::path& path) const;
+    // A small named value kept with a file; false when the file system keeps none.
+    virtual bool setAttribute(const std::filesystem::path& path, const char* name,
+                              std::string_view value) const;
+    virtual std::optional<std::string> attribute(const std::filesystem::path& path, const char* name) const;
     // A hard link; never a copy, whatever the file system can do.
     virtual void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const;
     // One POSIX rename, replacing a file at `to` in one step.

@@ -52,7 +52,8 @@ std::vector<std::string> names(const std::optional<std::string>& below,
 }
 
 std::map<std::string, std::string> assign(const std::vector<Folder>& folders,
-                                          const std::map<std::string, std::string>& placed) {
+                                          const std::map<std::string, std::string>& placed,
+                                          const std::vector<std::string>& occupied) {
     std::vector<const Folder*> ordered;
     for (const Folder& folder : folders)
         ordered.push_back(&folder);
@@ -85,6 +86,8 @@ std::map<std::string, std::string> assign(const std::vector<Folder>& folders,
     };
     std::map<std::string, std::string> working = placed;
     for (const auto& [path, directory] : working)
+        recordDirectory(directory);
+    for (const std::string& directory : occupied)
         recordDirectory(directory);
 
     std::map<std::string, std::string> result;

@@ -18,10 +18,11 @@ struct Folder {
 };
 
 // A directory for every folder of `folders` (keyed by path), given the directories of `placed` folders (by
-// path). Parents are placed before their children; a child whose parent has no directory goes to the top
-// level.
+// path) and the `occupied` directories no folder has but that hold something on disk. Parents are placed
+// before their children; a child whose parent has no directory goes to the top level.
 std::map<std::string, std::string> assign(const std::vector<Folder>& folders,
-                                          const std::map<std::string, std::string>& placed);
+                                          const std::map<std::string, std::string>& placed,
+                                          const std::vector<std::string>& occupied = {});
 
 // The text before the delimiter's last occurrence; none without a usable delimiter.
 std::optional<std::string> parentPath(std::string_view path, const std::optional<std::string>& delimiter);

@@ -30,9 +30,11 @@ class Connection;
 class MailDatabase;
 
 // The one door to the mail data: the database and the tree of message files. Every operation but the
-// observations is one read or one write transaction; a write does its tree work inside its transaction, and
-// tree steps already done stay done when the transaction rolls back. Copies are interchangeable and may be
-// used from any thread at once; the single writer connection serialises every change.
+// observations and the two sweeps is one read or one write transaction. A write makes its new names in the
+// tree and flushes them (files and directories, one wait per batch) before its commit, and removes the names
+// it replaced after it: a crash on either side leaves every committed row with its file, and at most
+// unreferenced files for the sweeps. Tree steps done before a rollback stay done. Copies are interchangeable
+// and may be used from any thread at once; the single writer connection serialises every change.
 class MailStore {
 public:
     // Why an account could not be updated. Callers choose their own words for it.
@@ -136,6 +138,14 @@ public:
     boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> rawMessage(std::int64_t messageID) const;
     boost::asio::awaitable<void> storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
                                               bool hasAttachments, std::int64_t messageID) const;
+    // Several at once, as the backfill fetches them: one wait for the disk for the whole batch.
+    struct WholeMessage {
+        std::vector<std::uint8_t> bytes;
+        std::string preview;
+        bool hasAttachments = false;
+        std::int64_t messageID = 0;
+    };
+    boost::asio::awaitable<void> storeMessages(std::vector<WholeMessage> messages) const;
     // Oldest first; sent strictly before `sentBefore`.
     boost::asio::awaitable<std::vector<std::int64_t>> messagesHeldWhole(std::int64_t accountID,
                                                                         double sentBefore) const;
@@ -145,16 +155,19 @@ public:
     boost::asio::awaitable<std::vector<MessageEntry>>
     messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const;
 
-    // Sweep and repair: each but settleAttachments one write transaction on the writer, so its tree work
-    // never meets a change in progress.
+    // Sweep and repair: each but sweepAtStart and settleAttachments one write transaction on the writer, so
+    // its tree work never meets a change in progress.
     using AttachmentTest = std::function<bool(std::span<const std::uint8_t>)>; // over a whole message
-    // Deletes what cut-short writes staged and every header block beside its whole message.
+    // Puts back or finishes folder moves a crash cut short, deletes what cut-short writes staged, then every
+    // header block beside its whole message: in short steps, each folder's names read beside the writer.
     boost::asio::awaitable<void> sweepAtStart(std::int64_t accountID) const;
     // `listed`: the UIDs the server lists in the folder.
     boost::asio::awaitable<void> sweep(std::int64_t folderID, std::set<std::int64_t> listed,
                                        MailRebuild::HeaderReader reading) const;
-    boost::asio::awaitable<void> rebuildFolder(std::int64_t folderID, MailRebuild::HeaderReader reading) const;
-    boost::asio::awaitable<void> rebuildAccount(std::int64_t accountID, MailRebuild::HeaderReader reading) const;
+    boost::asio::awaitable<void> rebuildFolder(std::int64_t folderID,
+                                               MailRebuild::HeaderReader reading) const;
+    boost::asio::awaitable<void> rebuildAccount(std::int64_t accountID,
+                                                MailRebuild::HeaderReader reading) const;
     boost::asio::awaitable<void> applyServerPlacements(std::map<std::int64_t, ServerPlacement> placements,
                                                        std::int64_t folderID) const;
     // Fills the attachment flag of the account's whole messages that lack one, each read and written on its
@@ -189,6 +202,10 @@ private:
     // The listed copies of one folder with their files, the leaving ones too or not.
     boost::asio::awaitable<void> removeListed(std::vector<std::int64_t> uids, std::int64_t folderID,
                                               bool includingLeaving) const;
+    // Brings the account's folder directories in line with the rows after a folder move cut short on either
+    // side of its commit: a directory moved without its rows goes back, a marker the rows outran is
+    // rewritten.
+    static void restoreFolderDirectories(const AccountRecord& account, Connection& db, const MailTree& tree);
 
     const MailDatabase* database_;
     MailTree tree_;

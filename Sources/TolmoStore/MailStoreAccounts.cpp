@@ -1,6 +1,7 @@
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -52,30 +53,34 @@ boost::asio::awaitable<AccountRecord> MailStore::addAccount(AccountRecord accoun
 }
 
 boost::asio::awaitable<void> MailStore::updateAccount(AccountRecord account) const {
-    return database_->writer().write([account = std::move(account), tree = tree_](Connection& db) {
-        using Case = AccountUpdateError::Case;
-        if (!account.id)
-            throw AccountUpdateError(Case::notStored);
-        auto stored = RecordRows::fetchOne<AccountRecord>(db, *account.id);
-        if (!stored)
-            throw AccountUpdateError(Case::notStored);
-        if (stored->address != account.address) {
+    return writeWithTree(
+        *database_, tree_, [account = std::move(account)](Connection& db, const MailTree& tree) {
+            using Case = AccountUpdateError::Case;
+            if (!account.id)
+                throw AccountUpdateError(Case::notStored);
+            auto stored = RecordRows::fetchOne<AccountRecord>(db, *account.id);
+            if (!stored)
+                throw AccountUpdateError(Case::notStored);
+            if (stored->address == account.address) {
+                RecordRows::update(db, account);
+                return;
+            }
             auto others = db.fetchValue<std::int64_t>(
                 "SELECT COUNT(*) FROM account WHERE address = ? AND id != ?", account.address, *account.id);
             if (others.value_or(0) != 0)
                 throw AccountUpdateError(Case::addressTaken);
+            // The directory moves after the last statement: a statement that fails leaves it with the rows.
+            RecordRows::update(db, account);
             tree.renameAccount(stored->address, account.address);
-        }
-        RecordRows::update(db, account);
-    });
+        });
 }
 
 boost::asio::awaitable<void> MailStore::removeAccount(std::int64_t id) const {
-    return database_->writer().write([id, tree = tree_](Connection& db) {
+    return writeWithTree(*database_, tree_, [id](Connection& db, const MailTree& tree) {
         auto stored = RecordRows::fetchOne<AccountRecord>(db, id);
         if (!stored)
             return;
-        MailTree::removeIfPresent(tree.accountURL(stored->address));
+        tree.removeAccount(stored->address);
         RecordRows::deleteOne<AccountRecord>(db, id);
     });
 }

@@ -2,6 +2,9 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MessageFileRead.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
+
+#include <algorithm>
 
 namespace tolmo {
 namespace {
@@ -43,15 +46,38 @@ MailStore::rawMessage(std::int64_t messageID) const {
 
 boost::asio::awaitable<void> MailStore::storeMessage(std::vector<std::uint8_t> bytes, std::string preview,
                                                      bool hasAttachments, std::int64_t messageID) const {
-    return database_->writer().write([bytes = std::move(bytes), preview = std::move(preview), hasAttachments,
-                                      messageID, tree = tree_](Connection& db) {
-        const auto places = placesOf(messageID, db);
-        if (places.empty())
-            return;
-        tree.write(bytes, false, places);
-        db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
-                   rawValue(ByteState::full), preview, hasAttachments, messageID);
-    });
+    std::vector<WholeMessage> one;
+    one.push_back({std::move(bytes), std::move(preview), hasAttachments, messageID});
+    return storeMessages(std::move(one));
+}
+
+boost::asio::awaitable<void> MailStore::storeMessages(std::vector<WholeMessage> messages) const {
+    return writeWithTree(
+        *database_, tree_, [messages = std::move(messages)](Connection& db, const MailTree& tree) {
+            std::vector<std::vector<MailTree::Placement>> places;
+            std::vector<MailTree::Content> contents;
+            for (const auto& message : messages) {
+                places.push_back(placesOf(message.messageID, db));
+                if (!places.back().empty())
+                    contents.push_back({message.bytes, std::nullopt});
+            }
+            if (contents.empty())
+                return;
+            // All staged below the first account: one flush for the batch, and a hard link reaches any
+            // folder.
+            const auto first =
+                std::find_if(places.begin(), places.end(), [](const auto& p) { return !p.empty(); });
+            const auto staged = tree.stage(contents, first->front().folder.account);
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < messages.size(); ++i) {
+                if (places[i].empty())
+                    continue;
+                tree.place(staged[next++], false, places[i]);
+                db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
+                           rawValue(ByteState::full), messages[i].preview, messages[i].hasAttachments,
+                           messages[i].messageID);
+            }
+        });
 }
 
 boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(std::int64_t accountID,
@@ -66,12 +92,14 @@ boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(s
 
 boost::asio::awaitable<void> MailStore::replaceWithHeaderBlock(std::vector<std::uint8_t> block,
                                                                std::int64_t messageID) const {
-    return database_->writer().write([block = std::move(block), messageID, tree = tree_](Connection& db) {
-        if (byteStateOf(messageID, db) != ByteState::full)
-            return;
-        tree.write(block, true, placesOf(messageID, db));
-        setByteState(ByteState::headers, messageID, db);
-    });
+    return writeWithTree(*database_, tree_,
+                         [block = std::move(block), messageID](Connection& db, const MailTree& tree) {
+                             const auto message = RecordRows::fetchOne<MessageRecord>(db, messageID);
+                             if (!message || message->byteState != ByteState::full)
+                                 return;
+                             tree.write(block, true, placesOf(messageID, db), message->size);
+                             setByteState(ByteState::headers, messageID, db);
+                         });
 }
 
 boost::asio::awaitable<std::vector<MessageEntry>>

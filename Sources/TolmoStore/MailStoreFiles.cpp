@@ -74,9 +74,7 @@ void MailStore::remove(const std::vector<PlacementRecord>& placements, Connectio
         if (auto folder = RecordRows::fetchOne<FolderRecord>(db, placement.folderID);
             folder && folder->directory) {
             if (auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID)) {
-                const MailTree::Placement at{{account->address, *folder->directory}, placement.uid};
-                MailTree::removeIfPresent(tree.fileURL(at, false));
-                MailTree::removeIfPresent(tree.fileURL(at, true));
+                tree.removeFiles({{account->address, *folder->directory}, placement.uid});
             }
         }
         if (placement.id)

@@ -2,6 +2,7 @@
 #include "TolmoStore/FolderDirectories.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 #include <algorithm>
 
@@ -39,6 +40,25 @@ std::size_t depth(const FolderRecord& folder) {
     return parts;
 }
 
+// Directories for new places of folders: besides the rows' directories, a directory on disk that holds
+// anything but a marker is taken too (the files of a change cut short, or of a folder no row knows any more),
+// so no folder ever moves onto or takes over another's files. `own` is the directory the folder leaves.
+std::map<std::string, std::string> chooseDirectories(const std::vector<FolderDirectories::Folder>& folders,
+                                                     const std::map<std::string, std::string>& placed,
+                                                     const std::string& account, const MailTree& tree,
+                                                     const std::optional<std::string>& own = std::nullopt) {
+    std::vector<std::string> occupied;
+    for (;;) {
+        auto chosen = FolderDirectories::assign(folders, placed, occupied);
+        const std::size_t before = occupied.size();
+        for (const auto& [path, directory] : chosen)
+            if (directory != own && !tree.isVacant({account, directory}))
+                occupied.push_back(directory);
+        if (occupied.size() == before)
+            return chosen;
+    }
+}
+
 std::vector<std::int64_t> messagesIn(std::int64_t folderID, Connection& db) {
     return db.fetchAll(
         "SELECT messageID FROM placement WHERE folderID = ?",
@@ -58,8 +78,9 @@ boost::asio::awaitable<std::optional<FolderRecord>> MailStore::folder(std::int64
 
 boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::vector<FolderRecord> given,
                                                                           std::int64_t accountID) const {
-    return database_->writer().write(
-        [given = std::move(given), accountID, tree = tree_](Connection& db) mutable {
+    return writeWithTree(
+        *database_, tree_,
+        [given = std::move(given), accountID](Connection& db, const MailTree& tree) mutable {
             std::vector<FolderRecord> result;
             auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
             if (!account)
@@ -72,7 +93,8 @@ boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::v
             for (const auto& folder : given)
                 if (!byPath.contains(folder.path))
                     fresh.push_back({folder.path, folder.name, folder.delimiter});
-            const auto directories = FolderDirectories::assign(fresh, placedDirectories(stored));
+            const auto directories =
+                chooseDirectories(fresh, placedDirectories(stored), account->address, tree);
             for (auto& folder : given) {
                 if (auto found = byPath.find(folder.path); found != byPath.end()) {
                     const FolderRecord& old = *found->second;
@@ -101,83 +123,124 @@ boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::v
 
 boost::asio::awaitable<std::vector<std::string>> MailStore::removeFolders(std::set<std::string> listed,
                                                                           std::int64_t accountID) const {
-    return database_->writer().write([listed = std::move(listed), accountID, tree = tree_](Connection& db) {
-        std::vector<std::string> removed;
-        auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
-        if (!account)
-            return removed;
-        std::vector<FolderRecord> gone;
-        for (auto& folder : foldersOf(accountID, db))
-            if (!listed.contains(folder.path))
-                gone.push_back(std::move(folder));
-        std::stable_sort(gone.begin(), gone.end(),
-                         [](const FolderRecord& a, const FolderRecord& b) { return depth(a) > depth(b); });
-        for (const auto& folder : gone) {
-            if (folder.directory)
-                tree.remove({account->address, *folder.directory});
-            std::vector<std::int64_t> messages;
-            if (folder.id) {
-                messages = messagesIn(*folder.id, db);
-                RecordRows::deleteOne<FolderRecord>(db, *folder.id);
+    return writeWithTree(
+        *database_, tree_, [listed = std::move(listed), accountID](Connection& db, const MailTree& tree) {
+            std::vector<std::string> removed;
+            auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+            if (!account)
+                return removed;
+            std::vector<FolderRecord> gone;
+            for (auto& folder : foldersOf(accountID, db))
+                if (!listed.contains(folder.path))
+                    gone.push_back(std::move(folder));
+            std::stable_sort(gone.begin(), gone.end(), [](const FolderRecord& a, const FolderRecord& b) {
+                return depth(a) > depth(b);
+            });
+            for (const auto& folder : gone) {
+                if (folder.directory)
+                    tree.remove({account->address, *folder.directory});
+                std::vector<std::int64_t> messages;
+                if (folder.id) {
+                    messages = messagesIn(*folder.id, db);
+                    RecordRows::deleteOne<FolderRecord>(db, *folder.id);
+                }
+                pruneOrphans({messages.begin(), messages.end()}, db);
+                removed.push_back(folder.path);
             }
-            pruneOrphans({messages.begin(), messages.end()}, db);
-            removed.push_back(folder.path);
-        }
-        return removed;
-    });
+            return removed;
+        });
 }
 
 boost::asio::awaitable<void> MailStore::renameFolder(std::int64_t id, std::string path,
                                                      std::string name) const {
-    return database_->writer().write([id, path = std::move(path), name = std::move(name),
-                                      tree = tree_](Connection& db) {
-        auto folder = RecordRows::fetchOne<FolderRecord>(db, id);
-        if (!folder)
-            return;
-        auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
-        if (!account || !folder->directory)
-            return;
-        const std::string oldPath = folder->path;
-        const std::string oldDirectory = *folder->directory;
-        std::vector<FolderRecord> descendants;
-        std::vector<FolderRecord> others;
-        const bool hasDelimiter = folder->delimiter && !folder->delimiter->empty();
-        const std::string prefix = oldPath + folder->delimiter.value_or("");
-        for (auto& other : foldersOf(folder->accountID, db)) {
-            if (other.id == folder->id)
-                continue;
-            if (hasDelimiter && other.path.starts_with(prefix))
-                descendants.push_back(std::move(other));
-            else
-                others.push_back(std::move(other));
-        }
-        const auto assigned =
-            FolderDirectories::assign({{path, name, folder->delimiter}}, placedDirectories(others));
-        std::string newDirectory = oldDirectory;
-        if (auto found = assigned.find(path); found != assigned.end())
-            newDirectory = found->second;
-        if (newDirectory != oldDirectory)
-            tree.rename({account->address, oldDirectory}, {account->address, newDirectory});
-        tree.writeMarker({path, folder->uidValidity}, {account->address, newDirectory});
-        folder->path = path;
-        folder->name = name;
-        folder->directory = newDirectory;
-        RecordRows::update(db, *folder);
-        for (auto& descendant : descendants) {
-            descendant.path = path + descendant.path.substr(oldPath.size());
-            if (descendant.directory) {
-                if (descendant.directory->starts_with(oldDirectory + "/"))
-                    descendant.directory = newDirectory + descendant.directory->substr(oldDirectory.size());
-                tree.writeMarker({descendant.path, descendant.uidValidity},
-                                 {account->address, *descendant.directory});
+    return writeWithTree(
+        *database_, tree_,
+        [id, path = std::move(path), name = std::move(name)](Connection& db, const MailTree& tree) {
+            auto folder = RecordRows::fetchOne<FolderRecord>(db, id);
+            if (!folder)
+                return;
+            auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
+            if (!account || !folder->directory)
+                return;
+            if (!tree.exists({account->address, *folder->directory}))
+                restoreFolderDirectories(*account, db, tree);
+            const std::string oldPath = folder->path;
+            const std::string oldDirectory = *folder->directory;
+            std::vector<FolderRecord> descendants;
+            std::vector<FolderRecord> others;
+            const bool hasDelimiter = folder->delimiter && !folder->delimiter->empty();
+            const std::string prefix = oldPath + folder->delimiter.value_or("");
+            for (auto& other : foldersOf(folder->accountID, db)) {
+                if (other.id == folder->id)
+                    continue;
+                if (hasDelimiter && other.path.starts_with(prefix))
+                    descendants.push_back(std::move(other));
+                else
+                    others.push_back(std::move(other));
             }
-            RecordRows::update(db, descendant);
+            const auto assigned =
+                chooseDirectories({{path, name, folder->delimiter}}, placedDirectories(others),
+                                  account->address, tree, oldDirectory);
+            std::string newDirectory = oldDirectory;
+            if (auto found = assigned.find(path); found != assigned.end())
+                newDirectory = found->second;
+            // The markers keep the old paths until the rows commit: a move cut short before then is found
+            // again by them and undone at the next start, one cut short after is finished there
+            // (restoreFolderDirectories).
+            if (newDirectory != oldDirectory)
+                tree.rename({account->address, oldDirectory}, {account->address, newDirectory});
+            tree.writeMarkerAfterCommit({path, folder->uidValidity}, {account->address, newDirectory});
+            folder->path = path;
+            folder->name = name;
+            folder->directory = newDirectory;
+            RecordRows::update(db, *folder);
+            for (auto& descendant : descendants) {
+                descendant.path = path + descendant.path.substr(oldPath.size());
+                if (descendant.directory) {
+                    if (descendant.directory->starts_with(oldDirectory + "/"))
+                        descendant.directory =
+                            newDirectory + descendant.directory->substr(oldDirectory.size());
+                    tree.writeMarkerAfterCommit({descendant.path, descendant.uidValidity},
+                                                {account->address, *descendant.directory});
+                }
+                RecordRows::update(db, descendant);
+            }
+        });
+}
+
+void MailStore::restoreFolderDirectories(const AccountRecord& account, Connection& db, const MailTree& tree) {
+    auto folders = foldersOf(*account.id, db);
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const FolderRecord& a, const FolderRecord& b) { return depth(a) < depth(b); });
+    std::set<std::string> held;
+    for (const auto& folder : folders)
+        if (folder.directory)
+            held.insert(*folder.directory);
+    for (const auto& folder : folders) {
+        if (!folder.directory)
+            continue;
+        const MailTree::Folder place{account.address, *folder.directory};
+        if (!tree.exists(place)) {
+            // A move that did not commit: the directory went, its marker still naming the folder. Parents
+            // come first, so a child moved along with its parent is back with it.
+            for (const auto& [directory, marker] : tree.directories(account.address))
+                if (marker && marker->path == folder.path && !held.contains(directory)) {
+                    tree.rename({account.address, directory}, place);
+                    break;
+                }
+            if (!tree.exists(place))
+                continue;
         }
-    });
+        // A move that committed before its markers were rewritten, or a marker the rows never took.
+        const auto marker = tree.marker(place);
+        const MailTree::Marker wanted{folder.path, folder.uidValidity};
+        if (!marker || *marker != wanted)
+            tree.writeMarker(wanted, place);
+    }
 }
 
 boost::asio::awaitable<bool> MailStore::open(std::int64_t folderID, std::int64_t uidValidity) const {
-    return database_->writer().write([folderID, uidValidity, tree = tree_](Connection& db) {
+    return writeWithTree(*database_, tree_, [folderID, uidValidity](Connection& db, const MailTree& tree) {
         auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
         if (!folder)
             return false;

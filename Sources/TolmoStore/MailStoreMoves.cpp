@@ -2,6 +2,7 @@
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 namespace tolmo {
 namespace {
@@ -91,7 +92,7 @@ boost::asio::awaitable<bool> MailStore::completeMove(std::int64_t uid, bool isSe
                                                      std::int64_t to,
                                                      std::optional<std::int64_t> destinationUID,
                                                      bool takesEveryFolder) const {
-    return database_->writer().write([=, tree = tree_](Connection& db) {
+    return writeWithTree(*database_, tree_, [=](Connection& db, const MailTree& tree) {
         const auto source = placementAt(from, uid, db);
         const bool carried = carry(source, to, destinationUID, db, tree);
         if (source)

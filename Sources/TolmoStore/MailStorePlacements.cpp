@@ -3,6 +3,7 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MessageIdentity.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,37 +79,54 @@ std::vector<std::string> MailStore::identities(const std::vector<IncomingPlaceme
 boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
                                                std::int64_t folderID,
                                                std::optional<std::set<std::int64_t>> listed) const {
-    return database_->writer().write([placements = std::move(placements), folderID,
-                                      listed = std::move(listed), tree = tree_](Connection& db) {
-        auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
-        if (!folder)
-            return;
-        const auto names = identities(placements, *folder, listed, db);
-        for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
-            const IncomingPlacement& p = placements[i];
-            if (db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?",
-                                            folderID, p.uid)
-                    .value_or(0) != 0)
-                continue;
-            auto messageID = db.fetchValue<std::int64_t>(
-                "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder->accountID, names[i]);
-            if (!messageID) {
-                MessageRecord message(folder->accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
-                                      p.hasAttachments);
-                RecordRows::insert(db, message);
-                messageID = message.id;
+    return writeWithTree(
+        *database_, tree_,
+        [placements = std::move(placements), folderID, listed = std::move(listed)](Connection& db,
+                                                                                   const MailTree& tree) {
+            auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
+            if (!folder)
+                return;
+            const auto names = identities(placements, *folder, listed, db);
+            // Every header block of the batch staged and flushed together up front: one wait for the disk per
+            // batch, not one per message. A block a copy turns out not to need is staged for nothing.
+            std::vector<MailTree::Content> blocks;
+            std::vector<std::size_t> blockOf(placements.size(), 0);
+            for (std::size_t i = 0; i < placements.size(); ++i)
+                if (placements[i].headerBlock) {
+                    blockOf[i] = blocks.size();
+                    blocks.push_back({*placements[i].headerBlock, placements[i].size});
+                }
+            const auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
+            if (!account)
+                return;
+            const auto staged = tree.stage(blocks, account->address);
+            for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
+                const IncomingPlacement& p = placements[i];
+                if (db.fetchValue<std::int64_t>(
+                          "SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?", folderID, p.uid)
+                        .value_or(0) != 0)
+                    continue;
+                auto messageID =
+                    db.fetchValue<std::int64_t>("SELECT id FROM message WHERE accountID = ? AND identity = ?",
+                                                folder->accountID, names[i]);
+                if (!messageID) {
+                    MessageRecord message(folder->accountID, names[i], p.threadID, p.headers, p.sentAt,
+                                          p.size, p.hasAttachments);
+                    RecordRows::insert(db, message);
+                    messageID = message.id;
+                }
+                PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
+                RecordRows::insert(db, placement);
+                if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {
+                    std::vector<MailTree::Placement> places;
+                    for (const auto& file : placedFiles(*messageID, db))
+                        places.push_back(file.file);
+                    // Settled to none: no copy has a file to replace.
+                    tree.place(staged[blockOf[i]], true, places, MailTree::Replacing::nothing);
+                    setByteState(ByteState::headers, *messageID, db);
+                }
             }
-            PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
-            RecordRows::insert(db, placement);
-            if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {
-                std::vector<MailTree::Placement> places;
-                for (const auto& file : placedFiles(*messageID, db))
-                    places.push_back(file.file);
-                tree.write(*p.headerBlock, true, places);
-                setByteState(ByteState::headers, *messageID, db);
-            }
-        }
-    });
+        });
 }
 
 void MailStore::writeFlags(const FlagChanges& flags, std::int64_t folderID, Connection& db) {
@@ -166,14 +184,16 @@ boost::asio::awaitable<void> MailStore::removeListed(std::vector<std::int64_t> u
     if (uids.empty())
         co_return;
     // A named job: g++ 12 mishandles lambda temporaries inside a co_await expression.
-    auto work = [uids = std::move(uids), folderID, includingLeaving, tree = tree_](Connection& db) {
+    auto work = [uids = std::move(uids), folderID, includingLeaving](Connection& db, const MailTree& tree) {
         const char* condition =
-            includingLeaving ? "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))"
-                             : "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0";
-        auto placements = RecordRows::fetchAll<PlacementRecord>(db, condition, {folderID, idListParameter(uids)});
+            includingLeaving
+                ? "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))"
+                : "WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?)) AND isLeaving = 0";
+        auto placements =
+            RecordRows::fetchAll<PlacementRecord>(db, condition, {folderID, idListParameter(uids)});
         remove(placements, db, tree);
     };
-    co_await database_->writer().write(std::move(work));
+    co_await writeWithTree(*database_, tree_, std::move(work));
 }
 
 boost::asio::awaitable<int> MailStore::removeOrphans(std::int64_t accountID) const {

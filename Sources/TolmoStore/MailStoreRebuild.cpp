@@ -38,6 +38,21 @@ std::string lastComponent(const std::string& directory) {
     return last.empty() ? directory : last;
 }
 
+// Two directories whose markers name one path (left by a folder move cut short) make one folder: the one
+// holding more files, the first on a tie; the other is left on disk as it is.
+std::vector<MailTree::Listing> onePerPath(std::vector<MailTree::Listing> listings) {
+    std::map<std::string, std::size_t> kept; // by path, the index in `result`
+    std::vector<MailTree::Listing> result;
+    for (auto& listing : listings) {
+        auto [found, isNew] = kept.emplace(listing.marker.path, result.size());
+        if (isNew)
+            result.push_back(std::move(listing));
+        else if (listing.files.size() > result[found->second].files.size())
+            result[found->second] = std::move(listing);
+    }
+    return result;
+}
+
 } // namespace
 
 FileNumbers fileNumbers(std::int64_t accountID, Connection& db, const MailTree& tree) {
@@ -79,8 +94,12 @@ std::optional<std::int64_t> message(const MailTree::File& file, const FolderReco
     if (auto found = db.fetchValue<std::int64_t>(
             "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder.accountID, identity))
         return found;
-    MessageRecord record(folder.accountID, identity, std::nullopt, fields, unixSeconds(fields.date),
-                         std::int64_t(bytes->size()), std::nullopt);
+    // A header block is not the message: its size is the one kept with the file when it was written.
+    const std::int64_t size = state == ByteState::headers
+                                  ? tree.wholeSize(at).value_or(std::int64_t(bytes->size()))
+                                  : std::int64_t(bytes->size());
+    MessageRecord record(folder.accountID, identity, std::nullopt, fields, unixSeconds(fields.date), size,
+                         std::nullopt);
     RecordRows::insert(db, record);
     return record.id;
 }
@@ -153,7 +172,7 @@ void rebuildAccount(std::int64_t accountID, Connection& db, const MailTree& tree
     db.execute("DELETE FROM folder WHERE accountID = ?", accountID);
     db.execute("DELETE FROM message WHERE accountID = ?", accountID);
     FileNumbers numbers;
-    for (const auto& listing : tree.enumerate(account->address)) {
+    for (const auto& listing : onePerPath(tree.enumerate(account->address))) {
         FolderRecord folder(
             accountID, listing.marker.path, lastComponent(listing.directory), std::nullopt,
             isInboxPath(listing.marker.path) ? std::optional(FolderRole::inbox) : std::nullopt, true);

@@ -4,45 +4,85 @@
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/TreeTransaction.h"
 
 namespace tolmo {
 
 boost::asio::awaitable<void> MailStore::sweepAtStart(std::int64_t accountID) const {
-    // On the writer, not beside it: the sweep deletes staged files and header blocks, and a write in progress
-    // stages files and puts header blocks in place.
-    return database_->writer().write([accountID, tree = tree_](Connection& db) {
-        if (auto account = RecordRows::fetchOne<AccountRecord>(db, accountID))
-            tree.sweepAtStart(account->address);
-    });
+    // In steps, so that neither the first lists nor the writes queued behind the sweep wait for a walk of
+    // every file. The folder directories and the staging directory are put right on the writer, as a write in
+    // progress stages files there; each folder's names are then read beside the writer, and only the
+    // deletions of header blocks beside their whole files wait for it, a share at a time.
+    constexpr std::size_t deletionsPerStep = 1000;
+    // Named jobs: g++ 12 mishandles lambda temporaries inside a co_await expression.
+    auto prepare = [accountID](Connection& db, const MailTree& tree) {
+        std::vector<MailTree::Folder> places;
+        auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+        if (!account)
+            return places;
+        restoreFolderDirectories(*account, db, tree);
+        tree.removeStaging(account->address);
+        for (const auto& folder : RecordRows::fetchAll<FolderRecord>(db, "WHERE accountID = ?", {accountID}))
+            if (folder.directory)
+                places.push_back({account->address, *folder.directory});
+        return places;
+    };
+    const std::vector<MailTree::Folder> places =
+        co_await writeWithTree(*database_, tree_, std::move(prepare));
+    for (const MailTree::Folder& place : places) {
+        auto find = [place, tree = tree_](Connection&) { return tree.headerBlocksBesideWholeFiles(place); };
+        const std::vector<std::int64_t> uids = co_await database_->writer().read(std::move(find));
+        for (std::size_t start = 0; start < uids.size(); start += deletionsPerStep) {
+            const std::vector<std::int64_t> share(
+                uids.begin() + std::ptrdiff_t(start),
+                uids.begin() + std::ptrdiff_t(std::min(uids.size(), start + deletionsPerStep)));
+            auto remove = [place, share](Connection&, const MailTree& tree) {
+                for (const std::int64_t uid : share)
+                    if (tree.state({place, uid}) == ByteState::full)
+                        tree.calls().unlinkIfPresent(tree.fileURL({place, uid}, true));
+            };
+            co_await writeWithTree(*database_, tree_, std::move(remove));
+        }
+    }
 }
 
 boost::asio::awaitable<void> MailStore::sweep(std::int64_t folderID, std::set<std::int64_t> listed,
                                               MailRebuild::HeaderReader reading) const {
-    return database_->writer().write(
-        [folderID, listed = std::move(listed), reading = std::move(reading), tree = tree_](Connection& db) {
+    return writeWithTree(
+        *database_, tree_,
+        [folderID, listed = std::move(listed), reading = std::move(reading)](Connection& db,
+                                                                             const MailTree& tree) {
+            // A directory a cut move took away is put back first, not made again empty.
+            if (const auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID))
+                if (const auto place = treeFolder(*folder, db); place && !tree.exists(*place))
+                    restoreFolderDirectories(*RecordRows::fetchOne<AccountRecord>(db, folder->accountID), db,
+                                             tree);
             MailRebuild::sweep(folderID, listed, db, tree, reading);
         });
 }
 
 boost::asio::awaitable<void> MailStore::rebuildFolder(std::int64_t folderID,
                                                       MailRebuild::HeaderReader reading) const {
-    return database_->writer().write([folderID, reading = std::move(reading), tree = tree_](Connection& db) {
-        MailRebuild::rebuildFolder(folderID, db, tree, reading);
-    });
+    return writeWithTree(*database_, tree_,
+                         [folderID, reading = std::move(reading)](Connection& db, const MailTree& tree) {
+                             MailRebuild::rebuildFolder(folderID, db, tree, reading);
+                         });
 }
 
 boost::asio::awaitable<void> MailStore::rebuildAccount(std::int64_t accountID,
                                                        MailRebuild::HeaderReader reading) const {
-    return database_->writer().write([accountID, reading = std::move(reading), tree = tree_](Connection& db) {
-        MailRebuild::rebuildAccount(accountID, db, tree, reading);
-    });
+    return writeWithTree(*database_, tree_,
+                         [accountID, reading = std::move(reading)](Connection& db, const MailTree& tree) {
+                             MailRebuild::rebuildAccount(accountID, db, tree, reading);
+                         });
 }
 
 boost::asio::awaitable<void>
 MailStore::applyServerPlacements(std::map<std::int64_t, ServerPlacement> placements,
                                  std::int64_t folderID) const {
-    return database_->writer().write(
-        [placements = std::move(placements), folderID, tree = tree_](Connection& db) {
+    return writeWithTree(
+        *database_, tree_,
+        [placements = std::move(placements), folderID](Connection& db, const MailTree& tree) {
             MailRebuild::apply(placements, folderID, db, tree);
         });
 }

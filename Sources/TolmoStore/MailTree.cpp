@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +17,7 @@ namespace tolmo {
 namespace {
 
 constexpr std::size_t longestMarker = 1 << 20; // far above any folder path
+constexpr const char* wholeSizeAttribute = "user.tolmo.wholeSize";
 
 std::string fileName(std::int64_t uid, bool headersOnly) {
     return std::to_string(uid) + (headersOnly ? ".partial.eml" : ".eml");
@@ -98,15 +101,43 @@ fs::path MailTree::fileURL(const Placement& placement, bool headersOnly) const {
     return url(placement.folder) / fileName(placement.uid, headersOnly);
 }
 
+void MailTree::makeDirectories(const fs::path& path) const {
+    if (changes_ && changes_->isKnownDirectory(path))
+        return;
+    // The directories about to be made, each a new name in its parent.
+    std::vector<fs::path> missing;
+    for (fs::path at = path; at.has_relative_path() && !calls_->attributes(at); at = at.parent_path())
+        missing.push_back(at);
+    calls_->makeDirectories(path);
+    for (const fs::path& made : missing)
+        changedDirectory(made.parent_path());
+    if (changes_)
+        changes_->knowDirectory(path);
+}
+
+void MailTree::changedDirectory(const fs::path& directory) const {
+    if (changes_)
+        changes_->changed(directory);
+    else
+        calls_->flushDirectory(directory);
+}
+
+void MailTree::removeName(const fs::path& file) const {
+    if (changes_)
+        changes_->removeAfterCommit(file);
+    else
+        calls_->unlinkIfPresent(file);
+}
+
 void MailTree::makeFolder(const Folder& folder, const Marker& marker) const {
-    calls_->makeDirectories(url(folder));
+    makeDirectories(url(folder));
     writeMarker(marker, folder);
 }
 
 void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
     const fs::path target = url(folder) / markerName;
     const fs::path staging = stagingURL(folder.account);
-    calls_->makeDirectories(staging);
+    makeDirectories(staging);
     const fs::path staged = staging / stagedName();
     calls_->writeNewFile(staged, bytesOf(encodeMarker(marker)));
     try {
@@ -118,38 +149,105 @@ void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
         }
         throw;
     }
+    changedDirectory(target.parent_path());
+}
+
+void MailTree::writeMarkerAfterCommit(const Marker& marker, const Folder& folder) const {
+    if (!changes_)
+        return writeMarker(marker, folder);
+    url(folder); // a directory gone wrong fails the change, not the steps after its commit
+    changes_->afterCommit(
+        [tree = MailTree(root_, *calls_), marker, folder] { tree.writeMarker(marker, folder); });
+}
+
+bool MailTree::exists(const Folder& folder) const {
+    return calls_->attributes(url(folder)).has_value();
+}
+
+bool MailTree::isVacant(const Folder& folder) const {
+    const fs::path directory = url(folder);
+    if (!calls_->attributes(directory))
+        return true;
+    if (!calls_->isDirectory(directory))
+        return false;
+    const auto entries = calls_->entryNames(directory);
+    return std::all_of(entries.begin(), entries.end(),
+                       [](const std::string& name) { return name == markerName; });
 }
 
 void MailTree::write(std::span<const std::uint8_t> bytes, bool headersOnly,
-                     const std::vector<Placement>& placements) const {
+                     const std::vector<Placement>& placements, std::optional<std::int64_t> wholeSize) const {
     if (placements.empty())
         return;
-    const fs::path staging = stagingURL(placements.front().folder.account);
-    calls_->makeDirectories(staging);
-    const fs::path staged = staging / stagedName();
-    calls_->writeNewFile(staged, bytes);
-    const auto deleteStaged = [&] {
+    const Staged staged =
+        stage({{bytes, headersOnly ? wholeSize : std::nullopt}}, placements.front().folder.account);
+    place(staged[0], headersOnly, placements);
+}
+
+MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::string_view account) const {
+    Staged staged(*calls_);
+    if (contents.empty())
+        return staged;
+    const fs::path staging = stagingURL(account);
+    makeDirectories(staging);
+    for (const Content& content : contents) {
+        const fs::path file = staging / stagedName();
+        calls_->createFile(file, content.bytes);
+        staged.files_.push_back(file);
+        if (content.wholeSize)
+            calls_->setAttribute(file, wholeSizeAttribute, std::to_string(*content.wholeSize));
+    }
+    calls_->flushFiles(staged.files_);
+    return staged;
+}
+
+void MailTree::place(const fs::path& staged, bool headersOnly, const std::vector<Placement>& placements,
+                     Replacing replacing) const {
+    for (const Placement& placement : placements)
+        placeOne(staged, placement, headersOnly, replacing == Replacing::maybe);
+}
+
+MailTree::Staged::~Staged() {
+    for (const fs::path& file : files_) {
         try {
-            calls_->unlinkIfPresent(staged);
+            calls_->unlinkIfPresent(file);
         } catch (const fs::filesystem_error&) {
             // Left for the sweep at the next start.
         }
-    };
-    try {
-        for (const Placement& placement : placements)
-            place(staged, placement, headersOnly);
-    } catch (...) {
-        deleteStaged();
-        throw;
     }
-    deleteStaged();
 }
 
-void MailTree::place(const fs::path& staged, const Placement& at, bool headersOnly) const {
+std::optional<std::int64_t> MailTree::wholeSize(const Placement& placement) const {
+    const auto text = calls_->attribute(fileURL(placement, true), wholeSizeAttribute);
+    std::int64_t size = 0;
+    if (!text ||
+        std::from_chars(text->data(), text->data() + text->size(), size).ptr != text->data() + text->size() ||
+        size < 0)
+        return std::nullopt;
+    return size;
+}
+
+void MailTree::placeOne(const fs::path& staged, const Placement& at, bool headersOnly, bool replacing) const {
     const fs::path target = fileURL(at, headersOnly);
-    calls_->makeDirectories(target.parent_path());
-    const fs::path staging = stagingURL(at.folder.account);
-    calls_->makeDirectories(staging);
+    makeDirectories(target.parent_path());
+    // A free name takes the link itself, in one step; a taken one is replaced by a rename, in one step too.
+    try {
+        calls_->hardLink(staged, target);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() != std::errc::file_exists)
+            throw;
+        replaceWith(staged, target, at.folder.account);
+    }
+    if (changes_)
+        changes_->created(target);
+    changedDirectory(target.parent_path());
+    if (replacing)
+        removeName(fileURL(at, !headersOnly));
+}
+
+void MailTree::replaceWith(const fs::path& staged, const fs::path& target, std::string_view account) const {
+    const fs::path staging = stagingURL(account);
+    makeDirectories(staging);
     const fs::path link = staging / stagedName();
     calls_->hardLink(staged, link);
     try {
@@ -166,7 +264,6 @@ void MailTree::place(const fs::path& staged, const Placement& at, bool headersOn
         calls_->unlinkIfPresent(link);
     } catch (const fs::filesystem_error&) {
     }
-    calls_->unlinkIfPresent(fileURL(at, !headersOnly));
 }
 
 ByteState MailTree::link(const Placement& from, const Placement& to) const {
@@ -174,7 +271,7 @@ ByteState MailTree::link(const Placement& from, const Placement& to) const {
     if (linked == ByteState::none)
         throwFileError(ENOENT, "no message file to link", url(from.folder));
     const bool headersOnly = linked == ByteState::headers;
-    place(fileURL(from, headersOnly), to, headersOnly);
+    placeOne(fileURL(from, headersOnly), to, headersOnly, true);
     return linked;
 }
 
@@ -188,10 +285,7 @@ ByteState MailTree::state(const Placement& placement) const {
 
 std::optional<MailTree::Listing> MailTree::listing(const Folder& folder) const {
     const fs::path directory = url(folder);
-    const auto text = calls_->readSmallFile(directory / markerName, longestMarker);
-    if (!text)
-        return std::nullopt;
-    auto marker = decodeMarker(*text);
+    auto marker = this->marker(folder);
     if (!marker)
         return std::nullopt;
     std::vector<std::string> entries = calls_->entryNames(directory);
@@ -247,21 +341,46 @@ void MailTree::drop(const Folder& folder) const {
     for (const std::string& name : calls_->entryNames(directory)) {
         if (!uidAndState(name) || calls_->isDirectory(directory / name))
             continue;
-        calls_->unlinkIfPresent(directory / name);
+        removeName(directory / name);
     }
 }
 
 void MailTree::remove(const Folder& folder) const {
+    if (!changes_)
+        return removeFolderNow(folder);
+    url(folder); // a directory gone wrong fails the change, not the steps after its commit
+    changes_->afterCommit([tree = MailTree(root_, *calls_), folder] { tree.removeFolderNow(folder); });
+}
+
+void MailTree::removeFolderNow(const Folder& folder) const {
     drop(folder);
     const fs::path directory = url(folder);
     calls_->unlinkIfPresent(directory / markerName);
     calls_->removeEmptyDirectory(directory);
 }
 
+void MailTree::removeFiles(const Placement& placement) const {
+    removeName(fileURL(placement, false));
+    removeName(fileURL(placement, true));
+}
+
+void MailTree::removeAccount(std::string_view account) const {
+    if (changes_)
+        changes_->afterCommit(
+            [calls = calls_, directory = accountURL(account)] { calls->removeAll(directory); });
+    else
+        calls_->removeAll(accountURL(account));
+}
+
 void MailTree::rename(const Folder& from, const Folder& to) const {
+    const fs::path source = url(from);
     const fs::path destination = url(to);
-    calls_->makeDirectories(destination.parent_path());
-    calls_->renameWithoutReplacing(url(from), destination);
+    makeDirectories(destination.parent_path());
+    calls_->renameWithoutReplacing(source, destination);
+    if (changes_)
+        changes_->forgetDirectories();
+    changedDirectory(source.parent_path());
+    changedDirectory(destination.parent_path());
 }
 
 void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAccount) const {
@@ -270,16 +389,59 @@ void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAc
     if (from == to || !calls_->isDirectory(from))
         return;
     calls_->renameWithoutReplacing(from, to);
+    changedDirectory(root_);
 }
 
 void MailTree::sweepAtStart(std::string_view account) const {
-    calls_->removeAll(stagingURL(account));
-    for (const Listing& found : enumerate(account)) {
-        const Folder folder{std::string(account), found.directory};
-        for (const File& file : found.files)
-            if (file.state == ByteState::full)
-                calls_->unlinkIfPresent(fileURL(Placement{folder, file.uid}, true));
+    removeStaging(account);
+    for (const auto& [directory, marker] : directories(account)) {
+        if (!marker)
+            continue;
+        const Folder folder{std::string(account), directory};
+        for (const std::int64_t uid : headerBlocksBesideWholeFiles(folder))
+            calls_->unlinkIfPresent(fileURL(Placement{folder, uid}, true));
     }
+}
+
+void MailTree::removeStaging(std::string_view account) const {
+    calls_->removeAll(stagingURL(account));
+}
+
+std::vector<std::int64_t> MailTree::headerBlocksBesideWholeFiles(const Folder& folder) const {
+    std::set<std::int64_t> whole;
+    std::vector<std::int64_t> blocks;
+    for (const std::string& name : calls_->entryNames(url(folder))) {
+        const auto found = uidAndState(name);
+        if (found && found->second == ByteState::full)
+            whole.insert(found->first);
+        else if (found)
+            blocks.push_back(found->first);
+    }
+    std::erase_if(blocks, [&](std::int64_t uid) { return !whole.contains(uid); });
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+std::optional<MailTree::Marker> MailTree::marker(const Folder& folder) const {
+    const auto text = calls_->readSmallFile(url(folder) / markerName, longestMarker);
+    return text ? decodeMarker(*text) : std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::optional<MailTree::Marker>>>
+MailTree::directories(std::string_view account) const {
+    std::vector<std::pair<std::string, std::optional<Marker>>> result;
+    std::deque<std::string> queue;
+    for (std::string& top : subdirectories("", account))
+        queue.push_back(std::move(top));
+    while (!queue.empty()) {
+        std::string directory = std::move(queue.front());
+        queue.pop_front();
+        for (std::string& child : subdirectories(directory, account))
+            queue.push_back(std::move(child));
+        auto found = marker(Folder{std::string(account), directory});
+        result.emplace_back(std::move(directory), std::move(found));
+    }
+    return result;
 }
 
 std::optional<std::uint64_t> MailTree::fileNumber(const fs::path& path) {

@@ -2,6 +2,7 @@
 
 #include "TolmoStore/ByteState.h"
 #include "TolmoStore/FileCalls.h"
+#include "TolmoStore/TreeChanges.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,11 +21,14 @@ namespace tolmo {
 // Each folder directory holds a marker ".tolmo-folder"; each account a staging directory ".incoming".
 //
 // A file only ever gets a message's name by one rename of a complete, flushed file, so a reader sees the old
-// file or the new one, never part of one. Directories are made 0700 and files 0600. Every path is built from
-// names the tree's rules made safe: nothing it writes, moves or deletes lies outside the root.
+// file or the new one, never part of one, and every directory whose names changed is flushed. Directories are
+// made 0700 and files 0600. Every path is built from names the tree's rules made safe: nothing it writes,
+// moves or deletes lies outside the root.
 //
-// Holds no state but its root and the file calls it makes; failures are the file system's, as
-// std::filesystem::filesystem_error.
+// Holds no state but its root, the file calls it makes and, inside a store transaction, the changes that
+// wait for its commit (`within`): there directories are flushed once before the commit and the names a change
+// replaces are removed after it; on its own each call flushes and removes at once. Failures are the file
+// system's, as std::filesystem::filesystem_error.
 class MailTree {
 public:
     struct Folder {
@@ -62,6 +66,13 @@ public:
     explicit MailTree(std::filesystem::path root, const FileCalls& calls = FileCalls::system())
         : root_(std::move(root)), calls_(&calls) {}
     const std::filesystem::path& root() const { return root_; }
+    const FileCalls& calls() const { return *calls_; }
+    // The same tree, its durability and removals left to `changes`.
+    MailTree within(TreeChanges& changes) const {
+        MailTree tree = *this;
+        tree.changes_ = &changes;
+        return tree;
+    }
 
     std::filesystem::path accountURL(std::string_view account) const;
     // Throws when `folder.directory` is not a relative path of safe names (a stored value gone wrong).
@@ -70,11 +81,46 @@ public:
 
     void makeFolder(const Folder& folder, const Marker& marker) const;
     void writeMarker(const Marker& marker, const Folder& folder) const;
+    // Once the transaction has committed: the rows name the folder by its marker's path only from then on.
+    void writeMarkerAfterCommit(const Marker& marker, const Folder& folder) const;
+    bool exists(const Folder& folder) const;
+    // True when nothing but a marker is there: a directory a folder may take without taking over files.
+    bool isVacant(const Folder& folder) const;
 
     // Writes the bytes once and links them to every placement in order; the first failure stops and is
-    // thrown, the placements done before it keep their files.
+    // thrown, the placements done before it keep their files. A header block keeps the size of its whole
+    // message with it, for a rebuild.
     void write(std::span<const std::uint8_t> bytes, bool headersOnly,
-               const std::vector<Placement>& placements) const;
+               const std::vector<Placement>& placements,
+               std::optional<std::int64_t> wholeSize = std::nullopt) const;
+    // The same in steps, for a batch: every content written to the account's staging directory and flushed
+    // together, then linked where needed, then the staged files discarded.
+    struct Content {
+        std::span<const std::uint8_t> bytes;
+        std::optional<std::int64_t> wholeSize; // of a header block's message
+    };
+    // Staged files, in the order of their contents; deleted when the value ends.
+    class Staged {
+    public:
+        explicit Staged(const FileCalls& calls) : calls_(&calls) {}
+        Staged(Staged&& other) noexcept : calls_(other.calls_), files_(std::exchange(other.files_, {})) {}
+        Staged& operator=(Staged&&) = delete;
+        ~Staged();
+        const std::filesystem::path& operator[](std::size_t i) const { return files_[i]; }
+        bool empty() const { return files_.empty(); }
+
+    private:
+        friend class MailTree;
+        const FileCalls* calls_;
+        std::vector<std::filesystem::path> files_;
+    };
+    Staged stage(const std::vector<Content>& contents, std::string_view account) const;
+    // `nothing`: the placements are known to have no file, so no other variant is looked for.
+    enum class Replacing { maybe, nothing };
+    void place(const std::filesystem::path& staged, bool headersOnly,
+               const std::vector<Placement>& placements, Replacing replacing = Replacing::maybe) const;
+    // The size of the whole message a header block file was written for, when the file system kept it.
+    std::optional<std::int64_t> wholeSize(const Placement& placement) const;
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
     ByteState link(const Placement& from, const Placement& to) const;
     ByteState state(const Placement& placement) const;
@@ -86,11 +132,21 @@ public:
 
     void drop(const Folder& folder) const;   // deletes its message files only
     void remove(const Folder& folder) const; // and the marker, and the directory when nothing is left in it
+    void removeFiles(const Placement& placement) const; // both of the copy's files
+    void removeAccount(std::string_view account) const; // the account's directory with all it holds
     // Both refuse a destination that exists, so no folder or account ever takes over another's files.
     void rename(const Folder& from, const Folder& to) const;
     void renameAccount(std::string_view oldAccount, std::string_view newAccount) const;
     // Deletes what cut-short writes staged and every header block beside its whole message.
     void sweepAtStart(std::string_view account) const;
+    // The two halves of that sweep: the staging directory, and the header blocks of one folder whose copy
+    // has its whole file (found from the names alone).
+    void removeStaging(std::string_view account) const;
+    std::vector<std::int64_t> headerBlocksBesideWholeFiles(const Folder& folder) const;
+    // Every directory below the account's, breadth first, with its marker when it has a readable one; message
+    // files are not looked at.
+    std::vector<std::pair<std::string, std::optional<Marker>>> directories(std::string_view account) const;
+    std::optional<Marker> marker(const Folder& folder) const;
 
     // A folder's name as a directory name: no "/", ":" or control characters, no leading ".", no ".eml"
     // ending, at most 200 bytes of whole characters, never empty.
@@ -111,11 +167,19 @@ public:
 
 private:
     std::filesystem::path stagingURL(std::string_view account) const;
-    void place(const std::filesystem::path& staged, const Placement& at, bool headersOnly) const;
+    void placeOne(const std::filesystem::path& staged, const Placement& at, bool headersOnly,
+                  bool replacing) const;
+    void replaceWith(const std::filesystem::path& staged, const std::filesystem::path& target,
+                     std::string_view account) const;
     std::vector<std::string> subdirectories(const std::string& directory, std::string_view account) const;
+    void makeDirectories(const std::filesystem::path& path) const;
+    void changedDirectory(const std::filesystem::path& directory) const;
+    void removeName(const std::filesystem::path& file) const;
+    void removeFolderNow(const Folder& folder) const;
 
     std::filesystem::path root_;
     const FileCalls* calls_;
+    TreeChanges* changes_ = nullptr;
 };
 
 } // namespace tolmo

@@ -1,11 +1,17 @@
-// The mail store under the load of a large mailbox: arriving headers stored in the folder sync's batches, a
-// change reaching the message lists that watch a large folder, and the backfill's query for work.
+// The mail store under the load of a large mailbox: arriving headers stored in the folder sync's batches and
+// whole messages in the backfill's, each beside a plain loop writing the same bytes into as many files
+// (flushed file by file, and not flushed: the ratios are the price of the store's rows, links and one durable
+// point per batch), a change reaching the message lists that watch a large folder, and the backfill's query
+// for work.
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/MailStoreQueries.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -25,7 +31,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int mailboxSize = 100'000;
-constexpr int batchSize = 100;
+constexpr int arrivingCount = 20'000;
+constexpr int batchSize = 100; // the folder sync's header batches
+constexpr int wholeCount = 5'000;
+constexpr int wholeBatchSize = 32; // the body backfill's
+constexpr std::size_t wholeSize = 8 * 1024;
 
 using tolmo::testing::runAwaitable;
 using tolmo::testing::TemporaryDirectory;
@@ -63,6 +73,19 @@ struct Mailbox {
     }
 };
 
+std::vector<std::uint8_t> headerBlock(int uid) {
+    const std::string block = "From: ann@x.org\r\nTo: me@x.org\r\nSubject: Subject " + std::to_string(uid) +
+                              "\r\nMessage-ID: <" + std::to_string(uid) + "@x.org>\r\n\r\n";
+    return {block.begin(), block.end()};
+}
+
+std::vector<std::uint8_t> wholeMessage(int uid) {
+    std::vector<std::uint8_t> bytes = headerBlock(uid);
+    for (std::size_t i = bytes.size(); i < wholeSize; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i % 64 == 63 ? '\n' : 'a' + i % 26));
+    return bytes;
+}
+
 tolmo::IncomingPlacement arriving(int uid) {
     tolmo::IncomingPlacement p;
     p.uid = uid;
@@ -72,10 +95,58 @@ tolmo::IncomingPlacement arriving(int uid) {
     p.headers.recipients = "me@x.org";
     p.sentAt = uid * 60.0;
     p.size = 4000;
-    const std::string block = "From: ann@x.org\r\nTo: me@x.org\r\nSubject: Subject " + std::to_string(uid) +
-                              "\r\nMessage-ID: <" + std::to_string(uid) + "@x.org>\r\n\r\n";
-    p.headerBlock = std::vector<std::uint8_t>(block.begin(), block.end());
+    p.headerBlock = headerBlock(uid);
     return p;
+}
+
+// The same bytes as the store writes, one file each in one directory, flushed file by file or not at all.
+void WriteFilesPlainly(benchmark::State& state, int count, std::vector<std::uint8_t> (*content)(int)) {
+    const bool flush = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scratch = std::make_unique<TemporaryDirectory>();
+        std::vector<std::vector<std::uint8_t>> files;
+        for (int uid = 1; uid <= count; ++uid)
+            files.push_back(content(uid));
+        state.ResumeTiming();
+        for (int uid = 1; uid <= count; ++uid)
+            tolmo::testing::writeFilePlainly(scratch->path() / (std::to_string(uid) + ".eml"),
+                                             files[std::size_t(uid - 1)], flush);
+        state.PauseTiming();
+        scratch.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void WriteHeaderBlocksPlainly(benchmark::State& state) {
+    WriteFilesPlainly(state, arrivingCount, &headerBlock);
+}
+
+void WriteWholeMessagesPlainly(benchmark::State& state) {
+    WriteFilesPlainly(state, wholeCount, &wholeMessage);
+}
+
+// The backfill's work: messages known by their headers, stored whole in its batches.
+void StoreWholeMessages(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mailbox = std::make_unique<Mailbox>();
+        mailbox->fill(wholeCount, "none");
+        std::vector<std::vector<tolmo::MailStore::WholeMessage>> batches;
+        for (int start = 1; start <= wholeCount; start += wholeBatchSize) {
+            batches.emplace_back();
+            for (int id = start; id < start + wholeBatchSize && id <= wholeCount; ++id)
+                batches.back().push_back({wholeMessage(id), "preview", false, id});
+        }
+        state.ResumeTiming();
+        for (auto& batch : batches)
+            runAwaitable(mailbox->store.storeMessages(std::move(batch)));
+        state.PauseTiming();
+        mailbox.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * wholeCount);
 }
 
 // Stores the arriving headers of a whole mailbox, each batch one transaction with its header block files.
@@ -188,6 +259,40 @@ void ObservedChangeReachesTenLists(benchmark::State& state) {
     loop.join();
 }
 
+// The sweep at the start over a 100,000-message INBOX (a file each, every tenth a header block beside its
+// whole file), while a write is made again and again beside it: "longest write wait" is what the sync's first
+// writes would wait at worst.
+void SweepAtStartBesideWrites(benchmark::State& state) {
+    Mailbox mailbox;
+    mailbox.fill(mailboxSize, "headers");
+    const fs::path inbox = mailbox.tree.url({"me@x.org", "INBOX"});
+    const auto block = headerBlock(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int uid = 1; uid <= mailboxSize; ++uid) {
+            const std::string name = std::to_string(uid);
+            tolmo::testing::writeFilePlainly(inbox / (name + ".partial.eml"), block, false);
+            if (uid % 10 == 0)
+                tolmo::testing::writeFilePlainly(inbox / (name + ".eml"), block, false);
+        }
+        runAwaitable(mailbox.store.markSynced(mailbox.inbox, 0)); // the log of the fill checkpointed first
+        std::atomic<bool> swept = false;
+        double longestWait = 0;
+        state.ResumeTiming();
+        std::thread sweeping([&] {
+            runAwaitable(mailbox.store.sweepAtStart(mailbox.account));
+            swept = true;
+        });
+        while (!swept) {
+            const auto began = Clock::now();
+            runAwaitable(mailbox.store.markSynced(mailbox.inbox, 1));
+            longestWait = std::max(longestWait, std::chrono::duration<double>(Clock::now() - began).count());
+        }
+        sweeping.join();
+        state.counters["longest write wait ms"] = longestWait * 1000;
+    }
+}
+
 // The body backfill's query for work over a mailbox of 100,000 messages: none held whole (a long backlog), or
 // all of them (no work left, every message looked at).
 void MessagesLackingBytes(benchmark::State& state) {
@@ -198,7 +303,23 @@ void MessagesLackingBytes(benchmark::State& state) {
             runAwaitable(mailbox.store.messagesLackingBytes(mailbox.account, std::nullopt, 32)));
 }
 
-BENCHMARK(StoreArrivingMessages)->Arg(mailboxSize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(StoreArrivingMessages)
+    ->Arg(arrivingCount)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+// Flushed file by file and not flushed, three runs each.
+void flushedOrNot(benchmark::internal::Benchmark* registered) {
+    registered->ArgName("flushed")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+}
+BENCHMARK(WriteHeaderBlocksPlainly)->Apply(flushedOrNot);
+BENCHMARK(StoreWholeMessages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(WriteWholeMessagesPlainly)->Apply(flushedOrNot);
 BENCHMARK(ObservedChangeReachesTenLists)
     ->ArgName("smallFolder")
     ->Arg(0)
@@ -206,6 +327,7 @@ BENCHMARK(ObservedChangeReachesTenLists)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(50);
+BENCHMARK(SweepAtStartBesideWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(MessagesLackingBytes)
     ->ArgName("allWhole")
     ->Arg(0)

@@ -2,15 +2,13 @@
 // beside loops that write the same bytes into every file themselves. The ratio of the first to the others is
 // the price of never showing a torn file and of keeping one file per message.
 #include "TolmoStore/MailTree.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,14 +63,7 @@ void WriteEveryFile(benchmark::State& state) {
         state.ResumeTiming();
         for (int uid = 1; uid <= messageCount; ++uid) {
             for (const fs::path& directory : directories) {
-                const fs::path file = directory / (std::to_string(uid) + ".eml");
-                const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                if (descriptor < 0 ||
-                    ::write(descriptor, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-                    std::abort();
-                if (flush)
-                    ::fdatasync(descriptor);
-                ::close(descriptor);
+                tolmo::testing::writeFilePlainly(directory / (std::to_string(uid) + ".eml"), bytes, flush);
             }
         }
         state.PauseTiming();

@@ -4,11 +4,13 @@
 #include "TolmoStore/Database/Statement.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -84,6 +86,11 @@ public:
     std::int64_t changes() const;
     bool isInTransaction() const;
 
+    // Work for once the running write has committed, in the order given; the pool drops it when the write
+    // rolls back. Its failures are its own: the commit stands.
+    void afterCommit(std::function<void()> work) { afterCommit_.push_back(std::move(work)); }
+    std::vector<std::function<void()>> takeAfterCommit() { return std::exchange(afterCommit_, {}); }
+
     // Read tracking: while on, the tables every statement run reads are collected.
     void startTrackingReads();
     TableSet stopTrackingReads();
@@ -131,6 +138,7 @@ private:
     TableSet readTables_;
     TableSet changedTables_;
     std::uint64_t changeGeneration_ = 1;
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 } // namespace tolmo

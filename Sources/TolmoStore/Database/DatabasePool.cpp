@@ -52,6 +52,9 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const std::filesystem::path& pa
     auto mode = writer->fetchValue<std::string>("PRAGMA journal_mode = WAL");
     if (!mode || *mode != "wal")
         throw DatabaseError(SQLITE_ERROR, "the database cannot use a write-ahead log");
+    // Each commit waits for its log to reach the disk, whatever default the SQLite at hand was built with:
+    // a commit that returned survives a power cut.
+    writer->execute("PRAGMA synchronous = FULL");
 
     ConnectionOptions readerOptions = writerOptions;
     readerOptions.queryOnly = true;
@@ -147,9 +150,17 @@ void DatabasePool::run(Kind kind, Connection& connection, const Body& body) {
             connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);
+        connection.takeAfterCommit();
         if (changes)
             connection.discardChangedTables();
         throw;
+    }
+    for (const auto& work : connection.takeAfterCommit()) {
+        try {
+            work();
+        } catch (...) {
+            // The commit stands; the work answers for what it leaves.
+        }
     }
     if (changes)
         announce(connection.takeChangedTables());

@@ -40,7 +40,8 @@ struct DatabasePoolOptions {
 // that rolls back tells no one.
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
 public:
-    // Opens or creates the file (0600) in WAL mode with foreign keys enforced on every connection.
+    // Opens or creates the file (0600) in WAL mode with foreign keys enforced on every connection; the writer
+    // syncs the log at every commit (synchronous FULL).
     static std::shared_ptr<DatabasePool> open(const std::filesystem::path& path,
                                               DatabasePoolOptions options = {});
     static std::shared_ptr<DatabasePool> inMemory();

@@ -10,6 +10,10 @@
 namespace tolmo {
 
 void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::string>& directories) {
+    // Every directory the export changed is flushed once at its end, before the update that drops the bodies
+    // from the database commits.
+    TreeChanges changes(tree_.calls());
+    const MailTree tree = tree_.within(changes);
     std::unordered_map<std::int64_t, MailTree::Folder> folders;
     connection.fetchAll(
         "SELECT folder.id, folder.path, folder.uidValidity, account.address FROM folder\n"
@@ -22,7 +26,7 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
             MailTree::Folder folder{row.get<std::string>(3), directory->second};
             folders.emplace(id, folder);
             try {
-                tree_.makeFolder(folder, {row.get<std::string>(1), row.get<std::optional<std::int64_t>>(2)});
+                tree.makeFolder(folder, {row.get<std::string>(1), row.get<std::optional<std::int64_t>>(2)});
             } catch (const std::exception&) {
                 // The folder's files can still be written below; a missing marker is repaired later.
             }
@@ -71,11 +75,13 @@ void BodyExport::run(Connection& connection, const std::map<std::int64_t, std::s
             continue;
         }
         try {
-            tree_.write(*bytes, false, placements);
+            tree.write(*bytes, false, placements);
         } catch (const std::exception&) {
             countFailure();
         }
     }
+    changes.flush();
+    changes.finish();
 }
 
 std::optional<Blob> BodyExport::body(std::int64_t messageID, Connection& connection) const {

@@ -20,7 +20,7 @@ public:
     explicit BodyExport(MailTree tree) : tree_(std::move(tree)) {}
 
     // Runs on the schema update's connection, inside its transaction. `directories` maps folder ids to their
-    // new directories. Throws only when a query fails.
+    // new directories. Throws only when a query fails or the written directories cannot be flushed.
     void run(Connection& connection, const std::map<std::int64_t, std::string>& directories);
 
     // Messages whose body could not be exported.

@@ -2,6 +2,7 @@
 
 #include "TolmoStore/Database/DatabasePool.h"
 #include "TolmoStore/Database/Migrator.h"
+#include "TolmoStore/FileCalls.h"
 #include "TolmoStore/Schema/MigrationError.h"
 
 #include <cerrno>
@@ -27,6 +28,12 @@ std::string describe(std::exception_ptr error) {
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
     return fs::path(path.string() + suffix);
+}
+
+// The file's bytes and its name made durable.
+void flush(const fs::path& file) {
+    FileCalls::system().flushFiles({file});
+    FileCalls::system().flushDirectory(file.parent_path().empty() ? fs::path(".") : file.parent_path());
 }
 
 } // namespace
@@ -73,6 +80,8 @@ void take(DatabasePool& pool, const fs::path& copy) {
     ::close(descriptor);
     pool.writeOutsideTransactionNow(
         [&](Connection& connection) { connection.execute("VACUUM INTO ?", copy.string()); });
+    // The update may start only once the copy it falls back on would outlive a power cut.
+    flush(copy);
 }
 
 void restore(const fs::path& copy, const fs::path& database) {
@@ -83,6 +92,7 @@ void restore(const fs::path& copy, const fs::path& database) {
         removeIfPresent(file);
     fs::copy_file(copy, database);
     fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
+    flush(database);
 }
 
 void removeIfPresent(const fs::path& path) {

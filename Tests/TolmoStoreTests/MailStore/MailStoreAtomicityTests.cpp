@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 using namespace tolmo;
@@ -111,6 +112,17 @@ struct Seeded : MailStoreFixture {
             return dump;
         });
     }
+    // "<folder path>/<uid>" of every copy whose file holds less than its message's row says.
+    std::vector<std::string> copiesLackingTheirBytes() const {
+        return database->writer().readNow([this](Connection& db) {
+            std::vector<std::string> lacking;
+            for (const auto& message : RecordRows::fetchAll<MessageRecord>(db))
+                for (const auto& file : MailStore::placedFiles(*message.id, db))
+                    if (tree.state(file.file) < message.byteState)
+                        lacking.push_back(file.file.folder.directory + "/" + std::to_string(file.file.uid));
+            return lacking;
+        });
+    }
     void saveTree(const std::filesystem::path& to) const {
         std::filesystem::copy(root, to, std::filesystem::copy_options::recursive);
     }
@@ -125,7 +137,8 @@ struct Operation {
     std::function<void(Seeded&)> run;
 };
 
-// Each writing operation, failed at each of its statements in turn, leaves every row as it was.
+// Each writing operation, failed at each of its statements in turn, leaves every row as it was, and every
+// row's copy with its file once the start sweep has run.
 TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) {
     const Operation operations[] = {
         {"addAccount", [](Seeded& s) { s.run(s.store.addAccount(AccountRecord::gmail("new@x.org", 0))); }},
@@ -222,6 +235,9 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
                 break;
             ++failures;
             EXPECT_EQ(seeded.rows(), before) << "failed at statement " << statement;
+            seeded.run(seeded.store.sweepAtStart(seeded.account));
+            EXPECT_THAT(seeded.copiesLackingTheirBytes(), ::testing::IsEmpty())
+                << "failed at statement " << statement << ", then swept as at a start";
             seeded.restoreTree(savedTree);
         }
         EXPECT_GT(failures, 0);
@@ -233,19 +249,25 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
 
 namespace {
 
-// Fails the n-th rename, the step that gives a marker or a message file its name.
-class FailingRename : public FileCalls {
+// Fails the n-th rename or hard link, the steps that give a marker or a message file its name.
+class FailingNaming : public FileCalls {
 public:
     mutable int renamesLeft = 1000;
+    mutable int linksLeft = 1000;
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
         if (--renamesLeft < 0)
             throwFileError(EIO, "rename", from, to);
         FileCalls::rename(from, to);
     }
+    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const override {
+        if (--linksLeft < 0)
+            throwFileError(EIO, "link", existing, link);
+        FileCalls::hardLink(existing, link);
+    }
 };
 
 struct MailStoreTreeFailureTest : ::testing::Test, MailStoreFixture {
-    FailingRename calls;
+    FailingNaming calls;
     MailTree failingTree{root, calls};
     MailStore failing{*database, failingTree};
     std::int64_t account = addAccount();
@@ -263,7 +285,7 @@ TEST_F(MailStoreTreeFailureTest, AFailedTreeStepRollsTheRowsBackAndKeepsTheSteps
     const auto ids = addFolders(account, {"C", "D"});
     insert(ids[0], {incoming(1, "mid:m", 0, "Subject: m\r\n\r\n")});
     insert(ids[1], {incoming(2, "mid:m")});
-    calls.renamesLeft = 1; // the second copy's whole file
+    calls.linksLeft = 1; // the second copy's whole file
     EXPECT_THROW(run(failing.storeMessage(bytes("whole"), "p", false, messageID("mid:m"))),
                  std::filesystem::filesystem_error);
     EXPECT_EQ(messages().front().byteState, ByteState::headers);

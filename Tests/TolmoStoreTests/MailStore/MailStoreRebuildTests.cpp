@@ -205,12 +205,6 @@ TEST_F(MailStoreRebuildTest, AnyFailureRollsTheRebuildBack) {
     writeFile(fileOf(inbox, 5), wholeText("Unread", "<c@x.org>"));
     const auto before = rows();
 
-    // Two markers naming one path.
-    tree.makeFolder(folder("Twin"), {"Work", 7});
-    EXPECT_ANY_THROW(run(store.rebuildAccount(account, reader)));
-    EXPECT_EQ(rows(), before);
-    std::filesystem::remove_all(tree.url(folder("Twin")));
-
     // A header read that fails (a reader of the engine never does; any failing step is alike).
     const MailRebuild::HeaderReader failing = [](std::span<const std::uint8_t> bytes) {
         auto fields = readHeaderFields(bytes);
@@ -401,11 +395,11 @@ TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatT
                     std::tie(source.order, source.uid) < std::tie(first->second.order, first->second.uid))
                     first->second = source;
                 const auto& original = originals.at(placement.messageID);
-                MessageRecord message(
-                    account, "", std::nullopt,
-                    {original.messageIDHeader, original.references, original.subject, original.senderName,
-                     original.senderAddress, original.recipients, original.copyRecipients, std::nullopt},
-                    original.sentAt, std::int64_t(std::filesystem::file_size(file)), std::nullopt);
+                MessageRecord message(account, "", std::nullopt,
+                                      {original.messageIDHeader, original.references, original.subject,
+                                       original.senderName, original.senderAddress, original.recipients,
+                                       original.copyRecipients, std::nullopt},
+                                      original.sentAt, original.size, std::nullopt);
                 message.byteState = state;
                 message.identity = MessageIdentity::of(std::nullopt, original.messageIDHeader, "", 0, 0);
                 if (message.identity.starts_with("uid:"))
@@ -468,6 +462,41 @@ TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatT
         ASSERT_NE(found, actual.end());
         EXPECT_EQ(found->second, entry);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailStoreRebuildTest, AHeaderBlockGivesBackTheSizeOfItsWholeMessage) {
+    const auto inbox = openFolder("INBOX");
+    auto arrived = incoming(1, "mid:<a@x.org>", 0, headerText("A", "<a@x.org>"));
+    arrived.size = 7496;
+    auto fetched = incoming(2, "mid:<b@x.org>");
+    fetched.size = 12000;
+    insert(inbox, {arrived, fetched});
+    run(store.storeMessage(bytes(wholeText("B", "<b@x.org>")), "", false, messageID("mid:<b@x.org>")));
+    run(store.replaceWithHeaderBlock(bytes(headerText("B", "<b@x.org>")), messageID("mid:<b@x.org>")));
+
+    rebuildFolder(inbox);
+
+    EXPECT_EQ(messageWithIdentity("mid:<a@x.org>")->size, 7496) << "an arrived header block";
+    EXPECT_EQ(messageWithIdentity("mid:<b@x.org>")->size, 12000) << "a pruned whole message";
+    EXPECT_EQ(messageWithIdentity("mid:<b@x.org>")->byteState, ByteState::headers);
+}
+
+TEST_F(MailStoreRebuildTest, TwoMarkersNamingOnePathMakeOneFolderOfTheDirectoryHoldingMoreFiles) {
+    const auto work = openFolder("Work");
+    insert(work, {incoming(2, "mid:<b@x.org>", 0, headerText("B", "<b@x.org>"))});
+    tree.makeFolder(folder("Twin"), {"Work", 100}); // walked first, holding nothing
+
+    run(store.rebuildAccount(account, reader));
+
+    const auto folders = run(store.folders(account));
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders.front().directory, "Work");
+    EXPECT_EQ(placements(*folders.front().id).size(), 1u);
+    EXPECT_TRUE(tree.listing(folder("Twin"))) << "the other directory is left as it is";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tree's writes cut short at every step in turn, as by a power cut: a reader never meets a torn message
 // file or marker, and after the sweep at the next start the same write again gives the tree a clean run
 // gives.
+#include "CrashingFileCalls.h"
 #include "MailTreeFixture.h"
 
 #include <algorithm>
@@ -14,60 +15,6 @@ namespace {
 
 using namespace tolmo::testing;
 namespace fs = std::filesystem;
-
-// Carries out `stepsBeforeCrash` changing calls, then fails that one and every one after it, as a stopped
-// machine would: cleanup after the failure does not happen either. A write that is cut leaves half its bytes.
-class CrashingFileCalls : public FileCalls {
-public:
-    explicit CrashingFileCalls(int stepsBeforeCrash) : stepsLeft_(stepsBeforeCrash) {}
-    bool crashed() const { return crashed_; }
-
-    void makeDirectories(const fs::path& path) const override {
-        step(path);
-        FileCalls::makeDirectories(path);
-    }
-    void writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const override {
-        if (stepsLeft_ == 0 && !crashed_)
-            FileCalls::writeNewFile(path, bytes.first(bytes.size() / 2));
-        step(path);
-        FileCalls::writeNewFile(path, bytes);
-    }
-    void hardLink(const fs::path& existing, const fs::path& link) const override {
-        step(link);
-        FileCalls::hardLink(existing, link);
-    }
-    void rename(const fs::path& from, const fs::path& to) const override {
-        step(to);
-        FileCalls::rename(from, to);
-    }
-    void renameWithoutReplacing(const fs::path& from, const fs::path& to) const override {
-        step(to);
-        FileCalls::renameWithoutReplacing(from, to);
-    }
-    void unlinkIfPresent(const fs::path& path) const override {
-        step(path);
-        FileCalls::unlinkIfPresent(path);
-    }
-    bool removeEmptyDirectory(const fs::path& path) const override {
-        step(path);
-        return FileCalls::removeEmptyDirectory(path);
-    }
-    void removeAll(const fs::path& path) const override {
-        step(path);
-        FileCalls::removeAll(path);
-    }
-
-private:
-    void step(const fs::path& path) const {
-        if (!crashed_ && stepsLeft_-- > 0)
-            return;
-        crashed_ = true;
-        throwFileError(EIO, "stopped", path);
-    }
-
-    mutable int stepsLeft_;
-    mutable bool crashed_ = false;
-};
 
 bool isReadByOthers(const std::string& relativePath) {
     const std::string name = fs::path(relativePath).filename().string();

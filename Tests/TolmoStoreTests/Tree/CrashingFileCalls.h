@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TolmoStore/FileCalls.h"
+
+#include <cerrno>
+#include <filesystem>
+
+namespace tolmo::testing {
+
+// Carries out `stepsBeforeCrash` changing calls, then fails that one and every one after it, as a stopped
+// machine would: cleanup after the failure does not happen either. A write that is cut leaves half its bytes.
+class CrashingFileCalls : public FileCalls {
+public:
+    explicit CrashingFileCalls(int stepsBeforeCrash) : stepsLeft_(stepsBeforeCrash) {}
+    bool crashed() const { return crashed_; }
+
+    void makeDirectories(const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::makeDirectories(path);
+    }
+    void writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const override {
+        cutWrite(path, bytes);
+        FileCalls::writeNewFile(path, bytes);
+    }
+    void createFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const override {
+        cutWrite(path, bytes);
+        FileCalls::createFile(path, bytes);
+    }
+    void flushFiles(const std::vector<std::filesystem::path>& paths) const override {
+        step(paths.empty() ? std::filesystem::path() : paths.front());
+        FileCalls::flushFiles(paths);
+    }
+    void flushDirectory(const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::flushDirectory(path);
+    }
+    bool setAttribute(const std::filesystem::path& path, const char* name,
+                      std::string_view value) const override {
+        step(path);
+        return FileCalls::setAttribute(path, name, value);
+    }
+    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const override {
+        step(link);
+        FileCalls::hardLink(existing, link);
+    }
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+        step(to);
+        FileCalls::rename(from, to);
+    }
+    void renameWithoutReplacing(const std::filesystem::path& from,
+                                const std::filesystem::path& to) const override {
+        step(to);
+        FileCalls::renameWithoutReplacing(from, to);
+    }
+    void unlinkIfPresent(const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::unlinkIfPresent(path);
+    }
+    bool removeEmptyDirectory(const std::filesystem::path& path) const override {
+        step(path);
+        return FileCalls::removeEmptyDirectory(path);
+    }
+    void removeAll(const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::removeAll(path);
+    }
+
+private:
+    void cutWrite(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {
+        if (stepsLeft_ == 0 && !crashed_)
+            FileCalls::createFile(path, bytes.first(bytes.size() / 2));
+        step(path);
+    }
+    void step(const std::filesystem::path& path) const {
+        if (!crashed_ && stepsLeft_-- > 0)
+            return;
+        crashed_ = true;
+        throwFileError(EIO, "stopped", path);
+    }
+
+    mutable int stepsLeft_;
+    mutable bool crashed_ = false;
+};
+
+} // namespace tolmo::testing
