@@ -25,8 +25,9 @@ asio::awaitable<bool> run(Clock::Duration duration, Clock& clock,
     };
     // wait_for_one cancels the other child and waits for both before it completes.
     auto [order, operationError, finished, sleepError, slept] =
-        co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, finishing(), asio::deferred),
-                                                         asio::co_spawn(executor, sleeping(), asio::deferred))
+        co_await asio::experimental::make_parallel_group(
+            asio::co_spawn(executor, finishing(), asio::deferred),
+            asio::co_spawn(executor, sleeping(), asio::deferred))
             .async_wait(asio::experimental::wait_for_one(), asio::deferred);
     (void)sleepError;
     (void)slept;

@@ -16,11 +16,13 @@ TEST(IMAPErrors, eachCaseGivesItsSentenceWithoutItsText) {
         {IMAPConnectionFailure::broken("Connection reset by peer").userMessage(),
          "The connection to the mail server broke off."},
         {IMAPConnectionFailure::closed().userMessage(), "The connection to the mail server was closed."},
-        {IMAPConnectionFailure::timedOut().userMessage(), "The mail server did not answer within 120 seconds."},
+        {IMAPConnectionFailure::timedOut().userMessage(),
+         "The mail server did not answer within 120 seconds."},
         {IMAPSessionError::signInRefused("[AUTHENTICATIONFAILED] no").userMessage(),
          "The mail server refused the sign-in."},
         {IMAPSessionError::commandFailed("NO nope").userMessage(), "The mail server refused a command."},
-        {IMAPSessionError::greetingRefused("go away").userMessage(), "The mail server refused the connection."},
+        {IMAPSessionError::greetingRefused("go away").userMessage(),
+         "The mail server refused the connection."},
         {IMAPSessionError::missingUIDValidity().userMessage(),
          "The mail server did not say how it numbers the messages of a folder."},
         {IMAPSessionError::idleUnavailable().userMessage(),
@@ -28,7 +30,8 @@ TEST(IMAPErrors, eachCaseGivesItsSentenceWithoutItsText) {
         {IMAPSessionError::closed().userMessage(), "The connections to the mail server were closed."},
         {IMAPSessionError::startTLSUnavailable().userMessage(),
          "The mail server does not offer a secure connection (STARTTLS)."},
-        {IMAPSessionError::loginDisabled().userMessage(), "The mail server does not accept a password sign-in."},
+        {IMAPSessionError::loginDisabled().userMessage(),
+         "The mail server does not accept a password sign-in."},
     };
     for (const auto& [message, sentence] : cases)
         EXPECT_EQ(message, sentence);
@@ -61,7 +64,8 @@ TEST(IMAPErrors, theLogFormNamesTheCaseAndQuotesTheText) {
 
 TEST(IMAPErrors, aStatusResponseGivesItsTextWithoutStatusOrCode) {
     EXPECT_EQ(errorText(UntaggedStatus{Status::bye, {std::nullopt, "shutting down"}}), "shutting down");
-    EXPECT_EQ(errorText(UntaggedStatus{Status::preauth, {OtherCode{"ALERT"}, "welcome back"}}), "welcome back");
+    EXPECT_EQ(errorText(UntaggedStatus{Status::preauth, {OtherCode{"ALERT"}, "welcome back"}}),
+              "welcome back");
     EXPECT_EQ(statusText(TaggedResponse{"A1", Status::no, {OtherCode{"AUTHENTICATIONFAILED"}, "bad"}}),
               "NO [AUTHENTICATIONFAILED] bad");
     EXPECT_EQ(statusText(TaggedResponse{"A1", Status::bad, {std::nullopt, ""}}), "BAD");

@@ -7,9 +7,7 @@
 namespace tolmo::imap {
 namespace {
 
-template <class... Visitors> struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
+template <class... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
 template <class... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // The text in double quotes with the escapes of a string literal.
@@ -17,11 +15,21 @@ std::string quoted(const std::string& text) {
     std::string result = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': result += "\\\""; break;
-        case '\\': result += "\\\\"; break;
-        case '\n': result += "\\n"; break;
-        case '\r': result += "\\r"; break;
-        case '\t': result += "\\t"; break;
+        case '"':
+            result += "\\\"";
+            break;
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char escape[8];
@@ -37,11 +45,16 @@ std::string quoted(const std::string& text) {
 
 const char* statusWord(Status status) {
     switch (status) {
-    case Status::ok: return "OK";
-    case Status::no: return "NO";
-    case Status::bad: return "BAD";
-    case Status::bye: return "BYE";
-    case Status::preauth: return "PREAUTH";
+    case Status::ok:
+        return "OK";
+    case Status::no:
+        return "NO";
+    case Status::bad:
+        return "BAD";
+    case Status::bye:
+        return "BYE";
+    case Status::preauth:
+        return "PREAUTH";
     }
     return "";
 }
@@ -64,10 +77,14 @@ std::string codeText(const ResponseCode& code) {
 IMAPConnectionFailure::IMAPConnectionFailure(Kind kind, std::string text)
     : Error([kind] {
           switch (kind) {
-          case Kind::unreachable: return std::string("The mail server could not be reached.");
-          case Kind::broken: return std::string("The connection to the mail server broke off.");
-          case Kind::closed: return std::string("The connection to the mail server was closed.");
-          case Kind::timedOut: break;
+          case Kind::unreachable:
+              return std::string("The mail server could not be reached.");
+          case Kind::broken:
+              return std::string("The connection to the mail server broke off.");
+          case Kind::closed:
+              return std::string("The connection to the mail server was closed.");
+          case Kind::timedOut:
+              break;
           }
           return "The mail server did not answer within " + std::to_string(TransportTimeout::bound.count()) +
                  " seconds.";
@@ -89,10 +106,14 @@ IMAPConnectionFailure IMAPConnectionFailure::timedOut() {
 
 std::string IMAPConnectionFailure::logForm() const {
     switch (kind_) {
-    case Kind::unreachable: return "unreachable(" + quoted(text_) + ")";
-    case Kind::broken: return "broken(" + quoted(text_) + ")";
-    case Kind::closed: return "closed";
-    case Kind::timedOut: return "timedOut";
+    case Kind::unreachable:
+        return "unreachable(" + quoted(text_) + ")";
+    case Kind::broken:
+        return "broken(" + quoted(text_) + ")";
+    case Kind::closed:
+        return "closed";
+    case Kind::timedOut:
+        return "timedOut";
     }
     return {};
 }
@@ -143,17 +164,16 @@ bool isConnectionLoss(const std::exception_ptr& error) noexcept {
 }
 
 std::string errorText(const Response& response) {
-    return std::visit(Overloaded{
-                          [](const UntaggedStatus& status) { return status.text.text; },
-                          [](const TaggedResponse& tagged) { return tagged.tag + " " + statusText(tagged); },
-                          [](const CapabilityResponse&) -> std::string { return "untagged CAPABILITY"; },
-                          [](const ContinuationRequest& request) {
-                              return "continuation request " + textOf(request.text);
-                          },
-                          [](const ParseError& error) { return "unreadable response: " + error.reason; },
-                          [](const auto&) -> std::string { return "untagged data"; },
-                      },
-                      response);
+    return std::visit(
+        Overloaded{
+            [](const UntaggedStatus& status) { return status.text.text; },
+            [](const TaggedResponse& tagged) { return tagged.tag + " " + statusText(tagged); },
+            [](const CapabilityResponse&) -> std::string { return "untagged CAPABILITY"; },
+            [](const ContinuationRequest& request) { return "continuation request " + textOf(request.text); },
+            [](const ParseError& error) { return "unreadable response: " + error.reason; },
+            [](const auto&) -> std::string { return "untagged data"; },
+        },
+        response);
 }
 
 std::string statusText(const TaggedResponse& response) {
