@@ -6,7 +6,6 @@
 #include "TolmoSMTP/SubmissionServer.h"
 #include "TolmoTransport/NetworkChannel.h"
 #include "TolmoTransport/TLSClient.h"
-#include "TolmoTransport/TransportErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -39,11 +38,13 @@ TLSClient tlsClientFor(const NetworkSMTPTransport::Options& options) {
 struct NetworkSMTPTransport::Connection {
     Connection(asio::any_io_executor executor, const Options& options)
         : tls(tlsClientFor(options)), stream(executor, tls.context()),
-          clock(options.clock ? options.clock : std::make_shared<SystemClock>()) {}
+          clock(options.clock ? options.clock : std::make_shared<SystemClock>()),
+          nameResolver(options.nameResolver) {}
 
     TLSClient tls;
     ssl::stream<tcp::socket> stream;
     std::shared_ptr<Clock> clock;
+    NameResolver nameResolver;
     SMTPReplyReader reader;
     std::array<char, 64 * 1024> readBuffer;
     std::optional<SMTPTransportError> failure;
@@ -68,8 +69,8 @@ struct NetworkSMTPTransport::Connection {
 asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::string& host, std::uint16_t port) {
     if (host.empty())
         throw SMTPTransportError::failed("No mail server host name was given.");
-    tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto endpoints = co_await resolver.async_resolve(host, std::to_string(port), asio::use_awaitable);
+    // Abandoned, not awaited, when the bound fires during a lookup that hangs.
+    auto endpoints = co_await lookUpName(host, port, nameResolver);
     co_await asio::async_connect(stream.lowest_layer(), endpoints, asio::use_awaitable);
 
     SSL* session = stream.native_handle();
@@ -167,8 +168,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
         std::rethrow_exception(error);
     } catch (const SMTPTransportError& transportError) {
         end(transportError);
-    } catch (const TLSSetupError& setupError) {
-        end(SMTPTransportError::failed(setupError.userMessage()));
+    } catch (const Error& ownError) {
+        end(SMTPTransportError::failed(ownError.userMessage())); // a whole sentence already
     } catch (const boost::system::system_error& systemError) {
         end(isEndOfStream(systemError.code())
                 ? SMTPTransportError::closed()
