@@ -14,9 +14,9 @@ namespace tolmo {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-ChannelOpener ChannelOpener::network(NameLookup lookup) {
+ChannelOpener ChannelOpener::network(NameResolver resolver) {
     ChannelOpener opener;
-    opener.lookup_ = std::move(lookup);
+    opener.resolver_ = std::move(resolver);
     return opener;
 }
 
@@ -49,7 +49,7 @@ asio::awaitable<std::shared_ptr<NetworkChannel>> ChannelOpener::open(std::string
     std::string lastFailure = "no address was found";
 
     auto connecting = [&]() -> asio::awaitable<void> {
-        auto endpoints = co_await lookup_(host, port);
+        auto endpoints = co_await lookUpName(host, port, resolver_);
         for (const auto& endpoint : endpoints) {
             boost::system::error_code ignored;
             socket->close(ignored);
@@ -84,13 +84,8 @@ asio::awaitable<std::shared_ptr<NetworkChannel>> ChannelOpener::open(std::string
         throw ChannelOpeningError("The connection to " + host + " port " + std::to_string(port) +
                                   " was not made within " + std::to_string(connectLimit.count()) +
                                   " seconds.");
-    if (connectError) {
-        try {
-            std::rethrow_exception(connectError);
-        } catch (const boost::system::system_error& error) {
-            throw ChannelOpeningError("Could not find " + host + ": " + error.code().message() + ".");
-        }
-    }
+    if (connectError)
+        std::rethrow_exception(connectError);
     co_return std::make_shared<NetworkChannel>(std::move(*socket), strand);
 }
 

@@ -4,7 +4,7 @@
 // clock. Or hands out a channel that is already open, for a caller that made it itself.
 
 #include "TolmoPlatform/Clock.h"
-#include "TolmoTransport/NameLookup.h"
+#include "TolmoPlatform/NameLookup.h"
 #include "TolmoTransport/NetworkChannel.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -20,7 +20,8 @@ class ChannelOpener {
 public:
     static constexpr std::chrono::seconds connectLimit{120};
 
-    static ChannelOpener network(NameLookup lookup = systemNameLookup());
+    // Names are looked up with `resolver`, the system's when empty.
+    static ChannelOpener network(NameResolver resolver = {});
     static ChannelOpener handing(std::shared_ptr<NetworkChannel> channel);
 
     // The same, connecting from this local address (a client that must not look like a loopback one).
@@ -29,15 +30,15 @@ public:
     // Absent for a channel that is handed out.
     std::optional<Clock::Duration> connectTimeout() const;
 
-    // The connected channel. Throws ChannelOpeningError when the name does not resolve, every address
-    // refuses, or the bound passes first.
+    // The connected channel. Throws NameLookupError when the name does not resolve, ChannelOpeningError
+    // when every address refuses or the bound passes first; a lookup that hangs is left behind.
     boost::asio::awaitable<std::shared_ptr<NetworkChannel>> open(std::string host, std::uint16_t port,
                                                                  Clock& clock) const;
 
 private:
     ChannelOpener() = default;
 
-    NameLookup lookup_;
+    NameResolver resolver_;
     std::optional<boost::asio::ip::address> source_;
     std::shared_ptr<NetworkChannel> given_;
 };

@@ -18,6 +18,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <future>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
@@ -84,23 +85,21 @@ TEST(ChannelOpener, aPortThatRefusesFailsTheOpeningWithItsReason) {
     }
 }
 
-TEST(ChannelOpener, aLookupThatNeverAnswersEndsTheOpeningWhenTheBoundPasses) {
+TEST(ChannelOpener, aLookupThatNeverAnswersIsLeftWhenTheBoundPasses) {
     ManualClock clock;
-    bool lookupEnded = false;
-    auto hanging = [&](const std::string&, std::uint16_t) -> asio::awaitable<std::vector<tcp::endpoint>> {
-        try {
-            co_await clock.sleep(std::chrono::hours(24 * 365));
-        } catch (const CancellationError&) {
-            lookupEnded = true;
-        }
-        co_return std::vector<tcp::endpoint>{};
+    // A resolver that blocks until the test ends, like a name server that never answers.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto hanging = [released](const std::string&, std::uint16_t) -> ResolvedEndpoints {
+        released.wait();
+        return {};
     };
     runBlocking([&]() -> asio::awaitable<void> {
         auto opening = Task<std::shared_ptr<NetworkChannel>>::start(
             co_await asio::this_coro::executor, [&]() -> asio::awaitable<std::shared_ptr<NetworkChannel>> {
                 co_return co_await ChannelOpener::network(hanging).open("mail.example.test", 993, clock);
             });
-        while (clock.sleeperCount() < 2)
+        while (clock.sleeperCount() < 1)
             co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
         clock.advance(119s);
         co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
@@ -114,17 +113,16 @@ TEST(ChannelOpener, aLookupThatNeverAnswersEndsTheOpeningWhenTheBoundPasses) {
                       "The connection to mail.example.test port 993 was not made within 120 seconds.");
         }
     });
-    EXPECT_TRUE(lookupEnded);
+    release->set_value();
 }
 
 TEST(ChannelOpener, aNameThatDoesNotResolveFailsTheOpening) {
     ManualClock clock;
-    auto unknown = [](const std::string&, std::uint16_t) -> asio::awaitable<std::vector<tcp::endpoint>> {
-        throw boost::system::system_error(asio::error::host_not_found);
-        co_return std::vector<tcp::endpoint>{};
+    auto unknown = [](const std::string& host, std::uint16_t) -> ResolvedEndpoints {
+        throw NameLookupError(host, "no such host");
     };
     auto opener = ChannelOpener::network(unknown);
-    EXPECT_THROW(runBlocking([&]() { return opener.open("nowhere.test", 993, clock); }), ChannelOpeningError);
+    EXPECT_THROW(runBlocking([&]() { return opener.open("nowhere.test", 993, clock); }), NameLookupError);
 }
 
 TEST(ChannelOpener, aHandedChannelIsGivenOutWithoutATimeLimit) {
