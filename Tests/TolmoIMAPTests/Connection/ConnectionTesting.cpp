@@ -23,25 +23,43 @@ asio::awaitable<void> settleUntil(std::function<bool()> ready) {
         co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
 }
 
-ScriptRun playScript(std::vector<std::string> script,
-                     std::function<asio::awaitable<void>(std::shared_ptr<NetworkChannel>)> client) {
+ScriptRun playServer(std::vector<std::string> script, ScriptedIMAPServer::Identity identity,
+                     std::function<asio::awaitable<void>(std::uint16_t port)> client) {
     asio::io_context context;
-    ScriptedIMAPServer server(context.get_executor(), std::move(script));
+    ScriptedIMAPServer server(context.get_executor(), std::move(script), std::move(identity));
     ScriptRun result;
     runBlocking(context, [&]() -> asio::awaitable<void> {
         auto serving = Task<void>::start(context.get_executor(), [&]() { return server.serve(); });
-        SystemClock clock;
-        auto channel = co_await ChannelOpener::network().open("127.0.0.1", server.port(), clock);
         try {
-            co_await client(channel);
+            co_await client(server.port());
         } catch (...) {
             result.error = std::current_exception();
         }
-        channel->close();
-        co_await serving.value();
+        try {
+            co_await serving.value();
+        } catch (...) {
+        }
     });
     result.transcript = server.transcript;
     return result;
+}
+
+ScriptRun playScript(std::vector<std::string> script,
+                     std::function<asio::awaitable<void>(std::shared_ptr<NetworkChannel>)> client) {
+    return playServer(std::move(script), ScriptedIMAPServer::standardIdentity(),
+                      [&](std::uint16_t port) -> asio::awaitable<void> {
+                          SystemClock clock;
+                          auto channel = co_await ChannelOpener::network().open("127.0.0.1", port, clock);
+                          std::exception_ptr error;
+                          try {
+                              co_await client(channel);
+                          } catch (...) {
+                              error = std::current_exception();
+                          }
+                          channel->close();
+                          if (error)
+                              std::rethrow_exception(error);
+                      });
 }
 
 ScriptRun playConnection(std::vector<std::string> script, std::shared_ptr<Clock> clock,

@@ -15,19 +15,29 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 struct ScriptedIMAPServer::State {
-    explicit State(asio::any_io_executor executor)
+    State(asio::any_io_executor executor, const Identity& identity)
         : tls(asio::ssl::context::tls_server),
           acceptor(executor, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-        const auto& certificates = testing::TestCertificates::shared();
-        tls.use_certificate_chain_file(certificates.server.string());
-        tls.use_private_key_file(certificates.serverKey.string(), asio::ssl::context::pem);
+        tls.use_certificate_chain_file(identity.certificate);
+        tls.use_private_key_file(identity.key, asio::ssl::context::pem);
+        if (identity.onlyTLS11) {
+            SSL_CTX_set_security_level(tls.native_handle(), 0);
+            SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_1_VERSION);
+            SSL_CTX_set_max_proto_version(tls.native_handle(), TLS1_1_VERSION);
+        }
     }
     asio::ssl::context tls;
     tcp::acceptor acceptor;
 };
 
-ScriptedIMAPServer::ScriptedIMAPServer(asio::any_io_executor executor, std::vector<std::string> script)
-    : state_(std::make_unique<State>(executor)), script_(std::move(script)) {}
+ScriptedIMAPServer::Identity ScriptedIMAPServer::standardIdentity() {
+    const auto& certificates = testing::TestCertificates::shared();
+    return {certificates.server.string(), certificates.serverKey.string()};
+}
+
+ScriptedIMAPServer::ScriptedIMAPServer(asio::any_io_executor executor, std::vector<std::string> script,
+                                       Identity identity)
+    : state_(std::make_unique<State>(executor, identity)), script_(std::move(script)) {}
 
 ScriptedIMAPServer::~ScriptedIMAPServer() = default;
 

@@ -11,8 +11,8 @@
 // same notation, a client line that differs from the script as "C? <line>", and "closed" when the client
 // closed the connection first.
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +22,15 @@ namespace tolmo::imap::test {
 
 class ScriptedIMAPServer {
 public:
-    ScriptedIMAPServer(boost::asio::any_io_executor executor, std::vector<std::string> script);
+    // The certificate "TLS" presents; by default the tests' certificate for localhost and 127.0.0.1.
+    struct Identity {
+        std::string certificate, key;
+        bool onlyTLS11 = false;
+    };
+    static Identity standardIdentity();
+
+    ScriptedIMAPServer(boost::asio::any_io_executor executor, std::vector<std::string> script,
+                       Identity identity = standardIdentity());
     ~ScriptedIMAPServer();
 
     std::uint16_t port() const;
