@@ -233,10 +233,12 @@ asio::awaitable<TaggedResponse> IMAPClientConnection::authenticate(std::string m
         co_await conversation.send(std::move(message));
         for (;;) {
             auto response = co_await nextOf(turn.responses);
-            if (auto* challenge = std::get_if<AuthenticationChallenge>(&response))
-                co_await conversation.send(ContinuationAnswer{answer(challenge->bytes)});
-            else if (auto* tagged = std::get_if<TaggedResponse>(&response))
+            if (auto* challenge = std::get_if<AuthenticationChallenge>(&response)) {
+                ClientMessage reply = ContinuationAnswer{answer(challenge->bytes)};
+                co_await conversation.send(std::move(reply));
+            } else if (auto* tagged = std::get_if<TaggedResponse>(&response)) {
                 co_return *tagged;
+            }
         }
     });
 }
@@ -251,7 +253,8 @@ asio::awaitable<TaggedResponse> IMAPClientConnection::append(Bytes message, Appe
         checkEncodable(begin);
         co_await conversation.send(std::move(start));
         co_await conversation.send(std::move(begin));
-        co_await conversation.send(AppendBytes{std::move(message)});
+        ClientMessage bytes = AppendBytes{std::move(message)};
+        co_await conversation.send(std::move(bytes));
         co_await conversation.send(AppendEndMessage{});
         co_await conversation.send(AppendFinish{});
         co_return co_await taggedOf(turn.responses);
@@ -272,7 +275,8 @@ asio::awaitable<void> IMAPClientConnection::leaveIdle() {
 asio::awaitable<void> IMAPClientConnection::idle(IdleBody body) {
     auto& conversation = *pieces_->conversation;
     co_await exchange([&](IMAPConversation::Turn& turn) -> asio::awaitable<bool> {
-        co_await conversation.send(TaggedCommand{turn.tag, IdleCommand{}});
+        ClientMessage idle = TaggedCommand{turn.tag, IdleCommand{}};
+        co_await conversation.send(std::move(idle));
         std::exception_ptr bodyError;
         try {
             co_await body(turn.responses);

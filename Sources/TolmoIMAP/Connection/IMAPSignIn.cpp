@@ -57,20 +57,25 @@ asio::awaitable<void> signIn(IMAPClientConnection& connection, MailCredential cr
     if (const auto* oauth = std::get_if<OAuthCredential>(&credential)) {
         // An OAuth credential always signs in with XOAUTH2, announced or not.
         std::string response = "user=" + oauth->user + "\x01" + "auth=Bearer " + oauth->token + "\x01\x01";
-        co_await authenticate(connection, "XOAUTH2", std::move(response), capabilities, {oauth->token});
+        std::vector<std::string> secrets{oauth->token};
+        co_await authenticate(connection, "XOAUTH2", std::move(response), capabilities, std::move(secrets));
         co_return;
     }
     const auto& password = std::get<PasswordCredential>(credential);
     if (capabilities.contains("AUTH=PLAIN")) {
         std::string response = std::string(1, '\0') + password.user + std::string(1, '\0') + password.secret;
-        co_await authenticate(connection, "PLAIN", std::move(response), capabilities, {password.secret});
+        std::vector<std::string> secrets{password.secret};
+        co_await authenticate(connection, "PLAIN", std::move(response), capabilities, std::move(secrets));
         co_return;
     }
     if (capabilities.contains("LOGINDISABLED"))
         throw IMAPSessionError::loginDisabled();
-    auto tagged = co_await connection.run(LoginCommand{password.user, password.secret}, {});
-    if (tagged.status != Status::ok)
-        throw IMAPSessionError::signInRefused(refusalText(tagged.text.text, {password.secret}));
+    Command login = LoginCommand{password.user, password.secret};
+    auto tagged = co_await connection.run(std::move(login), {});
+    if (tagged.status != Status::ok) {
+        std::vector<std::string> secrets{password.secret};
+        throw IMAPSessionError::signInRefused(refusalText(tagged.text.text, secrets));
+    }
 }
 
 } // namespace tolmo::imap::IMAPSignIn

@@ -24,14 +24,14 @@ asio::awaitable<void> settleUntil(std::function<bool()> ready) {
 }
 
 ScriptRun playServer(std::vector<std::string> script, ScriptedIMAPServer::Identity identity,
-                     std::function<asio::awaitable<void>(std::uint16_t port)> client) {
+                     std::function<asio::awaitable<void>(ScriptedIMAPServer& server)> client) {
     asio::io_context context;
     ScriptedIMAPServer server(context.get_executor(), std::move(script), std::move(identity));
     ScriptRun result;
     runBlocking(context, [&]() -> asio::awaitable<void> {
         auto serving = Task<void>::start(context.get_executor(), [&]() { return server.serve(); });
         try {
-            co_await client(server.port());
+            co_await client(server);
         } catch (...) {
             result.error = std::current_exception();
         }
@@ -47,9 +47,10 @@ ScriptRun playServer(std::vector<std::string> script, ScriptedIMAPServer::Identi
 ScriptRun playScript(std::vector<std::string> script,
                      std::function<asio::awaitable<void>(std::shared_ptr<NetworkChannel>)> client) {
     return playServer(std::move(script), ScriptedIMAPServer::standardIdentity(),
-                      [&](std::uint16_t port) -> asio::awaitable<void> {
+                      [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
                           SystemClock clock;
-                          auto channel = co_await ChannelOpener::network().open("127.0.0.1", port, clock);
+                          auto channel =
+                              co_await ChannelOpener::network().open("127.0.0.1", server.port(), clock);
                           std::exception_ptr error;
                           try {
                               co_await client(channel);

@@ -30,9 +30,9 @@ struct ScriptRun {
 ScriptRun playScript(std::vector<std::string> script,
                      std::function<boost::asio::awaitable<void>(std::shared_ptr<NetworkChannel>)> client);
 
-// Serves `script` as `identity`; `client` gets the server's port.
+// Serves `script` as `identity`; `client` gets the server (its port, whether it has gone silent).
 ScriptRun playServer(std::vector<std::string> script, ScriptedIMAPServer::Identity identity,
-                     std::function<boost::asio::awaitable<void>(std::uint16_t port)> client);
+                     std::function<boost::asio::awaitable<void>(ScriptedIMAPServer& server)> client);
 
 // The same with a connection started on that channel (the greeting, if any, is the script's).
 ScriptRun playConnection(std::vector<std::string> script, std::shared_ptr<Clock> clock,

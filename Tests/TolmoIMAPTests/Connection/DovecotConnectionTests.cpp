@@ -95,7 +95,8 @@ TEST_F(DovecotConnection, passwordAndTokenSignInsOverEitherSecurityAnnounceMoreA
 
             auto signedIn = co_await made.open();
             EXPECT_TRUE(containsAll(signedIn.capabilities, afterSignInOnly)) << test.what;
-            auto folders = co_await IMAPSession::run(*signedIn.connection, ListCommand{{}, bytesOf("*"), {}});
+            Command list = ListCommand{{}, bytesOf("*"), {}};
+            auto folders = co_await IMAPSession::run(*signedIn.connection, std::move(list));
             EXPECT_EQ(folders.status, Status::ok) << test.what;
             co_await IMAPSession::run(*signedIn.connection, LogoutCommand{});
             co_await signedIn.connection->close();

@@ -60,8 +60,9 @@ TEST(IMAPClientConnection, anAppendSendsTheMessageOnlyAfterTheGoAhead) {
         {"C: A1 APPEND Drafts (\\Seen) {5}", "S: + go ahead", "C: hello", "S: A1 OK [APPENDUID 7 12] stored"},
         systemClock(), Opening::afterStartTLS,
         [&](IMAPClientConnection& connection) -> asio::awaitable<void> {
+            AppendDescription description{{"\\Seen"}, {}, 5, false};
             auto tagged =
-                co_await connection.append(bytesOf("hello"), {{"\\Seen"}, {}, 5, false}, bytesOf("Drafts"));
+                co_await connection.append(bytesOf("hello"), std::move(description), bytesOf("Drafts"));
             EXPECT_EQ(tagged.status, Status::ok);
         });
     ASSERT_EQ(run.error, nullptr);

@@ -44,13 +44,14 @@ struct SignIn {
 SignIn signInAgainst(Lines script, MailCredential credential, std::string host = "127.0.0.1",
                      ScriptedIMAPServer::Identity identity = ScriptedIMAPServer::standardIdentity()) {
     SignIn result;
-    result.run =
-        playServer(std::move(script), std::move(identity), [&](std::uint16_t port) -> asio::awaitable<void> {
-            auto made = connector(port, credential, host);
-            auto opened = co_await made.open();
-            result.capabilities = opened.capabilities;
-            co_await opened.connection->close();
-        });
+    result.run = playServer(std::move(script), std::move(identity),
+                            [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                                auto port = server.port();
+                                auto made = connector(port, credential, host);
+                                auto opened = co_await made.open();
+                                result.capabilities = opened.capabilities;
+                                co_await opened.connection->close();
+                            });
     return result;
 }
 
@@ -129,7 +130,8 @@ TEST(IMAPConnector, aPasswordWhereLoginIsDisabledSendsNothingAndClosesTheConnect
 TEST(IMAPConnector, aTokenIsNeverSentToAHostOutsideItsIssuers) {
     std::exception_ptr error;
     auto run = playServer({"TLS", "S: * OK hi"}, ScriptedIMAPServer::standardIdentity(),
-                          [&](std::uint16_t port) -> asio::awaitable<void> {
+                          [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                              auto port = server.port();
                               auto made = connector(port, oauth);
                               made.tokenHosts = IMAPConnector::googleTokenHosts();
                               try {

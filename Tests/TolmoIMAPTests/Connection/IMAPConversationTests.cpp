@@ -27,6 +27,11 @@ asio::awaitable<void> settle() {
 TaggedResponse ok(std::string tag) {
     return {std::move(tag), Status::ok, {std::nullopt, "done"}};
 }
+// A named message, not a braced temporary inside co_await (see Actor.h).
+ClientMessage command(const IMAPConversation::Turn& turn, Command what) {
+    return TaggedCommand{turn.tag, std::move(what)};
+}
+
 Response exists(std::uint32_t count) {
     return ExistsResponse{count};
 }
@@ -122,8 +127,11 @@ TEST(IMAPConversation, theFirstResponseIsTheGreetingWhateverItIs) {
         co_await settle();
         fixture.conversation.deliver(Response(TaggedResponse{"X9", Status::bad, {}}));
         fixture.conversation.deliver(exists(3)); // no command runs: dropped
-        EXPECT_EQ(co_await waiting.value(), Response(TaggedResponse{"X9", Status::bad, {}}));
-        EXPECT_EQ(co_await fixture.conversation.greeting(), Response(TaggedResponse{"X9", Status::bad, {}}));
+        const Response refusal = TaggedResponse{"X9", Status::bad, {}};
+        auto first = co_await waiting.value();
+        auto again = co_await fixture.conversation.greeting();
+        EXPECT_EQ(first, refusal);
+        EXPECT_EQ(again, refusal);
     });
 }
 
@@ -150,8 +158,8 @@ TEST(IMAPConversation, aSendReturnsOnceTheWriterReportedIt) {
     runBlocking([&]() -> asio::awaitable<void> {
         auto writer = fixture.writer(co_await asio::this_coro::executor);
         auto turn = co_await fixture.conversation.beginCommand();
-        co_await fixture.conversation.send(TaggedCommand{turn.tag, NoopCommand{}});
-        co_await fixture.conversation.send(TaggedCommand{turn.tag, NoopCommand{}});
+        co_await fixture.conversation.send(command(turn, NoopCommand{}));
+        co_await fixture.conversation.send(command(turn, NoopCommand{}));
         EXPECT_EQ(fixture.written, (std::vector<std::int64_t>{2, 3})); // 1 was the turn's number
         fixture.conversation.end(IMAPConnectionFailure::closed());
         co_await writer.value(); // the write queue ends with the conversation
@@ -164,7 +172,7 @@ TEST(IMAPConversation, theTimeOutRunsOnlyWhileAnAnswerIsOwed) {
         auto writer = fixture.writer(co_await asio::this_coro::executor);
         EXPECT_FALSE(co_await fixture.expiresWithin(300s)) << "nothing owed before a command";
         auto turn = co_await fixture.conversation.beginCommand();
-        co_await fixture.conversation.send(TaggedCommand{turn.tag, NoopCommand{}});
+        co_await fixture.conversation.send(command(turn, NoopCommand{}));
         fixture.clock.advance(100s);
         fixture.conversation.deliver(exists(1)); // an untagged answer moves the deadline
         EXPECT_FALSE(co_await fixture.expiresWithin(119s));
@@ -175,7 +183,7 @@ TEST(IMAPConversation, theTimeOutRunsOnlyWhileAnAnswerIsOwed) {
         EXPECT_FALSE(co_await fixture.expiresWithin(300s)) << "nothing owed after the answer";
 
         auto owed = co_await fixture.conversation.beginCommand();
-        co_await fixture.conversation.send(TaggedCommand{owed.tag, NoopCommand{}});
+        co_await fixture.conversation.send(command(owed, NoopCommand{}));
         EXPECT_TRUE(co_await fixture.expiresWithin(120s));
         fixture.conversation.end(IMAPConnectionFailure::timedOut());
         co_await writer.value();
@@ -187,7 +195,7 @@ TEST(IMAPConversation, noBoundRunsWhileIdleStandsAndLeavingArmsItAgain) {
     runBlocking([&]() -> asio::awaitable<void> {
         auto writer = fixture.writer(co_await asio::this_coro::executor);
         auto turn = co_await fixture.conversation.beginCommand();
-        co_await fixture.conversation.send(TaggedCommand{turn.tag, IdleCommand{}});
+        co_await fixture.conversation.send(command(turn, IdleCommand{}));
         fixture.conversation.deliver(IdleStarted{});
         co_await fixture.conversation.idleConfirmation();
         fixture.conversation.deliver(exists(4));

@@ -34,12 +34,13 @@ struct Opening {
 Opening openAgainst(Lines script, TransportSecurity security, std::string host = "127.0.0.1",
                     ScriptedIMAPServer::Identity identity = ScriptedIMAPServer::standardIdentity()) {
     Opening opening;
-    opening.run =
-        playServer(std::move(script), std::move(identity), [&](std::uint16_t port) -> asio::awaitable<void> {
-            auto opened = co_await pipeline().open(host, port, security);
-            opening.capabilities = opened.capabilities;
-            co_await opened.connection->close();
-        });
+    opening.run = playServer(std::move(script), std::move(identity),
+                             [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                                 auto port = server.port();
+                                 auto opened = co_await pipeline().open(host, port, security);
+                                 opening.capabilities = opened.capabilities;
+                                 co_await opened.connection->close();
+                             });
     return opening;
 }
 
@@ -213,24 +214,27 @@ TEST(IMAPPipeline, aServerSilentAtTheGreetingOrInTheNegotiationTimesOutOnTheCloc
     };
     for (const auto& test : cases) {
         auto clock = std::make_shared<ManualClock>();
-        bool finishedEarly = false;
-        auto run = playServer(test.script, ScriptedIMAPServer::standardIdentity(),
-                              [&](std::uint16_t port) -> asio::awaitable<void> {
-                                  auto opening = Task<void>::start(
-                                      co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
-                                          co_await pipeline(clock).open("127.0.0.1", port, test.security);
-                                      });
-                                  // Real time passes only for the loopback traffic; the bound is the clock's.
-                                  for (int round = 0; round < 200 && clock->sleeperCount() == 0; ++round)
-                                      co_await settle();
-                                  co_await settle();
-                                  clock->advance(119s);
-                                  co_await settle();
-                                  finishedEarly = opening.isFinished();
-                                  clock->advance(1s);
-                                  co_await opening.value();
-                              });
-        EXPECT_FALSE(finishedEarly) << test.what;
+        Clock::Duration silence{};
+        auto run =
+            playServer(test.script, ScriptedIMAPServer::standardIdentity(),
+                       [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                           auto opening = Task<void>::start(
+                               co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
+                                   co_await pipeline(clock).open("127.0.0.1", server.port(), test.security);
+                               });
+                           co_await settleUntil([&] { return server.silent; });
+                           // The clock moves a second at a time from the server's silence on, so
+                           // the bound is measured from the client's last moment of progress.
+                           while (!opening.isFinished() && silence < 300s) {
+                               co_await settle();
+                               clock->advance(1s);
+                               silence += 1s;
+                               co_await settle();
+                           }
+                           co_await opening.value();
+                       });
+        EXPECT_GE(silence, 120s) << test.what;
+        EXPECT_LE(silence, 125s) << test.what;
         EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::timedOut()) << test.what;
     }
 }
