@@ -7,13 +7,12 @@
 #include "TolmoIMAP/Connection/IMAPSession.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
+#include "TolmoTestSupport/DovecotTestServer.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 using namespace tolmo;
 using namespace tolmo::imap;
@@ -44,17 +43,13 @@ struct Bench {
     std::string failure;
 
     Bench() {
-        auto folder = testing::TestCertificates::shared().authority.parent_path();
-        std::string command = std::string(TOLMO_SOURCE_DIR) + "/scripts/dovecot-test-server " +
-                              std::to_string(getpid()) + " 600 '" + folder.string() + "'";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        unsigned startTLS = 0, tls = 0;
-        if (!pipe || std::fscanf(pipe.get(), "%u %u", &startTLS, &tls) != 2) {
+        const auto& server = testing::DovecotTestServer::shared();
+        if (server.tls == 0) {
             failure = "scripts/dovecot-test-server did not start";
             return;
         }
         IMAPConnector connector{
-            "127.0.0.1", std::uint16_t(tls), TransportSecurity::tls,
+            "127.0.0.1", server.tls, TransportSecurity::tls,
             []() -> asio::awaitable<MailCredential> {
                 co_return PasswordCredential{"tolmo", "test-password"};
             },

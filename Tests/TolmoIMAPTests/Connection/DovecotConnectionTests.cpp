@@ -8,11 +8,10 @@
 #include "TolmoIMAP/Connection/IMAPSignIn.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
+#include "TolmoTestSupport/DovecotTestServer.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tolmo::imap::test {
 namespace {
@@ -20,24 +19,8 @@ namespace {
 namespace asio = boost::asio;
 using Names = std::set<std::string>;
 
-struct DovecotPorts {
-    std::uint16_t startTLS = 0;
-    std::uint16_t tls = 0;
-};
-
-// Started once for the whole suite; it stops itself when this process ends.
-const DovecotPorts& dovecot() {
-    static const DovecotPorts ports = [] {
-        auto folder = testing::TestCertificates::shared().authority.parent_path();
-        std::string command = std::string(TOLMO_SOURCE_DIR) + "/scripts/dovecot-test-server " +
-                              std::to_string(getpid()) + " 120 '" + folder.string() + "'";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        unsigned startTLS = 0, tls = 0;
-        if (!pipe || std::fscanf(pipe.get(), "%u %u", &startTLS, &tls) != 2)
-            return DovecotPorts{};
-        return DovecotPorts{std::uint16_t(startTLS), std::uint16_t(tls)};
-    }();
-    return ports;
+const testing::DovecotTestServer& dovecot() {
+    return testing::DovecotTestServer::shared();
 }
 
 const MailCredential thePassword = PasswordCredential{"tolmo", "test-password"};
