@@ -190,6 +190,8 @@ namespace {
 // The next response of the command, or the stream's failure; a stream that ends without a tagged
 // response ends only for a cancelled caller.
 asio::awaitable<Response> nextOf(AsyncStream<Response>& responses) {
+    if (auto waiting = responses.tryNext())
+        co_return std::move(*waiting);
     auto response = co_await responses.next();
     if (!response)
         throw CancellationError{};
