@@ -6,6 +6,7 @@
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoTransport/BoundedWait.h"
 
 #include <boost/asio/this_coro.hpp>
 #include <gtest/gtest.h>
@@ -169,6 +170,27 @@ TEST(IMAPClientConnection, aSilentServerEndsTheConnectionWhenTheBoundPassesAndCl
             });
         EXPECT_EQ(errorAs<IMAPConnectionFailure>(failure), IMAPConnectionFailure::timedOut()) << test.what;
     }
+}
+
+TEST(IMAPClientConnection, aLogoutUnansweredWithinItsBoundIsAbandonedAndTheConnectionClosed) {
+    auto clock = std::make_shared<ManualClock>();
+    std::optional<bool> answered;
+    auto run = playConnection(
+        {"C: A1 LOGOUT", "Z"}, clock, Opening::afterStartTLS,
+        [&](IMAPClientConnection& connection) -> asio::awaitable<void> {
+            auto goodbye =
+                Task<bool>::start(co_await asio::this_coro::executor, [&]() -> asio::awaitable<bool> {
+                    co_return co_await BoundedWait::run(5s, *clock, [&]() -> asio::awaitable<void> {
+                        co_await connection.run(LogoutCommand{}, {});
+                    });
+                });
+            co_await settleUntil([&] { return clock->sleeperCount() >= 2; });
+            clock->advance(5s);
+            answered = co_await goodbye.value();
+            EXPECT_EQ(connection.conversation().failure(), IMAPConnectionFailure::closed());
+        });
+    EXPECT_EQ(answered, false);
+    EXPECT_EQ(run.transcript, (Lines{"C: A1 LOGOUT", "Z", "closed"}));
 }
 
 TEST(IMAPClientConnection, cancellingARunningCommandClosesTheConnectionButAQueuedOneLeavesItAlone) {
