@@ -173,6 +173,17 @@ public:
         co_return std::nullopt;
     }
 
+    // The next value when one is already waiting, without suspending; nullopt otherwise (the end and an
+    // error are left for next()). For a reader that drains a busy stream without a hop per value.
+    std::optional<T> tryNext() {
+        std::lock_guard lock(state_->core.mutex);
+        if (state_->buffer.empty())
+            return std::nullopt;
+        T value = std::move(state_->buffer.front());
+        state_->buffer.pop_front();
+        return value;
+    }
+
 private:
     explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
 

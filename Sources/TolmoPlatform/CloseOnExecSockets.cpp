@@ -31,6 +31,10 @@ void openCloseOnExec(tcp::acceptor& acceptor, const tcp& protocol) {
     acceptor.assign(protocol, newSocket(protocol));
 }
 
+void openCloseOnExec(tcp::socket& socket, const tcp& protocol) {
+    socket.assign(protocol, newSocket(protocol));
+}
+
 asio::awaitable<tcp::socket> acceptCloseOnExec(tcp::acceptor& acceptor) {
     acceptor.non_blocking(true);
     for (;;) {
@@ -52,7 +56,7 @@ asio::awaitable<void> connectCloseOnExec(tcp::socket& socket, const ResolvedEndp
     for (const auto& endpoint : endpoints) {
         boost::system::error_code ignored;
         socket.close(ignored);
-        socket.assign(endpoint.protocol(), newSocket(endpoint.protocol()));
+        openCloseOnExec(socket, endpoint.protocol());
         try {
             co_await socket.async_connect(endpoint, asio::use_awaitable);
             co_return;

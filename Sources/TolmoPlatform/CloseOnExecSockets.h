@@ -14,6 +14,10 @@ namespace tolmo {
 // Opens `acceptor` for `protocol`; throws boost::system::system_error.
 void openCloseOnExec(boost::asio::ip::tcp::acceptor& acceptor, const boost::asio::ip::tcp& protocol);
 
+// Opens `socket` for `protocol`, for a caller that binds it before connecting; throws
+// boost::system::system_error.
+void openCloseOnExec(boost::asio::ip::tcp::socket& socket, const boost::asio::ip::tcp& protocol);
+
 // The next connection on a listening acceptor; throws boost::system::system_error.
 boost::asio::awaitable<boost::asio::ip::tcp::socket>
 acceptCloseOnExec(boost::asio::ip::tcp::acceptor& acceptor);

@@ -47,6 +47,19 @@ TEST(AsyncStream, DeliversInOrderThenEndsWithItsError) {
     });
 }
 
+TEST(AsyncStream, TryNextTakesOnlyWhatIsWaitingAndLeavesTheEndToNext) {
+    auto [stream, continuation] = AsyncStream<int>::make();
+    EXPECT_EQ(stream.tryNext(), std::nullopt);
+    continuation.yield(1);
+    continuation.yield(2);
+    continuation.finish(std::make_exception_ptr(std::runtime_error("gone")));
+    EXPECT_EQ(stream.tryNext(), 1);
+    EXPECT_EQ(stream.tryNext(), 2);
+    EXPECT_EQ(stream.tryNext(), std::nullopt);
+    auto rest = runBlocking([&]() { return readAll(stream); });
+    EXPECT_EQ(rest, std::vector<std::string>{"error: gone"});
+}
+
 TEST(AsyncStream, AWaitingReaderWakesForEachValue) {
     runBlocking([]() -> awaitable<void> {
         auto [stream, continuation] = AsyncStream<int>::make();

@@ -1,6 +1,6 @@
 #include "ScriptedSMTPServer.h"
 #include "SubmissionConversations.h"
-#include "TestCertificates.h"
+#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"

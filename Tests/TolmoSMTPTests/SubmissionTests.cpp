@@ -1,5 +1,5 @@
 #include "SMTPTestServer.h"
-#include "TestCertificates.h"
+#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
