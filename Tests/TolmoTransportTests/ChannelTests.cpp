@@ -7,6 +7,7 @@
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoTransport/ChannelOpener.h"
 #include "TolmoTransport/StartTLSSwitch.h"
@@ -83,6 +84,17 @@ TEST(ChannelOpener, aPortThatRefusesFailsTheOpeningWithItsReason) {
         EXPECT_EQ(error.userMessage(), "Could not connect to 127.0.0.1 port " + std::to_string(closedPort) +
                                            ": Connection refused.");
     }
+}
+
+TEST(ChannelOpener, itsConnectionIsNotInheritedByProgramsWeStart) {
+    SystemClock clock;
+    asio::io_context context;
+    tcp::acceptor listener(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    auto channel = runBlocking(context, [&]() { return openLocal(listener.local_endpoint().port(), clock); });
+    auto connections = testing::socketsWithPeerPort(listener.local_endpoint().port());
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(testing::isCloseOnExec(connections[0]));
+    channel->close();
 }
 
 TEST(ChannelOpener, aLookupThatNeverAnswersIsLeftWhenTheBoundPasses) {
