@@ -32,10 +32,13 @@ std::optional<std::chrono::system_clock::time_point> DatePattern::read(std::stri
     UDate date = format->parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
-    if (!std::isfinite(date))
+    // A year the time point cannot hold (about 1678 to 2262) is no date, not a wrapped one.
+    using TimePoint = std::chrono::system_clock::time_point;
+    constexpr auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(TimePoint::duration::max());
+    if (!std::isfinite(date) || std::fabs(date) >= static_cast<double>(limit.count()))
         return std::nullopt;
     auto milliseconds = std::chrono::milliseconds(static_cast<long long>(std::llround(date)));
-    return std::chrono::system_clock::time_point(milliseconds);
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(milliseconds));
 }
 
 } // namespace tolmo

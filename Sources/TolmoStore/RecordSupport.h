@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TolmoShared/HashFields.h"
+
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string_view>
-#include <type_traits>
 
 namespace tolmo {
 
@@ -22,15 +22,6 @@ template <std::size_t N> constexpr bool everyColumnNamed(const std::array<std::s
         if (column.empty())
             return false;
     return true;
-}
-
-// One hash over every field of a record, so equal records hash alike.
-template <typename... Fields> std::size_t hashFields(const Fields&... fields) {
-    std::size_t seed = 0;
-    ((seed ^=
-      std::hash<std::remove_cvref_t<Fields>>{}(fields) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)),
-     ...);
-    return seed;
 }
 
 } // namespace tolmo

@@ -77,7 +77,9 @@ TEST_F(SessionMarkerTest, ClaimWithoutLogFileLeavesAnEmptyMarker) {
     EXPECT_EQ(marker.claim(std::nullopt), std::nullopt);
     EXPECT_TRUE(fs::exists(marker.url()));
     EXPECT_EQ(contents(marker.url()), "");
-    EXPECT_EQ(marker.claim(logFile), (UncleanSession{marker.read()->startedAt, std::nullopt}));
+    // The expected value is read before the claim replaces the marker.
+    UncleanSession previous{marker.read()->startedAt, std::nullopt};
+    EXPECT_EQ(marker.claim(logFile), previous);
 }
 
 TEST_F(SessionMarkerTest, ReleaseRemovesItAndASecondReleaseIsSilent) {

@@ -66,8 +66,8 @@ TEST_F(Access, SignsInThroughTheBrowserWithPKCEThenServesTheTokenFromMemory) {
         "?client_id=",
         "&redirect_uri=http://127.0.0.1:",
         "&response_type=code",
-        "&scope=https://mail.google.com/%20openid%20email%20https://www.googleapis.com/auth/"
-        "calendar%20https://www.googleapis.com/auth/tasks",
+        ("&scope=https://mail.google.com/%20openid%20email%20https://www.googleapis.com/auth/"
+         "calendar%20https://www.googleapis.com/auth/tasks"),
         "&code_challenge=",
         "&code_challenge_method=S256",
         "&state=",

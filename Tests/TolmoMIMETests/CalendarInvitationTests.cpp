@@ -84,6 +84,9 @@ TEST(CalendarInvitation, readsStartsInTheirZones) {
         {"DTSTART;VALUE=DATE:20240105", localMidnight(2024, 1, 5)},
         {"DTSTART:2024-01-05", -1},
         {"DTSTART:20241305T100000Z", -1},
+        // years the time point cannot hold are no date, never a wrapped one
+        {"DTSTART:40480210T100000Z", -1},
+        {"DTSTART;TZID=Europe/Berlin:16000101T000000", -1},
     };
     for (const auto& [line, seconds] : cases) {
         auto invitation = CalendarInvitation::read(event("UID:x\n" + line));
