@@ -1,5 +1,6 @@
 #include "TolmoMail/Engine/MailSyncEngine.h"
 
+#include "TolmoCommon/LocalizedOrder.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMail/Engine/FolderSync.h"
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 
 namespace tolmo {
 
@@ -50,20 +49,6 @@ ModSeqKind kindOf(const std::map<std::string, imap::FolderStatus>& statuses,
     return FolderChangeRule::kind(asked);
 }
 
-// Paths the way a file manager sorts names: letter case ignored, numbers by value.
-std::unique_ptr<icu::Collator> pathCollator() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getVariant()) == "POSIX")
-        locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-}
-
 } // namespace
 
 MailSyncEngine::MailSyncEngine(const asio::any_io_executor& executor, MailStore store, ServerLookup server,
@@ -81,16 +66,13 @@ bool MailSyncEngine::mayStayShut(const FolderRecord& folder, const OpenedWindows
 
 std::vector<FolderRecord> MailSyncEngine::syncOrder(std::vector<FolderRecord> folders) {
     std::erase_if(folders, [](const FolderRecord& folder) { return !folder.isSelectable; });
-    const auto collator = pathCollator();
+    const LocalizedOrder order;
     std::stable_sort(folders.begin(), folders.end(), [&](const FolderRecord& a, const FolderRecord& b) {
         if (a.role.has_value() != b.role.has_value())
             return a.role.has_value();
         if (a.role)
             return *a.role < *b.role;
-        if (!collator)
-            return a.path < b.path;
-        UErrorCode status = U_ZERO_ERROR;
-        return collator->compareUTF8(a.path, b.path, status) == UCOL_LESS;
+        return order.compare(a.path, b.path) < 0;
     });
     return folders;
 }
