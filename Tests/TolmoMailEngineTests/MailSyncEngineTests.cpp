@@ -66,12 +66,29 @@ TEST_F(MailSyncEngineTest, TheFirstPassOpensEveryFolderInRoleOrderAndLaterPasses
     EXPECT_EQ(server->count(Operation::statuses), 1);
     EXPECT_EQ(pathsAsked(Operation::examine), (std::vector<std::string>{"Work"}));
     EXPECT_EQ(summary(), "4 of 5 folders unchanged and not opened, MODSEQ perFolder");
+    lines = engineLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "folder <private>: notAnswered"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "folder <private>: unchanged, opened all the same"), 0);
 
     server->clearCalls();
     addServerMessage("Sent", "sent", recently);
     sync();
     EXPECT_EQ(pathsAsked(Operation::examine), (std::vector<std::string>{"Sent", "Work"}));
     EXPECT_EQ(heldUIDs(folderID("Sent")), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(MailSyncEngineTest, ANewRunOpensEveryFolderOnceEvenWhenUnchanged) {
+    addUsualFolders();
+    sync();
+    engine = std::make_shared<MailSyncEngine>(
+        context.get_executor(), store, [this](const AccountRecord&) { return server; }, depth,
+        [this] { return now; });
+    server->clearCalls();
+    sync();
+    EXPECT_EQ(server->count(Operation::examine), 5);
+    auto lines = engineLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "folder <private>: unchanged, opened all the same"), 4);
+    EXPECT_EQ(summary(), "0 of 5 folders unchanged and not opened, MODSEQ perFolder");
 }
 
 TEST_F(MailSyncEngineTest, CallersDuringAPassJoinIt) {
