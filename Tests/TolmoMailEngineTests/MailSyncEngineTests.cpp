@@ -204,6 +204,25 @@ TEST_F(MailSyncEngineTest, ADroppedConnectionFailsTheRestOfThePassAndTheNextPass
               (std::vector<std::string>{"Sent", "Archive 9", "Archive 10", "Work"}));
 }
 
+TEST_F(MailSyncEngineTest, ARefusedFolderFailsAloneAndIsOpenedAgainNextPass) {
+    addUsualFolders();
+    server->inject(Operation::examine,
+                   std::make_exception_ptr(IMAPSessionError::commandFailed("NO [SERVERBUG]")), 2);
+
+    sync();
+
+    auto lines = engineLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "folder sync failed: <private> IMAPMailServer.SessionError <private>"),
+              1);
+    EXPECT_EQ(folder(folderID("Sent")).syncedAt, std::nullopt);
+    EXPECT_EQ(heldUIDs(folderID("Work")), (std::vector<std::int64_t>{1}));
+
+    server->clearCalls();
+    sync();
+    EXPECT_EQ(pathsAsked(Operation::examine), (std::vector<std::string>{"Sent", "Work"}));
+}
+
 TEST_F(MailSyncEngineTest, AFailedOrEmptyListingRemovesNothing) {
     addUsualFolders();
     sync();
