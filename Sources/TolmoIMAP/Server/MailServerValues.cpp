@@ -1,0 +1,27 @@
+#include "TolmoIMAP/Server/MailServerValues.h"
+
+namespace tolmo::imap {
+
+std::string_view rawValue(MessageFlag flag) {
+    switch (flag) {
+    case MessageFlag::seen:
+        return "seen";
+    case MessageFlag::flagged:
+        return "flagged";
+    }
+    return "seen";
+}
+
+std::optional<MessageFlag> messageFlagFromRawValue(std::string_view text) {
+    for (MessageFlag flag : {MessageFlag::seen, MessageFlag::flagged}) {
+        if (rawValue(flag) == text)
+            return flag;
+    }
+    return std::nullopt;
+}
+
+std::string_view imapFlag(MessageFlag flag) {
+    return flag == MessageFlag::seen ? "\\Seen" : "\\Flagged";
+}
+
+} // namespace tolmo::imap

@@ -1,0 +1,195 @@
+#include "TolmoMail/Engine/FolderSync.h"
+
+#include "TolmoMIME/AttachmentRule.h"
+#include "TolmoMail/Engine/MessageHeaderFieldsReading.h"
+#include "TolmoPlatform/Cancellation.h"
+#include "TolmoStore/MessageIdentity.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+namespace tolmo {
+
+namespace asio = boost::asio;
+
+namespace {
+
+double secondsSince1970(std::chrono::system_clock::time_point date) {
+    return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
+
+std::optional<std::int64_t> signedThreadID(std::optional<std::uint64_t> id) {
+    if (!id)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*id);
+}
+
+int clampedCount(std::int64_t count) {
+    return int(std::clamp<std::int64_t>(count, 0, INT_MAX));
+}
+
+std::optional<int> clampedCount(std::optional<std::int64_t> count) {
+    if (!count)
+        return std::nullopt;
+    return clampedCount(*count);
+}
+
+// Consecutive pieces of at most `size` UIDs, in the given order.
+std::vector<std::vector<std::int64_t>> pieces(const std::vector<std::int64_t>& uids, std::size_t size) {
+    std::vector<std::vector<std::int64_t>> result;
+    for (std::size_t start = 0; start < uids.size(); start += size)
+        result.emplace_back(uids.begin() + start, uids.begin() + std::min(uids.size(), start + size));
+    return result;
+}
+
+std::vector<std::int64_t> heldUIDs(const MailStore::FlagChanges& stored) {
+    std::vector<std::int64_t> uids;
+    uids.reserve(stored.size());
+    for (const auto& [uid, flags] : stored)
+        uids.push_back(uid);
+    return uids;
+}
+
+} // namespace
+
+FolderSyncPlan FolderSyncPlan::choose(const FolderRecord& folder, const imap::FolderStatus& examined,
+                                      const MailStore::FlagChanges& held) {
+    if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity || held.empty())
+        return {Fresh{}};
+    if (examined.highestModSeq && folder.highestModSeq && *folder.highestModSeq >= 1)
+        return {ChangedSince{*folder.highestModSeq}};
+    return {Range{held.begin()->first, held.rbegin()->first}};
+}
+
+IncomingPlacement FolderSync::incoming(const imap::FetchedMessage& message, const std::string& folderPath,
+                                       std::int64_t uidValidity) {
+    IncomingPlacement placement;
+    placement.uid = message.uid;
+    placement.flags = message.flags;
+    placement.headers = MessageHeaderFieldsReading::read(message.header);
+    placement.identity = MessageIdentity::of(message.gmailMessageID, placement.headers.messageIDHeader,
+                                             folderPath, uidValidity, message.uid);
+    placement.threadID = signedThreadID(message.gmailThreadID);
+    if (placement.headers.date)
+        placement.sentAt = secondsSince1970(*placement.headers.date);
+    else if (message.receivedAt)
+        placement.sentAt = secondsSince1970(*message.receivedAt);
+    placement.size = message.size;
+    if (message.shape)
+        placement.hasAttachments = AttachmentRule::hasAttachments(*message.shape);
+    if (!message.header.empty())
+        placement.headerBlock = message.header;
+    return placement;
+}
+
+asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
+                                                        std::optional<imap::FolderStatus> status) {
+    if (!folder.id)
+        co_return std::set<std::int64_t>{};
+    const std::int64_t folderID = *folder.id;
+    imap::FolderStatus examined = co_await session_->examine(folder.path);
+    auto firstReading = co_await store_.storedFlags(folderID);
+    FolderSyncPlan plan = FolderSyncPlan::choose(folder, examined, firstReading);
+    co_await store_.open(folderID, examined.uidValidity);
+
+    auto found = co_await session_->searchUIDs(depth_.since());
+    std::set<std::int64_t> listed(found.begin(), found.end());
+
+    auto stored = co_await store_.storedFlags(folderID);
+    std::set<std::int64_t> held;
+    for (const auto& [uid, flags] : stored)
+        held.insert(uid);
+
+    bool identitiesRead = false;
+    if (!folder.syncedAt && !stored.empty()) {
+        co_await readIdentities(heldUIDs(stored), folder, examined.uidValidity);
+        identitiesRead = true;
+    }
+
+    std::vector<std::int64_t> fresh;
+    std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
+    co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
+
+    if (!identitiesRead)
+        co_await updateFlags(plan, stored, folderID);
+
+    MailPruner::StillHeld confirm = [this](std::vector<std::int64_t> uids) {
+        return stillHeld(std::move(uids));
+    };
+    co_await pruner_.pruneVanished(folder, held, listed, examined.messageCount, std::move(confirm));
+
+    const imap::FolderStatus& counters = status ? *status : examined;
+    co_await store_.recordMarks(folderID, clampedCount(counters.messageCount),
+                                clampedCount(counters.unseenCount), counters.uidNext, counters.highestModSeq);
+    co_await store_.markSynced(folderID, secondsSince1970(now_));
+    co_return listed;
+}
+
+asio::awaitable<void> FolderSync::readIdentities(std::vector<std::int64_t> held, const FolderRecord& folder,
+                                                 std::int64_t uidValidity) {
+    if (!folder.id)
+        co_return;
+    for (auto& piece : pieces(held, identityPiece)) {
+        co_await checkCancellation();
+        auto identities = co_await session_->fetchIdentities(std::move(piece));
+        std::map<std::int64_t, ServerPlacement> placements;
+        for (const auto& identity : identities) {
+            ServerPlacement placement;
+            placement.flags = identity.flags;
+            if (identity.gmailMessageID)
+                placement.identity = MessageIdentity::of(identity.gmailMessageID, std::nullopt, folder.path,
+                                                         uidValidity, identity.uid);
+            placement.threadID = signedThreadID(identity.gmailThreadID);
+            placements.insert_or_assign(identity.uid, std::move(placement));
+        }
+        co_await store_.applyServerPlacements(std::move(placements), *folder.id);
+    }
+}
+
+asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
+                                           std::int64_t uidValidity, const std::set<std::int64_t>& listed) {
+    if (!folder.id)
+        co_return;
+    std::sort(fresh.begin(), fresh.end(), std::greater<>());
+    for (auto& piece : pieces(fresh, headerPiece)) {
+        co_await checkCancellation();
+        auto messages = co_await session_->fetchHeaders(std::move(piece));
+        std::vector<IncomingPlacement> placements;
+        placements.reserve(messages.size());
+        for (const auto& message : messages)
+            placements.push_back(incoming(message, folder.path, uidValidity));
+        co_await store_.insert(std::move(placements), *folder.id, listed);
+    }
+}
+
+asio::awaitable<void> FolderSync::updateFlags(FolderSyncPlan plan, const MailStore::FlagChanges& stored,
+                                              std::int64_t folderID) {
+    MailStore::FlagChanges answered;
+    if (auto* since = std::get_if<FolderSyncPlan::ChangedSince>(&plan.value))
+        answered = co_await session_->fetchFlagsChangedSince(since->modSeq);
+    else if (auto* range = std::get_if<FolderSyncPlan::Range>(&plan.value))
+        answered = co_await session_->fetchFlagsIn(range->first, range->last);
+    else
+        co_return;
+    MailStore::FlagChanges changed;
+    for (const auto& [uid, flags] : answered) {
+        auto known = stored.find(uid);
+        if (known != stored.end() && known->second != flags)
+            changed.emplace(uid, flags);
+    }
+    co_await store_.updateFlags(std::move(changed), folderID);
+}
+
+asio::awaitable<std::set<std::int64_t>> FolderSync::stillHeld(std::vector<std::int64_t> uids) {
+    std::set<std::int64_t> there;
+    for (auto& piece : pieces(uids, identityPiece)) {
+        co_await checkCancellation();
+        auto identities = co_await session_->fetchIdentities(std::move(piece));
+        for (const auto& identity : identities)
+            there.insert(identity.uid);
+    }
+    co_return there;
+}
+
+} // namespace tolmo

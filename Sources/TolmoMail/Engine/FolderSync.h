@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TolmoIMAP/Server/MailServer.h"
+#include "TolmoMail/Engine/CacheDepth.h"
+#include "TolmoMail/Engine/MailPruner.h"
+#include "TolmoStore/MailStore.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <variant>
+#include <vector>
+
+namespace tolmo {
+
+// How the flags of the copies already held are refreshed.
+struct FolderSyncPlan {
+    struct ChangedSince {
+        std::int64_t modSeq;
+        friend bool operator==(const ChangedSince&, const ChangedSince&) = default;
+    };
+    struct Range {
+        std::int64_t first;
+        std::int64_t last;
+        friend bool operator==(const Range&, const Range&) = default;
+    };
+    struct Fresh {
+        friend bool operator==(const Fresh&, const Fresh&) = default;
+    };
+    std::variant<ChangedSince, Range, Fresh> value;
+
+    // Fresh for a folder never opened, renumbered or empty; changes since the stored HIGHESTMODSEQ when both
+    // sides know one; else the range of held UIDs.
+    static FolderSyncPlan choose(const FolderRecord& folder, const imap::FolderStatus& examined,
+                                 const MailStore::FlagChanges& held);
+
+    friend bool operator==(const FolderSyncPlan&, const FolderSyncPlan&) = default;
+};
+
+// One folder brought up to date in one run over a lent session: examine, choose the plan, record the
+// UIDVALIDITY, search the window, store new headers newest first, refresh flags, prune what vanished,
+// record the counters and the sync time. Errors end the run where they happen; what was stored stays.
+class FolderSync {
+public:
+    using Date = std::chrono::system_clock::time_point;
+
+    static constexpr std::size_t identityPiece = 500;
+    static constexpr std::size_t headerPiece = 100;
+
+    FolderSync(imap::MailServerSession& session, MailStore store, MailPruner pruner, CacheDepth depth,
+               Date now)
+        : session_(&session), store_(std::move(store)), pruner_(std::move(pruner)), depth_(std::move(depth)),
+          now_(now) {}
+
+    // The UIDs the window search listed. `status`, when the pass read one, gives the recorded counters.
+    boost::asio::awaitable<std::set<std::int64_t>> run(FolderRecord folder,
+                                                       std::optional<imap::FolderStatus> status);
+
+    // What a fetched message is stored as.
+    static IncomingPlacement incoming(const imap::FetchedMessage& message, const std::string& folderPath,
+                                      std::int64_t uidValidity);
+
+private:
+    boost::asio::awaitable<void> readIdentities(std::vector<std::int64_t> held, const FolderRecord& folder,
+                                                std::int64_t uidValidity);
+    boost::asio::awaitable<void> fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
+                                          std::int64_t uidValidity, const std::set<std::int64_t>& listed);
+    boost::asio::awaitable<void> updateFlags(FolderSyncPlan plan, const MailStore::FlagChanges& stored,
+                                             std::int64_t folderID);
+    // Those of the UIDs the examined folder holds, asked in identity pieces.
+    boost::asio::awaitable<std::set<std::int64_t>> stillHeld(std::vector<std::int64_t> uids);
+
+    imap::MailServerSession* session_;
+    MailStore store_;
+    MailPruner pruner_;
+    CacheDepth depth_;
+    Date now_;
+};
+
+} // namespace tolmo

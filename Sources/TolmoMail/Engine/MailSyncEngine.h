@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TolmoIMAP/Server/MailServer.h"
+#include "TolmoMail/Engine/CacheDepth.h"
+#include "TolmoMail/Engine/FolderChangeRule.h"
+#include "TolmoMail/Engine/MailPruner.h"
+#include "TolmoPlatform/Actor.h"
+#include "TolmoPlatform/Task.h"
+#include "TolmoStore/MailStore.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tolmo {
+
+// Brings each account's store up to date with its IMAP server: one pass per account at a time, joined by
+// later callers and owned by none of them; single folders on request; the whole bytes of one message.
+// Made with std::make_shared: a running pass keeps its engine alive.
+class MailSyncEngine : public std::enable_shared_from_this<MailSyncEngine> {
+public:
+    using ServerLookup = std::function<std::shared_ptr<imap::MailServer>(const AccountRecord&)>;
+    using Now = std::function<std::chrono::system_clock::time_point()>;
+
+    // The cache window a folder was opened under, in whole months; none for everything.
+    struct CacheWindow {
+        std::optional<std::int64_t> months;
+        friend bool operator==(const CacheWindow&, const CacheWindow&) = default;
+    };
+    using OpenedWindows = std::map<std::int64_t, CacheWindow>;
+
+    MailSyncEngine(const boost::asio::any_io_executor& executor, MailStore store, ServerLookup server,
+                   CacheDepth depth, Now now);
+
+    // Runs the account's pass or joins the one running; its error reaches every caller.
+    boost::asio::awaitable<void> sync(AccountRecord account);
+    boost::asio::awaitable<void> syncFolder(std::int64_t folderID, SyncSkipping skipping);
+    // Stores and gives the whole message; none when the server gave no bytes or the folder was renumbered
+    // since the entry was stored, so another message's bytes are never filed under this one.
+    boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
+    fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord account);
+
+    // Opened in this run under this window, and synced before.
+    static bool mayStayShut(const FolderRecord& folder, const OpenedWindows& opened,
+                            const CacheWindow& window);
+    // Selectable folders in sync order: roles first in role order, then by path as a file manager sorts.
+    static std::vector<FolderRecord> syncOrder(std::vector<FolderRecord> folders);
+
+private:
+    using PassResult = std::map<std::int64_t, std::set<std::int64_t>>; // listed UIDs by folder id
+
+    // The task of one pass; it leaves `running_` itself, whoever still waits.
+    boost::asio::awaitable<void> pass(AccountRecord account, std::int64_t accountID);
+    boost::asio::awaitable<void> run(AccountRecord account, std::int64_t accountID);
+    boost::asio::awaitable<PassResult> passBody(imap::MailServerSession& session, std::int64_t accountID,
+                                                CacheWindow window, OpenedWindows opened) const;
+    boost::asio::awaitable<void> settleAttachments(std::int64_t accountID) const;
+    boost::asio::awaitable<void> sweep(PassResult listed);
+    boost::asio::awaitable<void> pruneAccount(std::int64_t accountID) const;
+    static void logAnswer(FolderChange answer, const FolderRecord& folder, SyncSkipping skipping);
+    CacheWindow currentWindow() const { return {depth_.months()}; }
+
+    Actor actor_;
+    MailStore store_;
+    ServerLookup server_;
+    CacheDepth depth_;
+    MailPruner pruner_;
+    Now now_;
+    std::map<std::int64_t, Task<void>> running_;
+    std::set<std::int64_t> sweptAccounts_;
+    std::set<std::int64_t> sweptFolders_;
+    OpenedWindows openedWindows_;
+};
+
+} // namespace tolmo
