@@ -31,7 +31,8 @@ PartShape::Leaf leafShape(const BodyStructure& structure) {
     std::string type = structure.kind == BodyStructure::Kind::message ? std::string("message")
                        : structure.kind == BodyStructure::Kind::text  ? std::string("text")
                                                                       : structure.type;
-    return PartShape::Leaf(std::move(type), structure.subtype, std::move(disposition), isNamed);
+    const bool hasContentID = structure.id && !structure.id->empty();
+    return PartShape::Leaf(std::move(type), structure.subtype, std::move(disposition), isNamed, hasContentID);
 }
 
 PartShape partShape(const BodyStructure& structure) {

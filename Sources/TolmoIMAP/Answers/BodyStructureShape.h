@@ -9,8 +9,9 @@ namespace tolmo::imap {
 // are known before its body is fetched. The parser bounds the tree's depth, so the walk is bounded too.
 PartShape partShape(const BodyStructure& structure);
 
-// One single part: type and subtype from its kind, the disposition from its extension data, and whether a
-// non-empty name or filename parameter (RFC 2231 forms included) names it; lower-cased.
+// One single part: type and subtype from its kind, the disposition from its extension data, whether a
+// non-empty name or filename parameter (RFC 2231 forms included) names it, and whether it has a body id
+// (Content-ID) that a related part could refer to; lower-cased.
 PartShape::Leaf leafShape(const BodyStructure& structure);
 
 } // namespace tolmo::imap

@@ -201,6 +201,11 @@ TEST(BodyStructureShape, outlinesTheStructureTheAttachmentRuleReads) {
               PartShape::multipart("mixed", {PartShape::leaf(Leaf("text", "plain", std::nullopt, false)),
                                              PartShape::leaf(Leaf("application", "pdf", "attachment", true)),
                                              PartShape::leaf(Leaf("message", "rfc822", std::nullopt, false))}));
+    // Inside related, a named image with a Content-ID is referred to, not attached.
+    EXPECT_EQ(shapeOf("((\"TEXT\" \"HTML\" NIL NIL NIL \"7BIT\" 1 1)"
+                      "(\"IMAGE\" \"PNG\" (\"NAME\" \"logo.png\") \"<logo@x>\" NIL \"BASE64\" 9) \"RELATED\")"),
+              PartShape::multipart("related", {PartShape::leaf(Leaf("text", "html", std::nullopt, false)),
+                                               PartShape::leaf(Leaf("image", "png", std::nullopt, true, true))}));
     EXPECT_FALSE(shapeOf("(\"TEXT\" \"PLAIN\" NIL NIL NIL)")) << "a malformed structure gives no shape";
 }
 
