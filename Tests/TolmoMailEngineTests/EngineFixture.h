@@ -5,6 +5,7 @@
 #include "TolmoIMAP/Server/InMemoryMailServer.h"
 #include "TolmoMail/Engine/CacheDepth.h"
 #include "TolmoMail/Engine/MailPruner.h"
+#include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemLog.h"
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoStore/MailStore.h"
@@ -59,6 +60,10 @@ struct EngineFixture : ::testing::Test {
     boost::asio::io_context context;
     std::shared_ptr<InMemoryMailServer> server = std::make_shared<InMemoryMailServer>(context.get_executor());
     SystemLogCapture systemLog;
+
+    // A pass may go on after its callers have their answer; the store's threads hand its last results back
+    // to the loop, so the loop goes only once they have.
+    ~EngineFixture() override { detail::settleBeforeDestruction(context); }
 
     template <typename T> T run(boost::asio::awaitable<T> operation) {
         auto result = boost::asio::co_spawn(context, std::move(operation), boost::asio::use_future);
