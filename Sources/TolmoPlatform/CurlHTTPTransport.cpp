@@ -1,17 +1,22 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 
 #include "TolmoPlatform/Cancellation.h"
-#include "TolmoPlatform/HandOver.h"
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
+#include "TolmoPlatform/HandOver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/deferred.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
-#include <boost/asio/prefer.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <curl/curl.h>
@@ -66,6 +71,7 @@ HTTPTransportError::Kind kindOf(CURLcode code) {
 struct Exchange {
     HTTPRequest request;
     CurlHTTPTransport::Options options;
+    std::string resolvedAddresses; // a CURLOPT_RESOLVE entry; empty for an address literal
     std::atomic<bool> cancelled{false};
     HTTPResponse response;
     CURLcode code = CURLE_OK;
@@ -90,6 +96,11 @@ void perform(Exchange& exchange) {
     const auto& request = exchange.request;
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> resolved(nullptr, &curl_slist_free_all);
+    if (!exchange.resolvedAddresses.empty()) {
+        resolved.reset(curl_slist_append(nullptr, exchange.resolvedAddresses.c_str()));
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, resolved.get());
+    }
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
                      exchange.options.allowLoopbackHTTP ? "http,https" : "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -212,6 +223,46 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
         token);
 }
 
+// The host's addresses as libcurl takes them in place of its own lookup ("host:port:address,address"), or
+// empty for an address literal. libcurl's own lookup would hold the request past its time-out: it waits for
+// its resolver thread to end. Ours is abandoned when the time-out fires.
+asio::awaitable<std::string> resolvedAddresses(const HTTPAddress::Parts& address,
+                                               std::chrono::milliseconds timeout,
+                                               const NameResolver& resolver) {
+    std::string_view literal = address.host;
+    if (literal.size() > 2 && literal.front() == '[' && literal.back() == ']')
+        literal = literal.substr(1, literal.size() - 2);
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address(literal, notAnAddress);
+    if (!notAnAddress)
+        co_return std::string();
+
+    auto executor = co_await asio::this_coro::executor;
+    asio::steady_timer timer(executor, timeout);
+    auto [order, lookupError, endpoints, timerError] =
+        co_await asio::experimental::make_parallel_group(
+            asio::co_spawn(executor, lookUpName(address.host, address.port, resolver), asio::deferred),
+            timer.async_wait(asio::deferred))
+            .async_wait(asio::experimental::wait_for_one(), asio::deferred);
+    if (order[0] == 1) {
+        if (timerError) // stopped by the caller's cancellation, not by the time-out
+            throw CancellationError{};
+        throw HTTPTransportError(HTTPTransportError::Kind::timedOut);
+    }
+    if (lookupError) {
+        if (isCancellation(lookupError))
+            throw CancellationError{};
+        throw HTTPTransportError(HTTPTransportError::Kind::notConnected);
+    }
+    std::string entry = address.host + ":" + std::to_string(address.port) + ":";
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        const auto& ip = endpoints[i].address();
+        entry += i == 0 ? "" : ",";
+        entry += ip.is_v6() ? "[" + ip.to_string() + "]" : ip.to_string();
+    }
+    co_return entry;
+}
+
 } // namespace
 
 CurlHTTPTransport::CurlHTTPTransport() : CurlHTTPTransport(Options{}) {}
@@ -224,6 +275,13 @@ asio::awaitable<HTTPResponse> CurlHTTPTransport::send(HTTPRequest request) {
     if (!HTTPAddress::isAllowedEndpoint(request.url, options_.allowLoopbackHTTP))
         throw HTTPTransportError(HTTPTransportError::Kind::badServerResponse);
     auto exchange = std::make_shared<Exchange>();
+    auto started = std::chrono::steady_clock::now();
+    exchange->resolvedAddresses =
+        co_await resolvedAddresses(*HTTPAddress::parse(request.url), request.timeout, options_.nameResolver);
+    // The lookup took part of the request's time.
+    auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    request.timeout = std::max(request.timeout - spent, std::chrono::milliseconds(1));
     exchange->request = std::move(request);
     exchange->options = options_;
     co_await performOffLoop(exchange, asio::use_awaitable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoPlatform/HTTPTransport.h"
+#include "TolmoPlatform/NameLookup.h"
 
 #include <string>
 
@@ -19,6 +20,8 @@ public:
         // A PEM file of trust anchors used instead of the system's (tests with their own CA). Verification
         // of the peer and its host name is on in every case.
         std::string trustAnchorsFile;
+        // Finds the server's addresses; none: the system's lookup. The request's time-out covers it.
+        NameResolver nameResolver;
     };
 
     CurlHTTPTransport();

@@ -4,6 +4,8 @@
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoSMTP/SubmissionServer.h"
+#include "TolmoTransport/NetworkChannel.h"
+#include "TolmoTransport/TLSClient.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +18,6 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 namespace tolmo {
 namespace {
@@ -29,31 +29,22 @@ using asio::ip::tcp;
 // A large message is written in pieces so that the time bound measures progress, not the whole upload.
 constexpr std::size_t writePieceBytes = 64 * 1024;
 
-ssl::context makeContext(const NetworkSMTPTransport::Options& options) {
-    ssl::context context(ssl::context::tls_client);
-    SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
-    context.set_verify_mode(ssl::verify_peer);
-    if (options.trustAnchors)
-        context.load_verify_file(options.trustAnchors->string());
-    else
-        context.set_default_verify_paths();
-    return context;
-}
-
-bool isEndOfStream(const boost::system::error_code& code) {
-    return code == asio::error::eof || code == ssl::error::stream_truncated;
+TLSClient tlsClientFor(const NetworkSMTPTransport::Options& options) {
+    return options.trustAnchors ? TLSClient::trusting(*options.trustAnchors) : TLSClient::system();
 }
 
 } // namespace
 
 struct NetworkSMTPTransport::Connection {
     Connection(asio::any_io_executor executor, const Options& options)
-        : context(makeContext(options)), stream(executor, context),
-          clock(options.clock ? options.clock : std::make_shared<SystemClock>()) {}
+        : tls(tlsClientFor(options)), stream(executor, tls.context()),
+          clock(options.clock ? options.clock : std::make_shared<SystemClock>()),
+          nameResolver(options.nameResolver) {}
 
-    ssl::context context;
+    TLSClient tls;
     ssl::stream<tcp::socket> stream;
     std::shared_ptr<Clock> clock;
+    NameResolver nameResolver;
     SMTPReplyReader reader;
     std::array<char, 64 * 1024> readBuffer;
     std::optional<SMTPTransportError> failure;
@@ -78,31 +69,18 @@ struct NetworkSMTPTransport::Connection {
 asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::string& host, std::uint16_t port) {
     if (host.empty())
         throw SMTPTransportError::failed("No mail server host name was given.");
-    tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto endpoints = co_await resolver.async_resolve(host, std::to_string(port), asio::use_awaitable);
+    // Abandoned, not awaited, when the bound fires during a lookup that hangs.
+    auto endpoints = co_await lookUpName(host, port, nameResolver);
     co_await asio::async_connect(stream.lowest_layer(), endpoints, asio::use_awaitable);
 
     SSL* session = stream.native_handle();
-    boost::system::error_code notAnAddress;
-    asio::ip::make_address(host, notAnAddress);
-    bool configured;
-    if (!notAnAddress) {
-        // An address literal is matched against the certificate's IP entries; SNI carries names only.
-        configured = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), host.c_str()) == 1;
-    } else {
-        SSL_set_hostflags(session, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        configured =
-            SSL_set_tlsext_host_name(session, host.c_str()) == 1 && SSL_set1_host(session, host.c_str()) == 1;
-    }
-    if (!configured)
-        throw SMTPTransportError::failed("The host name " + host + " cannot be checked.");
-
+    tls.prepare(session, host);
     try {
         co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
     } catch (const boost::system::system_error& error) {
-        if (auto result = SSL_get_verify_result(session); result != X509_V_OK && !isEndOfStream(error.code()))
-            throw SMTPTransportError::failed("The certificate of " + host + " was not accepted: " +
-                                             X509_verify_cert_error_string(result) + ".");
+        if (!isEndOfStream(error.code()))
+            if (auto refusal = TLSClient::certificateRefusal(session, host))
+                throw SMTPTransportError::failed(*refusal);
         throw;
     }
 }
@@ -190,6 +168,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
         std::rethrow_exception(error);
     } catch (const SMTPTransportError& transportError) {
         end(transportError);
+    } catch (const Error& ownError) {
+        end(SMTPTransportError::failed(ownError.userMessage())); // a whole sentence already
     } catch (const boost::system::system_error& systemError) {
         end(isEndOfStream(systemError.code())
                 ? SMTPTransportError::closed()

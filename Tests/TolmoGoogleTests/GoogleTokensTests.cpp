@@ -136,7 +136,7 @@ TEST(GoogleTokens, FormBodyEncoding) {
 class TokenEndpoint : public ::testing::Test {
 protected:
     FakeGoogle google;
-    CurlHTTPTransport transport{{.allowLoopbackHTTP = true, .trustAnchorsFile = {}}};
+    CurlHTTPTransport transport{{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}}};
 };
 
 TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {

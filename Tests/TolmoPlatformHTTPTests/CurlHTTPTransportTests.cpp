@@ -4,18 +4,19 @@
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoTestSupport/SilentNameServer.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <atomic>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <atomic>
+#include <boost/asio/write.hpp>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,7 +30,7 @@ using testing::FakeResponse;
 using Kind = HTTPTransportError::Kind;
 
 CurlHTTPTransport loopbackTransport() {
-    return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}});
+    return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
 }
 
 HTTPResponse send(HTTPTransport& transport, HTTPRequest request) {
@@ -166,6 +167,20 @@ TEST(CurlHTTPTransport, FailuresWithoutAnAnswerHaveTheirKind) {
               Kind::secureConnectionFailed);
 }
 
+// The request's time-out covers the lookup of the server's name, which is left running when it fires.
+TEST(CurlHTTPTransport, ANameLookupThatNeverEndsTimesOutWithTheRequest) {
+    testing::SilentNameServer nameServer;
+    CurlHTTPTransport transport(
+        {.allowLoopbackHTTP = false, .trustAnchorsFile = {}, .nameResolver = nameServer.resolver()});
+    HTTPRequest request = get("https://oauth2.example/token");
+    request.timeout = std::chrono::milliseconds(300);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(transport, request), Kind::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(nameServer.queriesSeen(), 1);
+    EXPECT_EQ(nameServer.lookupsUnderWay(), 1);
+}
+
 TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
     FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
     CurlHTTPTransport strict;
@@ -206,9 +221,8 @@ public:
         thread_.join();
     }
 
-    std::string address() const {
-        return "https://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
-    }
+    unsigned short port() const { return acceptor_.local_endpoint().port(); }
+    std::string address() const { return "https://127.0.0.1:" + std::to_string(port()) + "/"; }
 
 private:
     void serveOne() {
@@ -239,7 +253,8 @@ TEST(CurlHTTPTransport, AnswersOnlyFromAServerItsCertificateProves) {
         std::string(TOLMO_SOURCE_DIR) + "/scripts/test-certificates '" + folder.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto at = [&](const char* name) { return folder.path() / name; };
-    CurlHTTPTransport trustingTheTestAuthority({.allowLoopbackHTTP = false, .trustAnchorsFile = at("ca.pem")});
+    CurlHTTPTransport trustingTheTestAuthority(
+        {.allowLoopbackHTTP = false, .trustAnchorsFile = at("ca.pem"), .nameResolver = {}});
     CurlHTTPTransport trustingTheSystem;
     struct Case {
         const char* name;
@@ -260,6 +275,28 @@ TEST(CurlHTTPTransport, AnswersOnlyFromAServerItsCertificateProves) {
         TLSServer server(c.certificate, c.key);
         EXPECT_EQ(failureOf(c.transport, get(server.address())), c.failure) << c.name;
     }
+}
+
+// libcurl connects where the program's own lookup found the server (a name the system knows nothing of),
+// and checks the certificate against the name asked for.
+TEST(CurlHTTPTransport, ReachesANamedServerAtTheAddressesItsLookupFound) {
+    testing::TemporaryDirectory folder;
+    std::string command =
+        std::string(TOLMO_SOURCE_DIR) + "/scripts/test-certificates '" + folder.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TLSServer server(folder.path() / "elsewhere.pem", folder.path() / "elsewhere.key");
+    std::vector<std::string> lookedUp;
+    CurlHTTPTransport transport(
+        {.allowLoopbackHTTP = false,
+         .trustAnchorsFile = folder.path() / "ca.pem",
+         .nameResolver = [&](const std::string& host, std::uint16_t port) {
+             lookedUp.push_back(host + ":" + std::to_string(port));
+             return ResolvedEndpoints{{boost::asio::ip::make_address("127.0.0.1"), port}};
+         }});
+    std::string named = "mail.elsewhere.test:" + std::to_string(server.port());
+    HTTPResponse response = send(transport, get("https://" + named + "/"));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(lookedUp, std::vector<std::string>{named});
 }
 
 TEST(CurlHTTPTransport, CancellingTheCallerStopsTheRequest) {

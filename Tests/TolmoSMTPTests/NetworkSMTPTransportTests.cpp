@@ -1,11 +1,12 @@
 #include "ScriptedSMTPServer.h"
 #include "SubmissionConversations.h"
-#include "TestCertificates.h"
+#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
+#include "TolmoTestSupport/SilentNameServer.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -27,8 +28,9 @@ using testing::TestCertificates;
 
 using Client = std::function<asio::awaitable<void>(NetworkSMTPTransport&)>;
 
-NetworkSMTPTransport::Options trustingTheTestAuthority(std::shared_ptr<Clock> clock = nullptr) {
-    return {TestCertificates::shared().authority, std::move(clock)};
+NetworkSMTPTransport::Options trustingTheTestAuthority(std::shared_ptr<Clock> clock = nullptr,
+                                                       NameResolver nameResolver = {}) {
+    return {TestCertificates::shared().authority, std::move(clock), std::move(nameResolver)};
 }
 
 // Runs a client against a scripted server until both are done; gives the client's error, if any.
@@ -228,6 +230,36 @@ TEST(NetworkSMTPTransport, aServerThatNeverStartsTLSFailsTheConnectionWhenTheBou
     }
 }
 
+// The bound covers the lookup of the server's name too, and leaves it running rather than wait for it.
+TEST(NetworkSMTPTransport, aNameLookupThatNeverEndsFailsTheConnectionWhenTheBoundPasses) {
+    testing::SilentNameServer nameServer;
+    auto clock = std::make_shared<ManualClock>();
+    asio::io_context context;
+    asio::co_spawn(
+        context,
+        [&]() -> asio::awaitable<void> {
+            while (nameServer.queriesSeen() == 0 || clock->sleeperCount() == 0)
+                co_await asio::post(context, asio::use_awaitable);
+            clock->advance(smtpTimeBound);
+        },
+        asio::detached);
+    auto done =
+        asio::co_spawn(context,
+                       NetworkSMTPTransport::open("mail.example", 465,
+                                                  trustingTheTestAuthority(clock, nameServer.resolver())),
+                       asio::use_future);
+    auto started = std::chrono::steady_clock::now();
+    context.run();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    try {
+        done.get();
+        FAIL() << "connected without an address";
+    } catch (const SMTPTransportError& error) {
+        EXPECT_EQ(error.kind(), SMTPTransportError::Kind::timedOut);
+    }
+    EXPECT_EQ(nameServer.lookupsUnderWay(), 1);
+}
+
 TEST(NetworkSMTPTransport, aCancelledCallerStopsWaitingAtOnce) {
     auto clock = std::make_shared<ManualClock>();
     Exchange exchange({"S: 220 hi", "Z"});
@@ -312,7 +344,7 @@ TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
               "Could not connect to 127.0.0.1 port " + std::to_string(closedPort) + ": Connection refused."},
              {"", trustingTheTestAuthority(), "No mail server host name was given."},
              {"127.0.0.1",
-              {"/nonexistent/anchors.pem", nullptr},
+              {"/nonexistent/anchors.pem", nullptr, {}},
               "The trusted certificates could not be loaded: No such file or directory."},
          }) {
         auto done = asio::co_spawn(context, NetworkSMTPTransport::open(bad.host, closedPort, bad.options),

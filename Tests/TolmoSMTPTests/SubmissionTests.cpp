@@ -1,5 +1,5 @@
 #include "SMTPTestServer.h"
-#include "TestCertificates.h"
+#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
@@ -23,7 +23,7 @@ const std::string goodToken = "ya29.good-token";
 void submit(const SMTPTestServer& server, const std::string& message, std::vector<std::string> recipients,
             const std::string& token, const std::string& host = "localhost") {
     std::vector<std::uint8_t> bytes(message.begin(), message.end());
-    NetworkSMTPTransport::Options options{TestCertificates::shared().authority, nullptr};
+    NetworkSMTPTransport::Options options{TestCertificates::shared().authority, nullptr, {}};
     runAwaitable([&]() -> boost::asio::awaitable<void> {
         auto transport = co_await NetworkSMTPTransport::open(host, server.port(), options);
         co_await SMTPClient::send(bytes, sender, recipients, token, *transport,

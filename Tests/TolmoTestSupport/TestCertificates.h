@@ -13,6 +13,8 @@ struct TestCertificates {
     std::filesystem::path strangerKey;
     std::filesystem::path elsewhere; // for another host name only, issued by the authority
     std::filesystem::path elsewhereKey;
+    std::filesystem::path expired; // for localhost and 127.0.0.1, issued by the authority, out of date
+    std::filesystem::path expiredKey;
 
     static const TestCertificates& shared();
 };

@@ -1,4 +1,4 @@
-#include "TestCertificates.h"
+#include "TolmoTestSupport/TestCertificates.h"
 
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
@@ -16,9 +16,9 @@ const TestCertificates& TestCertificates::shared() {
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("scripts/test-certificates failed");
         const auto& at = folder.path();
-        return TestCertificates{at / "ca.pem",       at / "server.pem",   at / "server.key",
-                                at / "stranger.pem", at / "stranger.key", at / "elsewhere.pem",
-                                at / "elsewhere.key"};
+        return TestCertificates{at / "ca.pem",        at / "server.pem",   at / "server.key",
+                                at / "stranger.pem",  at / "stranger.key", at / "elsewhere.pem",
+                                at / "elsewhere.key", at / "expired.pem",  at / "expired.key"};
     }();
     return certificates;
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+// Takes one new IMAP connection from nothing to where sign-in can start: the channel open, secured (TLS
+// from the first byte, or STARTTLS), the client connection running on it and the server's capabilities
+// known. Every step has its bound: the connect, the TLS handshake or the STARTTLS negotiation (each 120
+// seconds without progress), the greeting and the CAPABILITY answer (the connection's own time-out). A
+// failed open leaves nothing behind.
+
+#include "TolmoIMAP/Connection/IMAPClientConnection.h"
+#include "TolmoPlatform/Clock.h"
+#include "TolmoShared/MailValues.h"
+#include "TolmoTransport/ChannelOpener.h"
+#include "TolmoTransport/TLSClient.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tolmo::imap {
+
+class IMAPPipeline {
+public:
+    struct Opened {
+        std::shared_ptr<IMAPClientConnection> connection; // running and secured, not signed in
+        std::set<std::string> capabilities;               // announced under TLS, upper-cased
+    };
+
+    IMAPPipeline(ChannelOpener opener, TLSClient tls, std::shared_ptr<Clock> clock);
+
+    // `host` is also the name the server's certificate must match. Fails with
+    // IMAPConnectionFailure::unreachable when no channel opens, timedOut or broken as the connection ended,
+    // IMAPSessionError::greetingRefused for a greeting that is not OK, or the STARTTLS negotiation's error.
+    boost::asio::awaitable<Opened> open(std::string host, std::uint16_t port,
+                                        TransportSecurity security) const;
+
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
+
+private:
+    boost::asio::awaitable<std::set<std::string>> secure(IMAPClientConnection& connection,
+                                                         TransportSecurity security) const;
+
+    ChannelOpener opener_;
+    TLSClient tls_;
+    std::shared_ptr<Clock> clock_;
+};
+
+} // namespace tolmo::imap
