@@ -39,7 +39,7 @@ asio::awaitable<void> IMAPMailServer::withWriter(std::string path, WriterBody bo
         co_await IMAPSession::run(held.connection(), SelectCommand{SelectCommand::Mode::select, bytesOf(path), false},
                                   [&answer](const Response& response) { answer.read(response); });
         held.setSelected(path);
-        IMAPWriter writer(held.connection(), answer.uidValidity);
+        IMAPWriter writer(held.connection(), path, answer.uidValidity);
         co_await body(writer);
     });
 }

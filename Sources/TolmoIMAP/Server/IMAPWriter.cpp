@@ -71,6 +71,8 @@ asio::awaitable<std::optional<std::int64_t>> IMAPWriter::append(Bytes message, s
     auto tagged = co_await connection_.append(std::move(message), std::move(description), bytesOf(destination));
     if (tagged.status != Status::ok)
         throw IMAPSessionError::commandFailed(statusText(tagged));
+    if (destination != path_)
+        co_return std::nullopt;
     co_return appendedUID(tagged, uidValidity_);
 }
 

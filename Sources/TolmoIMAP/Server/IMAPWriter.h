@@ -15,8 +15,8 @@ namespace tolmo::imap {
 class IMAPWriter final : public MailServerWriter {
 public:
     // Valid only while the connection is lent to it.
-    IMAPWriter(IMAPClientConnection& connection, std::optional<std::int64_t> uidValidity)
-        : connection_(connection), uidValidity_(uidValidity) {}
+    IMAPWriter(IMAPClientConnection& connection, std::string path, std::optional<std::int64_t> uidValidity)
+        : connection_(connection), path_(std::move(path)), uidValidity_(uidValidity) {}
 
     std::optional<std::int64_t> uidValidity() const override { return uidValidity_; }
     boost::asio::awaitable<std::vector<std::int64_t>> heldUIDs(std::vector<std::int64_t> uids) override;
@@ -34,7 +34,8 @@ public:
                                            std::chrono::system_clock::time_point date);
     static std::optional<InternalDate> internalDate(std::chrono::system_clock::time_point date);
     // The new UID of an APPENDUID that names exactly one UID under the folder's UIDVALIDITY; a UID of a
-    // folder with another UIDVALIDITY is none.
+    // folder with another UIDVALIDITY is none. (append also asks that the message went to the writer's own
+    // folder, since another folder may share its UIDVALIDITY.)
     static std::optional<std::int64_t> appendedUID(const TaggedResponse& status,
                                                    std::optional<std::int64_t> uidValidity);
     // Source UID to destination UID, position by position, at most `moved` pairs: the server cannot have
@@ -43,6 +44,7 @@ public:
 
 private:
     IMAPClientConnection& connection_;
+    std::string path_;
     std::optional<std::int64_t> uidValidity_;
 };
 

@@ -23,7 +23,7 @@ TEST(IMAPWriter, heldUIDsAreTheAnsweredOnesAndNothingIsAskedForUIDsThatNameNothi
     auto run = playHeld({"C: A1 UID FETCH 3,8 (UID)", "S: * 5 FETCH (FLAGS (\\Seen))", "S: * 2 FETCH (UID 3)",
                          "S: A1 OK fetched"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
-                            IMAPWriter writer(connection->connection(), 41);
+                            IMAPWriter writer(connection->connection(), "INBOX", 41);
                             EXPECT_TRUE((co_await writer.heldUIDs({})).empty());
                             EXPECT_TRUE((co_await writer.heldUIDs({0, -1, 4294967296})).empty());
                             co_await writer.setFlag(MessageFlag::seen, true, {0}, "INBOX");
@@ -38,7 +38,7 @@ TEST(IMAPWriter, aFlagIsSetOrClearedSilentlyAlone) {
     auto run = playHeld({"C: A1 UID STORE 12 +FLAGS.SILENT (\\Seen)", "S: A1 OK stored",
                          "C: A2 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)", "S: A2 NO [CANNOT] read-only"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
-                            IMAPWriter writer(connection->connection(), 41);
+                            IMAPWriter writer(connection->connection(), "INBOX", 41);
                             co_await writer.setFlag(MessageFlag::seen, true, {12}, "INBOX");
                             co_await writer.setFlag(MessageFlag::flagged, false, {9, 4, 5, 6}, "INBOX");
                         });
@@ -52,7 +52,7 @@ TEST(IMAPWriter, movedUIDsComeFromEveryCopyUIDTheLaterWinningAndBoundedByWhatWas
                          "C: A2 UID MOVE 5 \"[Gmail]/All Mail\"", "S: * OK [COPYUID 7 1:4294967295 1:4294967295] sure",
                          "S: A2 OK done", "C: A3 UID MOVE 6 Elsewhere", "S: A3 BAD unknown command"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
-                            IMAPWriter writer(connection->connection(), 41);
+                            IMAPWriter writer(connection->connection(), "INBOX", 41);
                             moved = co_await writer.move({10, 11, 12, 20, 21}, "INBOX", "Trash");
                             hostile = co_await writer.move({5}, "INBOX", "[Gmail]/All Mail");
                             co_await writer.move({6}, "INBOX", "Elsewhere");
@@ -74,12 +74,13 @@ TEST(IMAPWriter, anAppendCarriesItsFlagsAndUTCDateAndItsUIDOnlyUnderTheFoldersUI
     auto run = playHeld(
         {"C: A1 APPEND INBOX (\\Seen \\Answered) \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go", "C: hello",
          "S: A1 OK [APPENDUID 41 77] appended", "C: A2 APPEND Sent \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go",
-         "C: hello", "S: A2 OK [APPENDUID 42 3] appended", "C: A3 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}",
+         "C: hello", "S: A2 OK [APPENDUID 41 3] appended", "C: A3 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}",
          "S: + go", "C: hello", "S: A3 OK [APPENDUID 41 77:78] appended",
          "C: A4 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go", "C: hello", "S: A4 NO [OVERQUOTA] full"},
         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
-            IMAPWriter writer(connection->connection(), 41);
+            IMAPWriter writer(connection->connection(), "INBOX", 41);
             appended.push_back(co_await writer.append(bytesOf("hello"), "INBOX", {true, false, true}, date));
+            // Another folder that shares the UIDVALIDITY gives no UID, nor does an APPENDUID of two.
             appended.push_back(co_await writer.append(bytesOf("hello"), "Sent", {}, date));
             appended.push_back(co_await writer.append(bytesOf("hello"), "INBOX", {}, date));
             appended.push_back(co_await writer.append(bytesOf("hello"), "INBOX", {}, date));
@@ -88,6 +89,8 @@ TEST(IMAPWriter, anAppendCarriesItsFlagsAndUTCDateAndItsUIDOnlyUnderTheFoldersUI
         << testing::PrintToString(run.transcript);
     EXPECT_EQ(appended, (std::vector<std::optional<std::int64_t>>{77, std::nullopt, std::nullopt}));
     TaggedResponse answer{"A1", Status::ok, {AppendUIDCode{41, *SequenceSet::of({77})}, "appended"}};
+    EXPECT_EQ(IMAPWriter::appendedUID(answer, 41), 77);
+    EXPECT_EQ(IMAPWriter::appendedUID(answer, 42), std::nullopt);
     EXPECT_EQ(IMAPWriter::appendedUID(answer, std::nullopt), std::nullopt);
 }
 
