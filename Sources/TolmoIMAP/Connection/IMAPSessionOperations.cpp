@@ -41,7 +41,9 @@ std::optional<SearchDate> IMAPSession::searchDate(std::chrono::system_clock::tim
 
 asio::awaitable<std::vector<ListedFolder>> IMAPSession::listFolders() {
     std::vector<ListedFolder> folders;
-    co_await run(held_.connection(), ListCommand{{}, bytesOf("*"), {}}, [&folders](const Response& response) {
+    // Commands are named before they are awaited: g++ 12 destroys temporaries of a co_await twice.
+    Command list = ListCommand{{}, bytesOf("*"), {}};
+    co_await run(held_.connection(), std::move(list), [&folders](const Response& response) {
         if (const auto* listed = std::get_if<ListResponse>(&response))
             folders.push_back(listedFolder(*listed));
     });
@@ -56,8 +58,8 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
     if (asked.empty())
         co_return answered;
     if (held_.offers("LIST-STATUS")) {
-        co_await run(held_.connection(), IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE")),
-                     [&](const Response& response) {
+        Command list = IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE"));
+        co_await run(held_.connection(), std::move(list), [&](const Response& response) {
                          if (auto status = answeredStatus(response); status && asked.contains(status->path))
                              answered.insert_or_assign(status->path, status->status);
                      });
@@ -71,9 +73,8 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
 
 asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::string& path) {
     std::optional<FolderStatus> status;
-    auto tagged = co_await held_.connection().run(
-        StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))},
-        [&status](const Response& response) {
+    Command command = StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))};
+    auto tagged = co_await held_.connection().run(std::move(command), [&status](const Response& response) {
             if (auto answered = answeredStatus(response))
                 status = answered->status;
         });
@@ -85,9 +86,8 @@ asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::stri
 asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
     ExamineAnswer answer;
     held_.setSelected(std::nullopt);
-    co_await run(held_.connection(),
-                 SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")},
-                 [&answer](const Response& response) { answer.read(response); });
+    Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")};
+    co_await run(held_.connection(), std::move(examine), [&answer](const Response& response) { answer.read(response); });
     held_.setSelected(path);
     if (!answer.uidValidity)
         throw IMAPSessionError::missingUIDValidity();
@@ -104,7 +104,8 @@ IMAPSession::searchUIDs(std::optional<std::chrono::system_clock::time_point> sin
             co_return std::vector<std::int64_t>{};
     }
     std::vector<std::int64_t> uids;
-    co_await run(held_.connection(), search, [&uids](const Response& response) {
+    Command command = search;
+    co_await run(held_.connection(), std::move(command), [&uids](const Response& response) {
         if (const auto* found = std::get_if<SearchResponse>(&response))
             uids.insert(uids.end(), found->numbers.begin(), found->numbers.end());
     });
@@ -115,9 +116,8 @@ asio::awaitable<std::vector<FetchedMessage>> IMAPSession::fetchHeaders(std::vect
     auto set = uidSet(uids);
     if (!set)
         co_return std::vector<FetchedMessage>{};
-    auto assembler = co_await fetch(
-        held_.connection(),
-        UIDFetchCommand{std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}});
+    Command command = UIDFetchCommand{std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
     co_return std::move(assembler.messages);
 }
 
@@ -145,9 +145,9 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
     std::vector<FetchedIdentity> identities;
     if (!set)
         co_return identities;
-    auto assembler = co_await fetch(
-        held_.connection(),
-        UIDFetchCommand{std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}});
+    Command command =
+        UIDFetchCommand{std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
     for (const auto& message : assembler.messages)
         identities.push_back({message.uid, message.flags, message.gmailMessageID, message.gmailThreadID});
     co_return identities;
@@ -157,11 +157,9 @@ asio::awaitable<std::optional<Bytes>> IMAPSession::fetchBody(std::int64_t uid) {
     auto set = uidSet({uid});
     if (!set)
         co_return std::nullopt;
-    auto assembler = co_await fetch(
-        held_.connection(),
-        UIDFetchCommand{std::move(*set),
-                        {FetchItem{FetchItem::Kind::uid, {}}, FetchItem{FetchItem::Kind::bodyPeek, Section{}}},
-                        {}});
+    const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}}, FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
+    Command command = UIDFetchCommand{std::move(*set), items, {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
     auto body = assembler.bodies.find(uid);
     if (body == assembler.bodies.end())
         co_return std::nullopt;

@@ -32,7 +32,8 @@ void HeldIMAPConnection::setSelected(std::optional<std::string> path) {
 }
 
 boost::asio::awaitable<void> HeldIMAPConnection::noop() {
-    co_await IMAPSession::run(*connection_, NoopCommand{});
+    Command noop = NoopCommand{};
+    co_await IMAPSession::run(*connection_, std::move(noop));
 }
 
 bool HeldIMAPConnection::isAlive(const std::exception_ptr& error) const {
@@ -75,7 +76,8 @@ boost::asio::awaitable<void> HeldIMAPConnection::close(ConnectionCloseReason rea
     auto connection = connection_;
     bool answered = co_await BoundedWait::run(logoutBound, *clock_, [connection]() -> boost::asio::awaitable<void> {
         try {
-            co_await connection->run(LogoutCommand{}, {});
+            Command logout = LogoutCommand{};
+            co_await connection->run(std::move(logout), {});
         } catch (const CancellationError&) {
             throw;
         } catch (...) {

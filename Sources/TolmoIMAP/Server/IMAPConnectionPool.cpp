@@ -64,11 +64,14 @@ asio::awaitable<std::size_t> IMAPConnectionPool::acquire() {
         waiters_.push_back(waiter);
     }
     std::exception_ptr error;
+    std::size_t handedOver = 0;
     try {
-        co_return co_await waiter->wake.value();
+        handedOver = co_await waiter->wake.value();
     } catch (...) {
         error = std::current_exception();
     }
+    if (!error)
+        co_return handedOver;
     // Cancelled while waiting: give up the place in the queue, or the slot when one was handed over
     // meanwhile, so that nothing is consumed by a borrower that is gone.
     std::optional<std::size_t> handed;

@@ -36,7 +36,8 @@ bool IMAPIdleChannel::isChange(const Response& response) {
 
 asio::awaitable<void> IMAPIdleChannel::examine(std::string path) {
     held_->setSelected(std::nullopt);
-    co_await IMAPSession::run(held_->connection(), SelectCommand{SelectCommand::Mode::examine, bytesOf(path), false});
+    Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), false};
+    co_await IMAPSession::run(held_->connection(), std::move(examine));
     held_->setSelected(std::move(path));
 }
 

@@ -87,12 +87,15 @@ asio::awaitable<void> IMAPIdleSession::run() {
         channel = co_await open_();
         co_await channel->examine(path_);
         logger.info({"watching ", logPrivate(path_), " over IDLE"});
-        co_await report_(IdleReport{IdleReport::Watching{}});
+        IdleReport watching{IdleReport::Watching{}};
+        co_await report_(watching);
         idling = true;
         while (!isStopping()) {
             auto end = co_await channel->idle([this]() { return renewalOrStop(); });
-            if (end == IdleEnd::moved && !isStopping())
-                co_await report_(IdleReport{IdleReport::Moved{}});
+            if (end == IdleEnd::moved && !isStopping()) {
+                IdleReport moved{IdleReport::Moved{}};
+                co_await report_(moved);
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -110,7 +113,8 @@ asio::awaitable<void> IMAPIdleSession::run() {
         IdleChannel* open = channel.get();
         co_await BoundedWait::run(goodbyeBound, *clock_, [open]() { return open->close(); });
     }
-    co_await report_(IdleReport{ended});
+    IdleReport report{ended};
+    co_await report_(report);
 }
 
 asio::awaitable<bool> IMAPIdleSession::stop() {

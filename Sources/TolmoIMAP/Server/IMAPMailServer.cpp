@@ -20,7 +20,8 @@ IMAPMailServer::IMAPMailServer(IMAPConnector connector, std::shared_ptr<Clock> c
     : connector_(std::make_shared<const IMAPConnector>(std::move(connector))),
       pool_(
           [connector = connector_]() -> asio::awaitable<std::shared_ptr<PooledConnection>> {
-              co_return std::make_shared<HeldIMAPConnection>(co_await connector->open());
+              auto opened = co_await connector->open();
+              co_return std::make_shared<HeldIMAPConnection>(std::move(opened));
           },
           std::move(clock)) {}
 
@@ -36,7 +37,8 @@ asio::awaitable<void> IMAPMailServer::withWriter(std::string path, WriterBody bo
         auto& held = static_cast<HeldIMAPConnection&>(*connection);
         ExamineAnswer answer;
         held.setSelected(std::nullopt);
-        co_await IMAPSession::run(held.connection(), SelectCommand{SelectCommand::Mode::select, bytesOf(path), false},
+        Command select = SelectCommand{SelectCommand::Mode::select, bytesOf(path), false};
+        co_await IMAPSession::run(held.connection(), std::move(select),
                                   [&answer](const Response& response) { answer.read(response); });
         held.setSelected(path);
         IMAPWriter writer(held.connection(), path, answer.uidValidity);
@@ -45,7 +47,8 @@ asio::awaitable<void> IMAPMailServer::withWriter(std::string path, WriterBody bo
 }
 
 asio::awaitable<std::unique_ptr<IdleChannel>> IMAPMailServer::openIdleChannel() {
-    auto held = std::make_shared<HeldIMAPConnection>(co_await connector_->open());
+    auto opened = co_await connector_->open();
+    auto held = std::make_shared<HeldIMAPConnection>(std::move(opened));
     if (!held->offers("IDLE")) {
         co_await held->close(ConnectionCloseReason::goodbye);
         throw IMAPSessionError::idleUnavailable();

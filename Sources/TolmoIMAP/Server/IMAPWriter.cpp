@@ -38,11 +38,11 @@ asio::awaitable<void> IMAPWriter::setFlag(MessageFlag flag, bool state, std::vec
     auto set = IMAPSession::uidSet(uids);
     if (!set)
         co_return;
-    co_await IMAPSession::run(connection_,
-                              UIDStoreCommand{std::move(*set),
-                                              state ? UIDStoreCommand::Change::add : UIDStoreCommand::Change::remove,
-                                              true,
-                                              {std::string(imapFlag(flag))}});
+    const std::vector<std::string> flags{std::string(imapFlag(flag))};
+    Command store = UIDStoreCommand{std::move(*set),
+                                    state ? UIDStoreCommand::Change::add : UIDStoreCommand::Change::remove, true,
+                                    flags};
+    co_await IMAPSession::run(connection_, std::move(store));
 }
 
 asio::awaitable<std::map<std::int64_t, std::int64_t>>
@@ -52,8 +52,8 @@ IMAPWriter::move(std::vector<std::int64_t> uids, std::string, std::string destin
     if (!set)
         co_return moved;
     const std::size_t asked = countOf(*set);
-    auto tagged = co_await IMAPSession::run(connection_, UIDMoveCommand{std::move(*set), bytesOf(destination)},
-                                            [&](const Response& response) {
+    Command command = UIDMoveCommand{std::move(*set), bytesOf(destination)};
+    auto tagged = co_await IMAPSession::run(connection_, std::move(command), [&](const Response& response) {
                                                 const auto* untagged = std::get_if<UntaggedStatus>(&response);
                                                 if (untagged && untagged->status == Status::ok)
                                                     if (const auto* code = copyUIDOf(untagged->text))
@@ -68,7 +68,8 @@ asio::awaitable<std::optional<std::int64_t>> IMAPWriter::append(Bytes message, s
                                                                 MessageFlags flags,
                                                                 std::chrono::system_clock::time_point date) {
     auto description = appendMessage(message.size(), flags, date);
-    auto tagged = co_await connection_.append(std::move(message), std::move(description), bytesOf(destination));
+    Bytes mailbox = bytesOf(destination);
+    auto tagged = co_await connection_.append(std::move(message), std::move(description), std::move(mailbox));
     if (tagged.status != Status::ok)
         throw IMAPSessionError::commandFailed(statusText(tagged));
     if (destination != path_)

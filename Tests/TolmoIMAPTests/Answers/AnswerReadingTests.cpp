@@ -126,8 +126,9 @@ TEST(FetchAssembler, readsInternalDatesAsInstants) {
         InternalDate date{c.year, c.month, c.day, c.hour, c.minute, c.second, c.zone};
         auto instant = FetchAssembler::date(date);
         ASSERT_EQ(instant.has_value(), c.seconds.has_value()) << date.wireText();
-        if (instant)
+        if (instant) {
             EXPECT_EQ(secondsOf(*instant), *c.seconds) << date.wireText();
+        }
     }
 }
 

@@ -2,18 +2,17 @@
 // special-use folders, labels holding copies, an All Mail folder over them, and names that need quoting
 // and modified UTF-7. What is fetched must be the bytes that were stored.
 
+#include "GmailLikeDovecot.h"
+#include "ServerTesting.h"
 #include "TolmoIMAP/Server/IMAPIdleChannel.h"
 #include "TolmoIMAP/Server/IMAPMailServer.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
-#include "TolmoTestSupport/TestCertificates.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tolmo::imap::test {
 namespace {
@@ -23,29 +22,6 @@ using namespace std::chrono_literals;
 using UIDs = std::vector<std::int64_t>;
 
 // Started once for the whole suite over TLS; it stops itself when this process ends. 0 when it did not start.
-std::uint16_t dovecotTLSPort() {
-    static const std::uint16_t port = [] {
-        auto folder = testing::TestCertificates::shared().authority.parent_path();
-        std::string command = std::string(TOLMO_SOURCE_DIR) + "/scripts/dovecot-test-server " +
-                              std::to_string(getpid()) + " 300 '" + folder.string() + "' gmail";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        unsigned startTLS = 0, tls = 0;
-        if (!pipe || std::fscanf(pipe.get(), "%u %u", &startTLS, &tls) != 2)
-            return std::uint16_t(0);
-        return std::uint16_t(tls);
-    }();
-    return port;
-}
-
-std::unique_ptr<IMAPMailServer> dovecotServer() {
-    auto clock = std::make_shared<SystemClock>();
-    const MailCredential password = PasswordCredential{"tolmo", "test-password"};
-    IMAPConnector connector{"127.0.0.1", dovecotTLSPort(), TransportSecurity::tls,
-                            [password]() -> asio::awaitable<MailCredential> { co_return password; },
-                            IMAPPipeline(ChannelOpener::network(),
-                                         TLSClient::trusting(testing::TestCertificates::shared().authority), clock)};
-    return std::make_unique<IMAPMailServer>(std::move(connector), clock);
-}
 
 std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day) {
     return std::chrono::sys_days(std::chrono::year(year) / month / day) + 12h;
@@ -63,13 +39,14 @@ Bytes headerOf(const Bytes& whole) {
 
 const std::string oddLabel = "Labels/Entw&APw-rfe &- \"Pl&AOQ-ne\"";
 const std::string backslashLabel = "Labels/Back\\slash";
+const std::vector<std::string> oddNames{oddLabel, backslashLabel};
 
 class DovecotMailServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (dovecotTLSPort() == 0)
+        if (gmailLikeDovecotPort() == 0)
             GTEST_SKIP() << "scripts/dovecot-test-server did not start";
-        server = dovecotServer();
+        server = gmailLikeMailServer();
     }
     void TearDown() override {
         if (server)
@@ -93,10 +70,10 @@ TEST_F(DovecotMailServer, foldersListWithTheirRolesAndEveryNameIsSentBackAsListe
                 if (folder.isSelectable)
                     paths.push_back(folder.path);
             statuses = co_await session.statuses(paths);
-            for (const auto& path : {oddLabel, backslashLabel})
+            for (const auto& path : oddNames)
                 EXPECT_GT((co_await session.examine(path)).uidValidity, 0);
         });
-        for (const auto& path : {oddLabel, backslashLabel})
+        for (const auto& path : oddNames)
             co_await server->withWriter(path, [&](MailServerWriter& writer) -> asio::awaitable<void> {
                 selected[path] = writer.uidValidity();
                 co_return;
@@ -145,8 +122,8 @@ TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange
             examined = co_await session.examine("INBOX");
             all = co_await session.searchUIDs(std::nullopt);
             since = co_await session.searchUIDs(utc(2025, 3, 1));
-            headers = co_await session.fetchHeaders({*earlyUID, *lateUID});
-            identities = co_await session.fetchIdentities({*earlyUID});
+            headers = co_await session.fetchHeaders(uidList(*earlyUID, *lateUID));
+            identities = co_await session.fetchIdentities(uidList(*earlyUID));
             body = co_await session.fetchBody(*lateUID);
             allMail = co_await session.examine("[Gmail]/All Mail");
         });
@@ -171,8 +148,8 @@ TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange
     std::map<std::int64_t, MessageFlags> changed, ranged;
     runBlocking(context, [&]() -> asio::awaitable<void> {
         co_await server->withWriter("INBOX", [&](MailServerWriter& writer) -> asio::awaitable<void> {
-            co_await writer.setFlag(MessageFlag::flagged, true, {*lateUID}, "INBOX");
-            co_await writer.setFlag(MessageFlag::seen, false, {*earlyUID}, "INBOX");
+            co_await writer.setFlag(MessageFlag::flagged, true, uidList(*lateUID), "INBOX");
+            co_await writer.setFlag(MessageFlag::seen, false, uidList(*earlyUID), "INBOX");
         });
         co_await server->withSession([&](MailServerSession& session) -> asio::awaitable<void> {
             co_await session.examine("INBOX");
@@ -193,8 +170,8 @@ TEST_F(DovecotMailServer, aMovedMessageKeepsItsBytesUnderTheNewUIDTheServerRepor
     runBlocking(context, [&]() -> asio::awaitable<void> {
         co_await server->withWriter("Projects", [&](MailServerWriter& writer) -> asio::awaitable<void> {
             uid = co_await writer.append(moving, "Projects", {}, utc(2025, 1, 2));
-            moved = co_await writer.move({*uid}, "Projects", "Trash");
-            stillHeld = co_await writer.heldUIDs({*uid});
+            moved = co_await writer.move(uidList(*uid), "Projects", "Trash");
+            stillHeld = co_await writer.heldUIDs(uidList(*uid));
         });
         co_await server->withSession([&](MailServerSession& session) -> asio::awaitable<void> {
             co_await session.examine("Trash");

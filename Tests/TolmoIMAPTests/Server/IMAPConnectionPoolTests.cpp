@@ -52,20 +52,21 @@ struct PoolFixture {
                             clock};
 
     // A lease whose body records its connection and returns once `done` is kept.
-    Task<void> hold(asio::io_context& context, std::string name, Promise<void> done) {
-        return Task<void>::start(context.get_executor(), [this, name, done]() -> asio::awaitable<void> {
-            co_await pool.lease([&](std::shared_ptr<PooledConnection> connection) -> asio::awaitable<void> {
-                events.push_back(name + " on " + std::to_string(static_cast<FakeConnection&>(*connection).number));
-                co_await done.value();
-            });
+    asio::awaitable<void> lease(std::string name, Promise<void> done) {
+        co_await pool.lease([&](std::shared_ptr<PooledConnection> connection) -> asio::awaitable<void> {
+            events.push_back(name + " on " + std::to_string(static_cast<FakeConnection&>(*connection).number));
+            co_await done.value();
         });
     }
 
+    Task<void> hold(asio::io_context& context, std::string name, Promise<void> done) {
+        return Task<void>::start(context.get_executor(), [this, name, done]() { return lease(name, done); });
+    }
+
     asio::awaitable<void> use(std::string name) {
-        co_await pool.lease([&](std::shared_ptr<PooledConnection> connection) -> asio::awaitable<void> {
-            events.push_back(name + " on " + std::to_string(static_cast<FakeConnection&>(*connection).number));
-            co_return;
-        });
+        Promise<void> done;
+        done.resolve();
+        co_await lease(std::move(name), done);
     }
 };
 
@@ -116,9 +117,10 @@ TEST(IMAPConnectionPool, aBodyThatLostItsConnectionHasItReplacedAndARefusalKeeps
     asio::io_context context;
     PoolFixture fixture;
     std::vector<std::exception_ptr> failures;
+    const std::vector<std::exception_ptr> errors{std::make_exception_ptr(IMAPSessionError::commandFailed("NO nope")),
+                                                 std::make_exception_ptr(IMAPConnectionFailure::timedOut())};
     runBlocking(context, [&]() -> asio::awaitable<void> {
-        for (auto error : {std::make_exception_ptr(IMAPSessionError::commandFailed("NO nope")),
-                           std::make_exception_ptr(IMAPConnectionFailure::timedOut())}) {
+        for (auto error : errors) {
             try {
                 co_await fixture.pool.lease([error](std::shared_ptr<PooledConnection>) -> asio::awaitable<void> {
                     std::rethrow_exception(error);

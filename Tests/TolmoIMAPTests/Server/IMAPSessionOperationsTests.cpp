@@ -34,7 +34,7 @@ TEST(IMAPSessionOperations, listedFoldersKeepTheServersBytesAndShowDecodedNames)
         [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
             folders = co_await session.listFolders();
-            statuses = co_await session.statuses({folders.back().path});
+            statuses = co_await session.statuses(pathList(folders.back().path));
         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     const std::vector<ListedFolder> expected{
@@ -61,8 +61,8 @@ TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelec
         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
             co_await session.examine("Archive");
-            statuses = co_await session.statuses({"INBOX", "Work", "Archive", "Lost", "INBOX"});
-            EXPECT_TRUE((co_await session.statuses({"Archive"})).empty());
+            statuses = co_await session.statuses(pathList("INBOX", "Work", "Archive", "Lost", "INBOX"));
+            EXPECT_TRUE((co_await session.statuses(pathList("Archive"))).empty());
         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{{"INBOX", {3, 5, 1, 9, 77}},
@@ -79,7 +79,7 @@ TEST(IMAPSessionOperations, withoutListStatusEachFolderIsAskedInOrderAndARefusal
                         {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPSession session(*held);
                             co_await session.examine("Work");
-                            statuses = co_await session.statuses({"Zeta", "Work", "Archive", "INBOX"});
+                            statuses = co_await session.statuses(pathList("Zeta", "Work", "Archive", "INBOX"));
                         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     EXPECT_EQ(statuses,
@@ -92,7 +92,7 @@ TEST(IMAPSessionOperations, aConnectionLostDuringTheStatusesFailsThemAll) {
                          "C: A3 STATUS C (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPSession session(*held);
-                            co_await session.statuses({"A", "B", "C"});
+                            co_await session.statuses(pathList("A", "B", "C"));
                         });
     EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::closed());
 }
@@ -162,10 +162,10 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
          "S: A2 OK fetched"},
         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
-            messages = co_await session.fetchHeaders({5, 3, 5, 0});
-            identities = co_await session.fetchIdentities({3, -1});
-            EXPECT_TRUE((co_await session.fetchHeaders({})).empty());
-            EXPECT_TRUE((co_await session.fetchIdentities({0})).empty());
+            messages = co_await session.fetchHeaders(uidList(5, 3, 5, 0));
+            identities = co_await session.fetchIdentities(uidList(3, -1));
+            EXPECT_TRUE((co_await session.fetchHeaders(uidList())).empty());
+            EXPECT_TRUE((co_await session.fetchIdentities(uidList(0))).empty());
         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     ASSERT_EQ(messages.size(), 2u);

@@ -24,11 +24,11 @@ TEST(IMAPWriter, heldUIDsAreTheAnsweredOnesAndNothingIsAskedForUIDsThatNameNothi
                          "S: A1 OK fetched"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
                             IMAPWriter writer(connection->connection(), "INBOX", 41);
-                            EXPECT_TRUE((co_await writer.heldUIDs({})).empty());
-                            EXPECT_TRUE((co_await writer.heldUIDs({0, -1, 4294967296})).empty());
-                            co_await writer.setFlag(MessageFlag::seen, true, {0}, "INBOX");
-                            EXPECT_TRUE((co_await writer.move({-3}, "INBOX", "Trash")).empty());
-                            held = co_await writer.heldUIDs({8, 3});
+                            EXPECT_TRUE((co_await writer.heldUIDs(uidList())).empty());
+                            EXPECT_TRUE((co_await writer.heldUIDs(uidList(0, -1, 4294967296))).empty());
+                            co_await writer.setFlag(MessageFlag::seen, true, uidList(0), "INBOX");
+                            EXPECT_TRUE((co_await writer.move(uidList(-3), "INBOX", "Trash")).empty());
+                            held = co_await writer.heldUIDs(uidList(8, 3));
                         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     EXPECT_EQ(held, UIDs{3});
@@ -39,8 +39,8 @@ TEST(IMAPWriter, aFlagIsSetOrClearedSilentlyAlone) {
                          "C: A2 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)", "S: A2 NO [CANNOT] read-only"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
                             IMAPWriter writer(connection->connection(), "INBOX", 41);
-                            co_await writer.setFlag(MessageFlag::seen, true, {12}, "INBOX");
-                            co_await writer.setFlag(MessageFlag::flagged, false, {9, 4, 5, 6}, "INBOX");
+                            co_await writer.setFlag(MessageFlag::seen, true, uidList(12), "INBOX");
+                            co_await writer.setFlag(MessageFlag::flagged, false, uidList(9, 4, 5, 6), "INBOX");
                         });
     EXPECT_EQ(errorAs<IMAPSessionError>(run.error).kind(), IMAPSessionError::Kind::commandFailed);
 }
@@ -53,9 +53,9 @@ TEST(IMAPWriter, movedUIDsComeFromEveryCopyUIDTheLaterWinningAndBoundedByWhatWas
                          "S: A2 OK done", "C: A3 UID MOVE 6 Elsewhere", "S: A3 BAD unknown command"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
                             IMAPWriter writer(connection->connection(), "INBOX", 41);
-                            moved = co_await writer.move({10, 11, 12, 20, 21}, "INBOX", "Trash");
-                            hostile = co_await writer.move({5}, "INBOX", "[Gmail]/All Mail");
-                            co_await writer.move({6}, "INBOX", "Elsewhere");
+                            moved = co_await writer.move(uidList(10, 11, 12, 20, 21), "INBOX", "Trash");
+                            hostile = co_await writer.move(uidList(5), "INBOX", "[Gmail]/All Mail");
+                            co_await writer.move(uidList(6), "INBOX", "Elsewhere");
                         });
     EXPECT_EQ(errorAs<IMAPSessionError>(run.error).kind(), IMAPSessionError::Kind::commandFailed);
     EXPECT_EQ(moved, (Moved{{10, 200}, {11, 101}, {12, 105}, {20, 103}, {21, 104}}));

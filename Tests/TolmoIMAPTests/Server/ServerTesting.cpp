@@ -9,22 +9,14 @@ ScriptRun playHeld(std::vector<std::string> script, std::set<std::string> capabi
                    std::shared_ptr<Clock> clock) {
     if (!clock)
         clock = std::make_shared<SystemClock>();
-    return playScript(std::move(script),
-                      [&](std::shared_ptr<NetworkChannel> channel) -> boost::asio::awaitable<void> {
-                          auto connection =
-                              IMAPClientConnection::start(channel, clock, IMAPConversation::Opening::afterStartTLS);
-                          auto held = std::make_shared<HeldIMAPConnection>(
-                              IMAPConnector::Connection{connection, "imap.test", capabilities, clock});
-                          std::exception_ptr error;
-                          try {
+    return playConnection(std::move(script), clock, IMAPConversation::Opening::afterStartTLS,
+                          [&](IMAPClientConnection& connection) -> boost::asio::awaitable<void> {
+                              // The run owns the connection; the held one only borrows it.
+                              std::shared_ptr<IMAPClientConnection> borrowed(std::shared_ptr<void>(), &connection);
+                              auto held = std::make_shared<HeldIMAPConnection>(
+                                  IMAPConnector::Connection{borrowed, "imap.test", capabilities, clock});
                               co_await client(held);
-                          } catch (...) {
-                              error = std::current_exception();
-                          }
-                          co_await connection->close();
-                          if (error)
-                              std::rethrow_exception(error);
-                      });
+                          });
 }
 
 } // namespace tolmo::imap::test
