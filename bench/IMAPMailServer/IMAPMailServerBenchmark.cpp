@@ -22,13 +22,13 @@ using namespace std::chrono_literals;
 
 constexpr int folderSize = 20000;
 
-
 Bytes message(int number) {
     const std::string n = std::to_string(number);
-    return bytesOf("From: Ann <ann@example.com>\r\nTo: Bob <bob@example.com>\r\nSubject: Message " + n +
-                   "\r\nDate: Thu, 6 Mar 2025 12:00:00 +0000\r\nMessage-ID: <" + n +
-                   "@example.com>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nBody " + n +
-                   "\r\n");
+    return bytesOf(
+        "From: Ann <ann@example.com>\r\nTo: Bob <bob@example.com>\r\nSubject: Message " + n +
+        "\r\nDate: Thu, 6 Mar 2025 12:00:00 +0000\r\nMessage-ID: <" + n +
+        "@example.com>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nBody " + n +
+        "\r\n");
 }
 
 // Fills "Projects" once with the folder's messages.
@@ -91,14 +91,17 @@ void idleArrival(benchmark::State& state) {
         std::chrono::steady_clock::duration latency{};
         runBlocking(context, [&]() -> asio::awaitable<void> {
             std::optional<std::chrono::steady_clock::time_point> delivered;
-            auto delivery = Task<void>::start(co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
-                co_await SystemClock().sleep(50ms); // lets the IDLE begin
-                co_await server->withWriter("Sent", [&](MailServerWriter& writer) -> asio::awaitable<void> {
-                    co_await writer.append(message(0), "Sent", {}, std::chrono::system_clock::now());
+            auto delivery =
+                Task<void>::start(co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
+                    co_await SystemClock().sleep(50ms); // lets the IDLE begin
+                    co_await server->withWriter(
+                        "Sent", [&](MailServerWriter& writer) -> asio::awaitable<void> {
+                            co_await writer.append(message(0), "Sent", {}, std::chrono::system_clock::now());
+                        });
+                    delivered = std::chrono::steady_clock::now();
                 });
-                delivered = std::chrono::steady_clock::now();
-            });
-            auto end = co_await channel->idle([]() -> asio::awaitable<void> { co_await SystemClock().sleep(10s); });
+            auto end =
+                co_await channel->idle([]() -> asio::awaitable<void> { co_await SystemClock().sleep(10s); });
             co_await delivery.value();
             latency = std::chrono::steady_clock::now() - *delivered;
             if (end != IdleEnd::moved)

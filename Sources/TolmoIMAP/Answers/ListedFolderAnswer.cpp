@@ -46,9 +46,10 @@ ListedFolder listedFolder(const ListResponse& response) {
     folder.path = textOf(response.mailbox);
     if (response.delimiter)
         folder.delimiter = std::string(1, *response.delimiter);
-    folder.isSelectable = std::none_of(response.attributes.begin(), response.attributes.end(), [](const auto& given) {
-        return ASCIICase::equal(given, "\\Noselect") || ASCIICase::equal(given, "\\NonExistent");
-    });
+    folder.isSelectable =
+        std::none_of(response.attributes.begin(), response.attributes.end(), [](const auto& given) {
+            return ASCIICase::equal(given, "\\Noselect") || ASCIICase::equal(given, "\\NonExistent");
+        });
     if (ASCIICase::equal(folder.path, "INBOX")) {
         folder.name = "Inbox";
         folder.role = FolderRole::inbox;

@@ -15,8 +15,10 @@ namespace asio = boost::asio;
 namespace {
 
 bool isFetchEvent(const Response& response) {
-    return std::holds_alternative<FetchStart>(response) || std::holds_alternative<FetchAttributeEvent>(response) ||
-           std::holds_alternative<StreamingBegin>(response) || std::holds_alternative<StreamingBytes>(response) ||
+    return std::holds_alternative<FetchStart>(response) ||
+           std::holds_alternative<FetchAttributeEvent>(response) ||
+           std::holds_alternative<StreamingBegin>(response) ||
+           std::holds_alternative<StreamingBytes>(response) ||
            std::holds_alternative<StreamingEnd>(response) || std::holds_alternative<FetchEnd>(response) ||
            std::holds_alternative<FetchFailedEnd>(response);
 }
@@ -60,9 +62,9 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
     if (held_.offers("LIST-STATUS")) {
         Command list = IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE"));
         co_await run(held_.connection(), std::move(list), [&](const Response& response) {
-                         if (auto status = answeredStatus(response); status && asked.contains(status->path))
-                             answered.insert_or_assign(status->path, status->status);
-                     });
+            if (auto status = answeredStatus(response); status && asked.contains(status->path))
+                answered.insert_or_assign(status->path, status->status);
+        });
         co_return answered;
     }
     for (const std::string& path : asked)
@@ -73,11 +75,12 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
 
 asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::string& path) {
     std::optional<FolderStatus> status;
-    Command command = StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))};
+    Command command =
+        StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))};
     auto tagged = co_await held_.connection().run(std::move(command), [&status](const Response& response) {
-            if (auto answered = answeredStatus(response))
-                status = answered->status;
-        });
+        if (auto answered = answeredStatus(response))
+            status = answered->status;
+    });
     if (tagged.status != Status::ok)
         co_return std::nullopt;
     co_return status;
@@ -87,7 +90,8 @@ asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
     ExamineAnswer answer;
     held_.setSelected(std::nullopt);
     Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")};
-    co_await run(held_.connection(), std::move(examine), [&answer](const Response& response) { answer.read(response); });
+    co_await run(held_.connection(), std::move(examine),
+                 [&answer](const Response& response) { answer.read(response); });
     held_.setSelected(path);
     if (!answer.uidValidity)
         throw IMAPSessionError::missingUIDValidity();
@@ -116,7 +120,8 @@ asio::awaitable<std::vector<FetchedMessage>> IMAPSession::fetchHeaders(std::vect
     auto set = uidSet(uids);
     if (!set)
         co_return std::vector<FetchedMessage>{};
-    Command command = UIDFetchCommand{std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}};
+    Command command = UIDFetchCommand{
+        std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}};
     auto assembler = co_await fetch(held_.connection(), std::move(command));
     co_return std::move(assembler.messages);
 }
@@ -131,7 +136,8 @@ asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::flags(std::op
     co_return flags;
 }
 
-asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::fetchFlagsChangedSince(std::int64_t modSeq) {
+asio::awaitable<std::map<std::int64_t, MessageFlags>>
+IMAPSession::fetchFlagsChangedSince(std::int64_t modSeq) {
     co_return co_await flags(IMAPCommandBuilder::flagsChangedSince(modSeq));
 }
 
@@ -145,8 +151,8 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
     std::vector<FetchedIdentity> identities;
     if (!set)
         co_return identities;
-    Command command =
-        UIDFetchCommand{std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}};
+    Command command = UIDFetchCommand{
+        std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}};
     auto assembler = co_await fetch(held_.connection(), std::move(command));
     for (const auto& message : assembler.messages)
         identities.push_back({message.uid, message.flags, message.gmailMessageID, message.gmailThreadID});
@@ -157,7 +163,8 @@ asio::awaitable<std::optional<Bytes>> IMAPSession::fetchBody(std::int64_t uid) {
     auto set = uidSet({uid});
     if (!set)
         co_return std::nullopt;
-    const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}}, FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
+    const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}},
+                                       FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
     Command command = UIDFetchCommand{std::move(*set), items, {}};
     auto assembler = co_await fetch(held_.connection(), std::move(command));
     auto body = assembler.bodies.find(uid);

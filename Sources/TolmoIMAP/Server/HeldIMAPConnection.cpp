@@ -74,16 +74,17 @@ boost::asio::awaitable<void> HeldIMAPConnection::close(ConnectionCloseReason rea
         selected_.reset();
     }
     auto connection = connection_;
-    bool answered = co_await BoundedWait::run(logoutBound, *clock_, [connection]() -> boost::asio::awaitable<void> {
-        try {
-            Command logout = LogoutCommand{};
-            co_await connection->run(std::move(logout), {});
-        } catch (const CancellationError&) {
-            throw;
-        } catch (...) {
-            // A connection that already broke fails its LOGOUT at once; the goodbye is only a courtesy.
-        }
-    });
+    bool answered =
+        co_await BoundedWait::run(logoutBound, *clock_, [connection]() -> boost::asio::awaitable<void> {
+            try {
+                Command logout = LogoutCommand{};
+                co_await connection->run(std::move(logout), {});
+            } catch (const CancellationError&) {
+                throw;
+            } catch (...) {
+                // A connection that already broke fails its LOGOUT at once; the goodbye is only a courtesy.
+            }
+        });
     if (!answered)
         logger.notice({"no goodbye from ", logPublic(host_), " in time; the socket was dropped"});
     co_await connection_->close();

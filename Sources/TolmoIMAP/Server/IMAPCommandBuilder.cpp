@@ -61,10 +61,13 @@ std::optional<Command> flagsChangedSince(std::int64_t modSeq) {
 }
 
 std::vector<FetchItem> headerAttributes(bool gmail) {
-    std::vector<FetchItem> items{item(FetchItem::Kind::uid),         item(FetchItem::Kind::flags),
-                                 item(FetchItem::Kind::internalDate), item(FetchItem::Kind::rfc822Size),
-                                 item(FetchItem::Kind::bodyStructure),
-                                 FetchItem{FetchItem::Kind::bodyPeek, Section{Section::Kind::header, {}, {}}}};
+    std::vector<FetchItem> items{
+        item(FetchItem::Kind::uid),
+        item(FetchItem::Kind::flags),
+        item(FetchItem::Kind::internalDate),
+        item(FetchItem::Kind::rfc822Size),
+        item(FetchItem::Kind::bodyStructure),
+        FetchItem{FetchItem::Kind::bodyPeek, Section{Section::Kind::header, {}, {}}}};
     addGmailIdentifiers(items, gmail);
     return items;
 }

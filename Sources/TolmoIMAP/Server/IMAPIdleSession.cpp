@@ -42,10 +42,11 @@ std::string descriptionOf(const std::exception_ptr& error) {
 
 } // namespace
 
-std::shared_ptr<IMAPIdleSession> IMAPIdleSession::make(std::string path, Open open, std::shared_ptr<Clock> clock,
-                                                       Report report, asio::any_io_executor executor) {
-    return std::shared_ptr<IMAPIdleSession>(
-        new IMAPIdleSession(std::move(path), std::move(open), std::move(clock), std::move(report), std::move(executor)));
+std::shared_ptr<IMAPIdleSession> IMAPIdleSession::make(std::string path, Open open,
+                                                       std::shared_ptr<Clock> clock, Report report,
+                                                       asio::any_io_executor executor) {
+    return std::shared_ptr<IMAPIdleSession>(new IMAPIdleSession(
+        std::move(path), std::move(open), std::move(clock), std::move(report), std::move(executor)));
 }
 
 IMAPIdleSession::IMAPIdleSession(std::string path, Open open, std::shared_ptr<Clock> clock, Report report,
@@ -57,7 +58,8 @@ void IMAPIdleSession::start() {
     std::lock_guard lock(mutex_);
     if (loop_ || isStopping_)
         return;
-    loop_ = Task<void>::start(executor_, [self = shared_from_this()]() -> asio::awaitable<void> { co_await self->run(); });
+    loop_ = Task<void>::start(
+        executor_, [self = shared_from_this()]() -> asio::awaitable<void> { co_await self->run(); });
 }
 
 bool IMAPIdleSession::isStopping() const {
@@ -69,11 +71,10 @@ asio::awaitable<void> IMAPIdleSession::renewalOrStop() {
     auto executor = co_await asio::this_coro::executor;
     auto stopAsked = stopAsked_;
     auto clock = clock_;
-    auto [order, sleepError, stopError] =
-        co_await asio::experimental::make_parallel_group(
-            asio::co_spawn(executor, clock->sleep(renewal), asio::deferred),
-            asio::co_spawn(executor, stopAsked.value(), asio::deferred))
-            .async_wait(asio::experimental::wait_for_one(), asio::deferred);
+    auto [order, sleepError, stopError] = co_await asio::experimental::make_parallel_group(
+                                              asio::co_spawn(executor, clock->sleep(renewal), asio::deferred),
+                                              asio::co_spawn(executor, stopAsked.value(), asio::deferred))
+                                              .async_wait(asio::experimental::wait_for_one(), asio::deferred);
     auto first = order[0] == 0 ? sleepError : stopError;
     if (first)
         std::rethrow_exception(first);

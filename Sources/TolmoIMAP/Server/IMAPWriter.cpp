@@ -34,19 +34,19 @@ asio::awaitable<std::vector<std::int64_t>> IMAPWriter::heldUIDs(std::vector<std:
     co_return held;
 }
 
-asio::awaitable<void> IMAPWriter::setFlag(MessageFlag flag, bool state, std::vector<std::int64_t> uids, std::string) {
+asio::awaitable<void> IMAPWriter::setFlag(MessageFlag flag, bool state, std::vector<std::int64_t> uids,
+                                          std::string) {
     auto set = IMAPSession::uidSet(uids);
     if (!set)
         co_return;
     const std::vector<std::string> flags{std::string(imapFlag(flag))};
-    Command store = UIDStoreCommand{std::move(*set),
-                                    state ? UIDStoreCommand::Change::add : UIDStoreCommand::Change::remove, true,
-                                    flags};
+    Command store = UIDStoreCommand{
+        std::move(*set), state ? UIDStoreCommand::Change::add : UIDStoreCommand::Change::remove, true, flags};
     co_await IMAPSession::run(connection_, std::move(store));
 }
 
-asio::awaitable<std::map<std::int64_t, std::int64_t>>
-IMAPWriter::move(std::vector<std::int64_t> uids, std::string, std::string destination) {
+asio::awaitable<std::map<std::int64_t, std::int64_t>> IMAPWriter::move(std::vector<std::int64_t> uids,
+                                                                       std::string, std::string destination) {
     std::map<std::int64_t, std::int64_t> moved;
     auto set = IMAPSession::uidSet(uids);
     if (!set)
@@ -54,11 +54,11 @@ IMAPWriter::move(std::vector<std::int64_t> uids, std::string, std::string destin
     const std::size_t asked = countOf(*set);
     Command command = UIDMoveCommand{std::move(*set), bytesOf(destination)};
     auto tagged = co_await IMAPSession::run(connection_, std::move(command), [&](const Response& response) {
-                                                const auto* untagged = std::get_if<UntaggedStatus>(&response);
-                                                if (untagged && untagged->status == Status::ok)
-                                                    if (const auto* code = copyUIDOf(untagged->text))
-                                                        mapping(*code, asked, moved);
-                                            });
+        const auto* untagged = std::get_if<UntaggedStatus>(&response);
+        if (untagged && untagged->status == Status::ok)
+            if (const auto* code = copyUIDOf(untagged->text))
+                mapping(*code, asked, moved);
+    });
     if (const auto* code = copyUIDOf(tagged.text))
         mapping(*code, asked, moved);
     co_return moved;
@@ -98,9 +98,9 @@ std::optional<InternalDate> IMAPWriter::internalDate(std::chrono::system_clock::
     const hh_mm_ss time{floor<seconds>(date - day)};
     if (!calendar.ok())
         return std::nullopt;
-    return InternalDate::make(int(calendar.year()), int(unsigned(calendar.month())), int(unsigned(calendar.day())),
-                              int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count()),
-                              0);
+    return InternalDate::make(int(calendar.year()), int(unsigned(calendar.month())),
+                              int(unsigned(calendar.day())), int(time.hours().count()),
+                              int(time.minutes().count()), int(time.seconds().count()), 0);
 }
 
 std::optional<std::int64_t> IMAPWriter::appendedUID(const TaggedResponse& status,
@@ -116,7 +116,8 @@ std::optional<std::int64_t> IMAPWriter::appendedUID(const TaggedResponse& status
     return uids.front();
 }
 
-void IMAPWriter::mapping(const CopyUIDCode& code, std::size_t moved, std::map<std::int64_t, std::int64_t>& into) {
+void IMAPWriter::mapping(const CopyUIDCode& code, std::size_t moved,
+                         std::map<std::int64_t, std::int64_t>& into) {
     const auto source = code.source.expanded(moved);
     const auto destination = code.destination.expanded(moved);
     for (std::size_t i = 0; i < source.size() && i < destination.size(); ++i)

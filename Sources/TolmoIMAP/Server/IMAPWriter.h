@@ -25,9 +25,9 @@ public:
                                          std::string path) override;
     boost::asio::awaitable<std::map<std::int64_t, std::int64_t>>
     move(std::vector<std::int64_t> uids, std::string source, std::string destination) override;
-    boost::asio::awaitable<std::optional<std::int64_t>> append(Bytes message, std::string destination,
-                                                               MessageFlags flags,
-                                                               std::chrono::system_clock::time_point date) override;
+    boost::asio::awaitable<std::optional<std::int64_t>>
+    append(Bytes message, std::string destination, MessageFlags flags,
+           std::chrono::system_clock::time_point date) override;
 
     // APPEND's description: the set flags, the date in UTC, the byte count as a plain literal.
     static AppendDescription appendMessage(std::uint64_t byteCount, MessageFlags flags,
@@ -40,7 +40,8 @@ public:
                                                    std::optional<std::int64_t> uidValidity);
     // Source UID to destination UID, position by position, at most `moved` pairs: the server cannot have
     // moved more than it was asked to, so a hostile set of four billion UIDs costs nothing.
-    static void mapping(const CopyUIDCode& code, std::size_t moved, std::map<std::int64_t, std::int64_t>& into);
+    static void mapping(const CopyUIDCode& code, std::size_t moved,
+                        std::map<std::int64_t, std::int64_t>& into);
 
 private:
     IMAPClientConnection& connection_;

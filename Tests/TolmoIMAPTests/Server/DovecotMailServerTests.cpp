@@ -98,7 +98,8 @@ TEST_F(DovecotMailServer, foldersListWithTheirRolesAndEveryNameIsSentBackAsListe
 }
 
 TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange) {
-    const Bytes early = message("early", "written in winter\r\n"), late = message("late", "written in spring\r\n");
+    const Bytes early = message("early", "written in winter\r\n"),
+                late = message("late", "written in spring\r\n");
     std::optional<std::int64_t> earlyUID, lateUID, labelCopy, inboxValidity;
     runBlocking(context, [&]() -> asio::awaitable<void> {
         co_await server->withWriter("INBOX", [&](MailServerWriter& writer) -> asio::awaitable<void> {
@@ -106,7 +107,8 @@ TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange
             earlyUID = co_await writer.append(early, "INBOX", {true, false, false}, utc(2024, 1, 10));
             lateUID = co_await writer.append(late, "INBOX", {}, utc(2025, 3, 6));
             // The label's copy: no UID comes back for a folder other than the writer's.
-            labelCopy = co_await writer.append(early, "Labels/Reisen", {true, false, false}, utc(2024, 1, 10));
+            labelCopy =
+                co_await writer.append(early, "Labels/Reisen", {true, false, false}, utc(2024, 1, 10));
         });
     });
     ASSERT_TRUE(earlyUID && lateUID);
@@ -141,7 +143,8 @@ TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange
     EXPECT_EQ(headers[0].flags, (MessageFlags{true, false, false}));
     EXPECT_TRUE(headers[0].shape);
     EXPECT_EQ(headers[1].header, headerOf(late));
-    EXPECT_EQ(identities, (std::vector<FetchedIdentity>{{*earlyUID, {true, false, false}, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(identities,
+              (std::vector<FetchedIdentity>{{*earlyUID, {true, false, false}, std::nullopt, std::nullopt}}));
     EXPECT_EQ(body, late);
     EXPECT_GE(allMail.messageCount, 3); // the inbox's two and the label's copy
 
@@ -157,7 +160,8 @@ TEST_F(DovecotMailServer, appendedMessagesComeBackByteForByteAndTheirFlagsChange
             ranged = co_await session.fetchFlagsIn(*earlyUID, *lateUID);
         });
     });
-    EXPECT_EQ(changed, (std::map<std::int64_t, MessageFlags>{{*earlyUID, {}}, {*lateUID, {false, true, false}}}));
+    EXPECT_EQ(changed,
+              (std::map<std::int64_t, MessageFlags>{{*earlyUID, {}}, {*lateUID, {false, true, false}}}));
     EXPECT_EQ(ranged, changed);
 }
 

@@ -36,7 +36,8 @@ inline std::unique_ptr<IMAPMailServer> gmailLikeMailServer() {
     IMAPConnector connector{"127.0.0.1", gmailLikeDovecotPort(), TransportSecurity::tls,
                             [password]() -> boost::asio::awaitable<MailCredential> { co_return password; },
                             IMAPPipeline(ChannelOpener::network(),
-                                         TLSClient::trusting(testing::TestCertificates::shared().authority), clock)};
+                                         TLSClient::trusting(testing::TestCertificates::shared().authority),
+                                         clock)};
     return std::make_unique<IMAPMailServer>(std::move(connector), clock);
 }
 

@@ -54,7 +54,8 @@ struct PoolFixture {
     // A lease whose body records its connection and returns once `done` is kept.
     asio::awaitable<void> lease(std::string name, Promise<void> done) {
         co_await pool.lease([&](std::shared_ptr<PooledConnection> connection) -> asio::awaitable<void> {
-            events.push_back(name + " on " + std::to_string(static_cast<FakeConnection&>(*connection).number));
+            events.push_back(name + " on " +
+                             std::to_string(static_cast<FakeConnection&>(*connection).number));
             co_await done.value();
         });
     }
@@ -93,7 +94,8 @@ TEST(IMAPConnectionPool, twoAreLentAtOnceAndTheOthersWaitInArrivalOrder) {
         co_await b.value();
         co_await d.value();
     });
-    EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "open 2", "b on 2", "c on 1", "d on 1"}));
+    EXPECT_EQ(fixture.events,
+              (std::vector<std::string>{"open 1", "a on 1", "open 2", "b on 2", "c on 1", "d on 1"}));
 }
 
 TEST(IMAPConnectionPool, aConnectionIdleFor45SecondsOnTheMonotonicClockAnswersNoopFirst) {
@@ -109,23 +111,25 @@ TEST(IMAPConnectionPool, aConnectionIdleFor45SecondsOnTheMonotonicClockAnswersNo
         fixture.opened[0]->answersNoop = false;
         co_await fixture.use("d");
     });
-    EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "b on 1", "noop 1", "c on 1", "noop 1",
-                                                        "close 1 noopFailed", "open 2", "d on 2"}));
+    EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "b on 1", "noop 1", "c on 1",
+                                                        "noop 1", "close 1 noopFailed", "open 2", "d on 2"}));
 }
 
 TEST(IMAPConnectionPool, aBodyThatLostItsConnectionHasItReplacedAndARefusalKeepsIt) {
     asio::io_context context;
     PoolFixture fixture;
     std::vector<std::exception_ptr> failures;
-    const std::vector<std::exception_ptr> errors{std::make_exception_ptr(IMAPSessionError::commandFailed("NO nope")),
-                                                 std::make_exception_ptr(IMAPConnectionFailure::timedOut())};
+    const std::vector<std::exception_ptr> errors{
+        std::make_exception_ptr(IMAPSessionError::commandFailed("NO nope")),
+        std::make_exception_ptr(IMAPConnectionFailure::timedOut())};
     runBlocking(context, [&]() -> asio::awaitable<void> {
         for (auto error : errors) {
             try {
-                co_await fixture.pool.lease([error](std::shared_ptr<PooledConnection>) -> asio::awaitable<void> {
-                    std::rethrow_exception(error);
-                    co_return;
-                });
+                co_await fixture.pool.lease(
+                    [error](std::shared_ptr<PooledConnection>) -> asio::awaitable<void> {
+                        std::rethrow_exception(error);
+                        co_return;
+                    });
             } catch (...) {
                 failures.push_back(std::current_exception());
             }
@@ -201,24 +205,28 @@ TEST(IMAPConnectionPool, closingFailsTheWaitersAndLetsTheRunningLeasesFinish) {
     });
     EXPECT_EQ(errorAs<IMAPSessionError>(waited), IMAPSessionError::closed());
     EXPECT_EQ(errorAs<IMAPSessionError>(later), IMAPSessionError::closed());
-    EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "open 2", "b on 2", "close 1 goodbye",
-                                                        "close 2 goodbye"}));
+    EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "open 2", "b on 2",
+                                                        "close 1 goodbye", "close 2 goodbye"}));
     EXPECT_EQ(idle.events, (std::vector<std::string>{"open 1", "x on 1", "close 1 goodbye"}));
 }
 
 TEST(HeldIMAPConnection, aServerSilentAtLogoutIsLeftAfterFiveSeconds) {
     auto clock = std::make_shared<ManualClock>();
-    auto run = playHeld({"C: A1 LOGOUT", "Z"}, {}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-        auto closing = Task<void>::start(co_await asio::this_coro::executor,
-                                         [held]() { return held->close(ConnectionCloseReason::goodbye); });
-        co_await settleUntil([&] { return clock->sleeperCount() >= 2; });
-        clock->advance(4900ms);
-        co_await settle();
-        EXPECT_FALSE(closing.isFinished());
-        clock->advance(100ms);
-        co_await closing.value();
-        EXPECT_FALSE(held->isAlive(nullptr));
-    }, clock);
+    auto run = playHeld(
+        {"C: A1 LOGOUT", "Z"}, {},
+        [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            auto closing = Task<void>::start(co_await asio::this_coro::executor, [held]() {
+                return held->close(ConnectionCloseReason::goodbye);
+            });
+            co_await settleUntil([&] { return clock->sleeperCount() >= 2; });
+            clock->advance(4900ms);
+            co_await settle();
+            EXPECT_FALSE(closing.isFinished());
+            clock->advance(100ms);
+            co_await closing.value();
+            EXPECT_FALSE(held->isAlive(nullptr));
+        },
+        clock);
     EXPECT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
 }
 

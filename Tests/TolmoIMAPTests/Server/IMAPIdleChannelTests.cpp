@@ -30,10 +30,11 @@ struct Period {
 
 Period idleOnce(Lines script, std::function<asio::awaitable<void>()> wake) {
     Period period;
-    period.run = playHeld(std::move(script), {"IDLE"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-        IMAPIdleChannel channel(held);
-        period.end = co_await channel.idle(wake);
-    });
+    period.run = playHeld(std::move(script), {"IDLE"},
+                          [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                              IMAPIdleChannel channel(held);
+                              period.end = co_await channel.idle(wake);
+                          });
     return period;
 }
 
@@ -43,21 +44,26 @@ TEST(IMAPIdleChannel, aChangeInTheFolderEndsThePeriodAndOtherResponsesDoNot) {
         IdleEnd end;
     };
     const Case cases[] = {
-        {"* 23 EXISTS", IdleEnd::moved},         {"* 2 FETCH (FLAGS (\\Seen))", IdleEnd::moved},
-        {"* 7 EXPUNGE", IdleEnd::moved},         {"* VANISHED 41:43", IdleEnd::moved},
-        {"* VANISHED (EARLIER) 41:43", IdleEnd::woken}, {"* 4 RECENT", IdleEnd::woken},
+        {"* 23 EXISTS", IdleEnd::moved},
+        {"* 2 FETCH (FLAGS (\\Seen))", IdleEnd::moved},
+        {"* 7 EXPUNGE", IdleEnd::moved},
+        {"* VANISHED 41:43", IdleEnd::moved},
+        {"* VANISHED (EARLIER) 41:43", IdleEnd::woken},
+        {"* 4 RECENT", IdleEnd::woken},
         {"* OK still here", IdleEnd::woken},
     };
     for (const auto& test : cases) {
         auto wake = test.end == IdleEnd::moved ? wakeNever() : wakeSoon();
-        auto period = idleOnce({"C: A1 IDLE", "S: + idling", "S: " + test.line, "C: DONE", "S: A1 OK done"}, wake);
+        auto period =
+            idleOnce({"C: A1 IDLE", "S: + idling", "S: " + test.line, "C: DONE", "S: A1 OK done"}, wake);
         EXPECT_EQ(period.run.error, nullptr) << test.line << ::testing::PrintToString(period.run.transcript);
         EXPECT_EQ(period.end, test.end) << test.line;
     }
 }
 
 TEST(IMAPIdleChannel, aChangeBeforeTheConfirmationCountsAndDoneWaitsForIt) {
-    auto period = idleOnce({"C: A1 IDLE", "S: * 3 EXISTS", "S: + idling", "C: DONE", "S: A1 OK done"}, wakeNever());
+    auto period =
+        idleOnce({"C: A1 IDLE", "S: * 3 EXISTS", "S: + idling", "C: DONE", "S: A1 OK done"}, wakeNever());
     EXPECT_EQ(period.run.error, nullptr) << ::testing::PrintToString(period.run.transcript);
     EXPECT_EQ(period.end, IdleEnd::moved);
 }
@@ -66,7 +72,8 @@ TEST(IMAPIdleChannel, aChangeReportedWhileDoneIsAnsweredIsNotLost) {
     auto wakeAtOnce = []() -> asio::awaitable<void> { co_return; };
     auto quiet = idleOnce({"C: A1 IDLE", "S: + idling", "C: DONE", "S: A1 OK done"}, wakeAtOnce);
     EXPECT_EQ(quiet.end, IdleEnd::woken);
-    auto busy = idleOnce({"C: A1 IDLE", "S: + idling", "C: DONE", "S: * 4 EXISTS", "S: A1 OK done"}, wakeAtOnce);
+    auto busy =
+        idleOnce({"C: A1 IDLE", "S: + idling", "C: DONE", "S: * 4 EXISTS", "S: A1 OK done"}, wakeAtOnce);
     EXPECT_EQ(busy.run.error, nullptr) << ::testing::PrintToString(busy.run.transcript);
     EXPECT_EQ(busy.end, IdleEnd::moved);
 }
@@ -84,26 +91,30 @@ TEST(IMAPIdleChannel, aServerThatEndsRefusesOrDropsIdleFailsThePeriod) {
     };
     for (const auto& test : cases) {
         std::exception_ptr periodError;
-        auto run = playHeld(test.script, {"IDLE"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-            IMAPIdleChannel channel(held);
-            try {
-                co_await channel.idle(wakeNever());
-            } catch (...) {
-                periodError = std::current_exception();
-            }
-            if (test.script.back() == "S: A2 OK")
-                co_await held->noop(); // a refusal leaves the connection usable
-        });
+        auto run = playHeld(test.script, {"IDLE"},
+                            [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                                IMAPIdleChannel channel(held);
+                                try {
+                                    co_await channel.idle(wakeNever());
+                                } catch (...) {
+                                    periodError = std::current_exception();
+                                }
+                                if (test.script.back() == "S: A2 OK")
+                                    co_await held->noop(); // a refusal leaves the connection usable
+                            });
         EXPECT_EQ(run.error, nullptr) << test.what << ::testing::PrintToString(run.transcript);
         if (test.connectionLost)
-            EXPECT_EQ(errorAs<IMAPConnectionFailure>(periodError), IMAPConnectionFailure::closed()) << test.what;
+            EXPECT_EQ(errorAs<IMAPConnectionFailure>(periodError), IMAPConnectionFailure::closed())
+                << test.what;
         else
-            EXPECT_EQ(errorAs<IMAPSessionError>(periodError).kind(), IMAPSessionError::Kind::commandFailed) << test.what;
+            EXPECT_EQ(errorAs<IMAPSessionError>(periodError).kind(), IMAPSessionError::Kind::commandFailed)
+                << test.what;
     }
 }
 
 TEST(IMAPIdleChannel, examineAsksForNoCondStoreAndRecordsTheFolder) {
-    auto run = playHeld({"C: A1 EXAMINE INBOX", "S: * OK [HIGHESTMODSEQ 9] ok", "S: A1 OK examined"}, {"IDLE", "CONDSTORE"},
+    auto run = playHeld({"C: A1 EXAMINE INBOX", "S: * OK [HIGHESTMODSEQ 9] ok", "S: A1 OK examined"},
+                        {"IDLE", "CONDSTORE"},
                         [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPIdleChannel channel(held);
                             co_await channel.examine("INBOX");

@@ -129,7 +129,8 @@ TEST(IMAPIdleSession, aQuietPeriodIsRenewedAfter28MinutesAndAChangeIsReportedBef
         co_await watch.until(7);
         co_await watch.session->stop();
     });
-    EXPECT_EQ(watch.events, (Lines{"open", "examine INBOX", "watching", "idle", "idle", "moved", "idle", "close", "ended"}));
+    EXPECT_EQ(watch.events, (Lines{"open", "examine INBOX", "watching", "idle", "idle", "moved", "idle",
+                                   "close", "ended"}));
 }
 
 TEST(IMAPIdleSession, theFirstFailureEndsTheWatchWithItsError) {
@@ -139,9 +140,11 @@ TEST(IMAPIdleSession, theFirstFailureEndsTheWatchWithItsError) {
     for (Watch* watch : {&failing, &unavailable})
         runBlocking(watch->context, [&]() -> asio::awaitable<void> {
             watch->session->start();
-            co_await settleUntil([&] { return !watch->events.empty() && watch->events.back().starts_with("ended"); });
+            co_await settleUntil(
+                [&] { return !watch->events.empty() && watch->events.back().starts_with("ended"); });
         });
-    EXPECT_EQ(failing.events, (Lines{"open", "examine INBOX", "watching", "idle", "close", "ended with an error"}));
+    EXPECT_EQ(failing.events,
+              (Lines{"open", "examine INBOX", "watching", "idle", "close", "ended with an error"}));
     EXPECT_EQ(unavailable.events, (Lines{"open", "ended with an error"}));
 }
 

@@ -21,14 +21,18 @@ IMAPMailServer serverOn(std::uint16_t port) {
     IMAPConnector connector{"127.0.0.1", port, TransportSecurity::tls,
                             [password]() -> asio::awaitable<MailCredential> { co_return password; },
                             IMAPPipeline(ChannelOpener::network(),
-                                         TLSClient::trusting(testing::TestCertificates::shared().authority), clock)};
+                                         TLSClient::trusting(testing::TestCertificates::shared().authority),
+                                         clock)};
     return IMAPMailServer(std::move(connector), clock);
 }
 
 Lines signedIn(Lines exchange, std::string capabilities = "IMAP4rev1 IDLE") {
-    Lines script{"TLS",         "S: * OK [CAPABILITY IMAP4rev1] hi",
-                 "C: A1 LOGIN me pw", "S: A1 OK in",
-                 "C: A2 CAPABILITY",  "S: * CAPABILITY " + capabilities,
+    Lines script{"TLS",
+                 "S: * OK [CAPABILITY IMAP4rev1] hi",
+                 "C: A1 LOGIN me pw",
+                 "S: A1 OK in",
+                 "C: A2 CAPABILITY",
+                 "S: * CAPABILITY " + capabilities,
                  "S: A2 OK"};
     script.insert(script.end(), exchange.begin(), exchange.end());
     return script;
@@ -83,8 +87,9 @@ TEST(IMAPMailServer, aWriterSelectsItsFolderWithoutCondStoreAndARefusalKeepsTheC
 }
 
 TEST(IMAPMailServer, aServerWithoutIdleGetsAGoodbyeAndNoChannel) {
-    auto run = playMailServer(signedIn({"C: A3 LOGOUT", "S: * BYE", "S: A3 OK"}, "IMAP4rev1"),
-                              [&](IMAPMailServer& server) -> asio::awaitable<void> { co_await server.openIdleChannel(); });
+    auto run = playMailServer(
+        signedIn({"C: A3 LOGOUT", "S: * BYE", "S: A3 OK"}, "IMAP4rev1"),
+        [&](IMAPMailServer& server) -> asio::awaitable<void> { co_await server.openIdleChannel(); });
     auto error = errorAs<IMAPSessionError>(run.error);
     EXPECT_EQ(error.userMessage(), "The mail server offers no IDLE, so new mail is not announced.");
     EXPECT_EQ(run.transcript.back(), "S: A3 OK");
@@ -102,7 +107,8 @@ TEST(IMAPMailServer, afterCloseNothingIsLentAndThatIsNoConnectionLoss) {
             error = std::current_exception();
         }
     });
-    EXPECT_EQ(errorAs<IMAPSessionError>(error).userMessage(), "The connections to the mail server were closed.");
+    EXPECT_EQ(errorAs<IMAPSessionError>(error).userMessage(),
+              "The connections to the mail server were closed.");
     EXPECT_FALSE(isConnectionLoss(error));
 }
 

@@ -23,19 +23,18 @@ std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day
 TEST(IMAPSessionOperations, listedFoldersKeepTheServersBytesAndShowDecodedNames) {
     std::vector<ListedFolder> folders;
     std::map<std::string, FolderStatus> statuses;
-    auto run = playHeld(
-        {"C: A1 LIST \"\" *", "S: * LIST (\\HasNoChildren) \"/\" inbox",
-         "S: * LIST (\\HasNoChildren \\Drafts) \"/\" \"Lists/Entw&APw-rfe\"",
-         "S: * LIST (\\NOSELECT) \"/\" \"[Gmail]\"", "S: * LIST (\\All) \"/\" \"[Gmail]/All Mail\"",
-         "S: * LIST () \"/\" \"Bad&Jjo\"", "S: * LIST () NIL \"Caf\xE9\"", "S: A1 OK listed",
-         "C: A2 STATUS {4}", "S: + go on", "C: Caf\xE9 (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
-         "S: * STATUS \"Caf\xE9\" (MESSAGES 2 UIDVALIDITY 9)", "S: A2 OK counted"},
-        {"IMAP4REV1"},
-        [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-            IMAPSession session(*held);
-            folders = co_await session.listFolders();
-            statuses = co_await session.statuses(pathList(folders.back().path));
-        });
+    auto run =
+        playHeld({"C: A1 LIST \"\" *", "S: * LIST (\\HasNoChildren) \"/\" inbox",
+                  "S: * LIST (\\HasNoChildren \\Drafts) \"/\" \"Lists/Entw&APw-rfe\"",
+                  "S: * LIST (\\NOSELECT) \"/\" \"[Gmail]\"", "S: * LIST (\\All) \"/\" \"[Gmail]/All Mail\"",
+                  "S: * LIST () \"/\" \"Bad&Jjo\"", "S: * LIST () NIL \"Caf\xE9\"", "S: A1 OK listed",
+                  "C: A2 STATUS {4}", "S: + go on", "C: Caf\xE9 (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
+                  "S: * STATUS \"Caf\xE9\" (MESSAGES 2 UIDVALIDITY 9)", "S: A2 OK counted"},
+                 {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     folders = co_await session.listFolders();
+                     statuses = co_await session.statuses(pathList(folders.back().path));
+                 });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
     const std::vector<ListedFolder> expected{
         {"inbox", "Inbox", "/", FolderRole::inbox, true},
@@ -47,7 +46,8 @@ TEST(IMAPSessionOperations, listedFoldersKeepTheServersBytesAndShowDecodedNames)
         {"Caf\xE9", "Caf\xEF\xBF\xBD", std::nullopt, std::nullopt, true},
     };
     EXPECT_EQ(folders, expected);
-    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{{"Caf\xE9", {9, 2, std::nullopt, std::nullopt, std::nullopt}}}));
+    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{
+                            {"Caf\xE9", {9, 2, std::nullopt, std::nullopt, std::nullopt}}}));
 }
 
 TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelectedOne) {
@@ -55,9 +55,11 @@ TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelec
     auto run = playHeld(
         {"C: A1 EXAMINE Archive (CONDSTORE)", "S: * OK [UIDVALIDITY 4] ok", "S: A1 OK [READ-ONLY] examined",
          "C: A2 LIST \"\" * RETURN (STATUS (MESSAGES UNSEEN UIDNEXT UIDVALIDITY HIGHESTMODSEQ))",
-         "S: * LIST () \"/\" INBOX", "S: * STATUS INBOX (MESSAGES 5 UNSEEN 1 UIDNEXT 9 UIDVALIDITY 3 HIGHESTMODSEQ 77)",
+         "S: * LIST () \"/\" INBOX",
+         "S: * STATUS INBOX (MESSAGES 5 UNSEEN 1 UIDNEXT 9 UIDVALIDITY 3 HIGHESTMODSEQ 77)",
          "S: * STATUS Work (MESSAGES 0 UIDVALIDITY 8)", "S: * STATUS Other (MESSAGES 1 UIDVALIDITY 2)",
-         "S: * STATUS Archive (MESSAGES 1 UIDVALIDITY 4)", "S: * STATUS Lost (MESSAGES 3)", "S: A2 OK listed"},
+         "S: * STATUS Archive (MESSAGES 1 UIDVALIDITY 4)", "S: * STATUS Lost (MESSAGES 3)",
+         "S: A2 OK listed"},
         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
             co_await session.examine("Archive");
@@ -65,25 +67,27 @@ TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelec
             EXPECT_TRUE((co_await session.statuses(pathList("Archive"))).empty());
         });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
-    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{{"INBOX", {3, 5, 1, 9, 77}},
-                                                             {"Work", {8, 0, std::nullopt, std::nullopt, std::nullopt}}}));
+    EXPECT_EQ(statuses,
+              (std::map<std::string, FolderStatus>{
+                  {"INBOX", {3, 5, 1, 9, 77}}, {"Work", {8, 0, std::nullopt, std::nullopt, std::nullopt}}}));
 }
 
 TEST(IMAPSessionOperations, withoutListStatusEachFolderIsAskedInOrderAndARefusalLeavesOnlyItOut) {
     std::map<std::string, FolderStatus> statuses;
-    auto run = playHeld({"C: A1 EXAMINE Work", "S: * OK [UIDVALIDITY 1] ok", "S: A1 OK examined",
-                         "C: A2 STATUS Archive (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A2 NO no such folder",
-                         "C: A3 STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
-                         "S: * STATUS INBOX (MESSAGES 5 UIDVALIDITY 3)", "S: A3 OK counted",
-                         "C: A4 STATUS Zeta (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A4 OK nothing said"},
-                        {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-                            IMAPSession session(*held);
-                            co_await session.examine("Work");
-                            statuses = co_await session.statuses(pathList("Zeta", "Work", "Archive", "INBOX"));
-                        });
+    auto run =
+        playHeld({"C: A1 EXAMINE Work", "S: * OK [UIDVALIDITY 1] ok", "S: A1 OK examined",
+                  "C: A2 STATUS Archive (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A2 NO no such folder",
+                  "C: A3 STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
+                  "S: * STATUS INBOX (MESSAGES 5 UIDVALIDITY 3)", "S: A3 OK counted",
+                  "C: A4 STATUS Zeta (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A4 OK nothing said"},
+                 {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     co_await session.examine("Work");
+                     statuses = co_await session.statuses(pathList("Zeta", "Work", "Archive", "INBOX"));
+                 });
     ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
-    EXPECT_EQ(statuses,
-              (std::map<std::string, FolderStatus>{{"INBOX", {3, 5, std::nullopt, std::nullopt, std::nullopt}}}));
+    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{
+                            {"INBOX", {3, 5, std::nullopt, std::nullopt, std::nullopt}}}));
 }
 
 TEST(IMAPSessionOperations, aConnectionLostDuringTheStatusesFailsThemAll) {
@@ -103,9 +107,9 @@ TEST(IMAPSessionOperations, examineGivesTheCountersAndNeedsAUIDValidity) {
     auto run = playHeld({"C: A1 EXAMINE Empty (CONDSTORE)", "S: * 0 EXISTS", "S: * OK [UIDVALIDITY 1] ok",
                          "S: A1 OK examined", "C: A2 EXAMINE INBOX (CONDSTORE)", "S: * 12 EXISTS",
                          "S: * OK [UIDVALIDITY 4294967295] ok", "S: * OK [UIDNEXT 20] ok",
-                         "S: * OK [HIGHESTMODSEQ 18446744073709551615] ok", "S: * 13 EXISTS", "S: A2 OK examined",
-                         "C: A3 EXAMINE Odd (CONDSTORE)", "S: * 3 EXISTS", "S: A3 OK examined",
-                         "C: A4 EXAMINE Gone (CONDSTORE)", "S: A4 NO no such folder"},
+                         "S: * OK [HIGHESTMODSEQ 18446744073709551615] ok", "S: * 13 EXISTS",
+                         "S: A2 OK examined", "C: A3 EXAMINE Odd (CONDSTORE)", "S: * 3 EXISTS",
+                         "S: A3 OK examined", "C: A4 EXAMINE Gone (CONDSTORE)", "S: A4 NO no such folder"},
                         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPSession session(*held);
                             bare = co_await session.examine("Empty");
@@ -155,11 +159,12 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
          "X-GM-THRID)",
          "S: * 2 FETCH (FLAGS (\\Seen))",
          "S| * 1 FETCH (UID 3 X-GM-MSGID 18446744073709551615 X-GM-THRID 9223372036854775808 FLAGS (\\SEEN "
-         "\\Flagged \\Draft) INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 44 BODYSTRUCTURE (\"TEXT\" "
+         "\\Flagged \\Draft) INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 44 BODYSTRUCTURE "
+         "(\"TEXT\" "
          "\"PLAIN\" NIL NIL NIL \"7BIT\" 2 1) BODY[HEADER] {12}\\r\\nSubject: a\\r\\n)\\r\\n",
-         "S: * 2 FETCH (UID 5 BODYSTRUCTURE (\"TEXT\" \"PLAIN\" NIL NIL NIL) RFC822.SIZE 7)", "S: A1 OK fetched",
-         "C: A2 UID FETCH 3 (UID FLAGS X-GM-MSGID X-GM-THRID)", "S: * 1 FETCH (UID 3 X-GM-MSGID 7 FLAGS ())",
-         "S: A2 OK fetched"},
+         "S: * 2 FETCH (UID 5 BODYSTRUCTURE (\"TEXT\" \"PLAIN\" NIL NIL NIL) RFC822.SIZE 7)",
+         "S: A1 OK fetched", "C: A2 UID FETCH 3 (UID FLAGS X-GM-MSGID X-GM-THRID)",
+         "S: * 1 FETCH (UID 3 X-GM-MSGID 7 FLAGS ())", "S: A2 OK fetched"},
         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
             messages = co_await session.fetchHeaders(uidList(5, 3, 5, 0));
@@ -189,7 +194,8 @@ TEST(IMAPSessionOperations, flagFetchesByModificationSequenceAndRange) {
     auto run = playHeld({"C: A1 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 0)",
                          "S: * 1 FETCH (UID 4 FLAGS (\\Seen) MODSEQ (12))", "S: * 1 FETCH (UID 4 FLAGS ())",
                          "S: * 2 FETCH (UID 6 FLAGS (\\Answered))", "S: A1 OK fetched",
-                         "C: A2 UID FETCH 7 (UID FLAGS)", "S: * 3 FETCH (UID 7 FLAGS (\\Flagged))", "S: A2 OK fetched"},
+                         "C: A2 UID FETCH 7 (UID FLAGS)", "S: * 3 FETCH (UID 7 FLAGS (\\Flagged))",
+                         "S: A2 OK fetched"},
                         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPSession session(*held);
                             changed = co_await session.fetchFlagsChangedSince(0);
@@ -205,8 +211,9 @@ TEST(IMAPSessionOperations, flagFetchesByModificationSequenceAndRange) {
 
 TEST(IMAPSessionOperations, aBodyIsTheMessageAsStoredAndNoneWhenNoneCame) {
     std::optional<Bytes> body, missing;
-    auto run = playHeld({"C: A1 UID FETCH 42 (UID BODY.PEEK[])", "S| * 9 FETCH (BODY[] {5}\\r\\nab\\r\\nc UID 42)\\r\\n",
-                         "S: A1 OK fetched", "C: A2 UID FETCH 43 (UID BODY.PEEK[])", "S: A2 OK fetched"},
+    auto run = playHeld({"C: A1 UID FETCH 42 (UID BODY.PEEK[])",
+                         "S| * 9 FETCH (BODY[] {5}\\r\\nab\\r\\nc UID 42)\\r\\n", "S: A1 OK fetched",
+                         "C: A2 UID FETCH 43 (UID BODY.PEEK[])", "S: A2 OK fetched"},
                         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
                             IMAPSession session(*held);
                             body = co_await session.fetchBody(42);
@@ -219,11 +226,12 @@ TEST(IMAPSessionOperations, aBodyIsTheMessageAsStoredAndNoneWhenNoneCame) {
 }
 
 TEST(IMAPSessionOperations, aConnectionDroppedMidFetchIsAConnectionLoss) {
-    auto run = playHeld({"C: A1 UID FETCH 1 (UID BODY.PEEK[])", "S| * 1 FETCH (UID 1 BODY[] {100}\\r\\npartial"},
-                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-                            IMAPSession session(*held);
-                            co_await session.fetchBody(1);
-                        });
+    auto run =
+        playHeld({"C: A1 UID FETCH 1 (UID BODY.PEEK[])", "S| * 1 FETCH (UID 1 BODY[] {100}\\r\\npartial"},
+                 gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     co_await session.fetchBody(1);
+                 });
     EXPECT_TRUE(isConnectionLoss(run.error));
 }
 

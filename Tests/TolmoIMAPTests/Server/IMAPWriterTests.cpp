@@ -13,7 +13,8 @@ namespace asio = boost::asio;
 using UIDs = std::vector<std::int64_t>;
 using Moved = std::map<std::int64_t, std::int64_t>;
 
-std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day, int hour, int minute, int second) {
+std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day, int hour, int minute,
+                                          int second) {
     using namespace std::chrono;
     return sys_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute) + seconds(second);
 }
@@ -35,22 +36,24 @@ TEST(IMAPWriter, heldUIDsAreTheAnsweredOnesAndNothingIsAskedForUIDsThatNameNothi
 }
 
 TEST(IMAPWriter, aFlagIsSetOrClearedSilentlyAlone) {
-    auto run = playHeld({"C: A1 UID STORE 12 +FLAGS.SILENT (\\Seen)", "S: A1 OK stored",
-                         "C: A2 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)", "S: A2 NO [CANNOT] read-only"},
-                        {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
-                            IMAPWriter writer(connection->connection(), "INBOX", 41);
-                            co_await writer.setFlag(MessageFlag::seen, true, uidList(12), "INBOX");
-                            co_await writer.setFlag(MessageFlag::flagged, false, uidList(9, 4, 5, 6), "INBOX");
-                        });
+    auto run =
+        playHeld({"C: A1 UID STORE 12 +FLAGS.SILENT (\\Seen)", "S: A1 OK stored",
+                  "C: A2 UID STORE 4:6,9 -FLAGS.SILENT (\\Flagged)", "S: A2 NO [CANNOT] read-only"},
+                 {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
+                     IMAPWriter writer(connection->connection(), "INBOX", 41);
+                     co_await writer.setFlag(MessageFlag::seen, true, uidList(12), "INBOX");
+                     co_await writer.setFlag(MessageFlag::flagged, false, uidList(9, 4, 5, 6), "INBOX");
+                 });
     EXPECT_EQ(errorAs<IMAPSessionError>(run.error).kind(), IMAPSessionError::Kind::commandFailed);
 }
 
 TEST(IMAPWriter, movedUIDsComeFromEveryCopyUIDTheLaterWinningAndBoundedByWhatWasMoved) {
     Moved moved, hostile;
     auto run = playHeld({"C: A1 UID MOVE 10:12,20:21 Trash", "S: * OK [COPYUID 7 10:12,20 100:103] moved",
-                         "S: * 3 EXPUNGE", "S: * OK [COPYUID 7 21,12 104:105] moved", "S: A1 OK [COPYUID 7 10 200] done",
-                         "C: A2 UID MOVE 5 \"[Gmail]/All Mail\"", "S: * OK [COPYUID 7 1:4294967295 1:4294967295] sure",
-                         "S: A2 OK done", "C: A3 UID MOVE 6 Elsewhere", "S: A3 BAD unknown command"},
+                         "S: * 3 EXPUNGE", "S: * OK [COPYUID 7 21,12 104:105] moved",
+                         "S: A1 OK [COPYUID 7 10 200] done", "C: A2 UID MOVE 5 \"[Gmail]/All Mail\"",
+                         "S: * OK [COPYUID 7 1:4294967295 1:4294967295] sure", "S: A2 OK done",
+                         "C: A3 UID MOVE 6 Elsewhere", "S: A3 BAD unknown command"},
                         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
                             IMAPWriter writer(connection->connection(), "INBOX", 41);
                             moved = co_await writer.move(uidList(10, 11, 12, 20, 21), "INBOX", "Trash");
@@ -73,10 +76,11 @@ TEST(IMAPWriter, anAppendCarriesItsFlagsAndUTCDateAndItsUIDOnlyUnderTheFoldersUI
     const auto date = utc(2025, 3, 6, 12, 7, 9); // 14:07:09 at +02:00
     auto run = playHeld(
         {"C: A1 APPEND INBOX (\\Seen \\Answered) \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go", "C: hello",
-         "S: A1 OK [APPENDUID 41 77] appended", "C: A2 APPEND Sent \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go",
-         "C: hello", "S: A2 OK [APPENDUID 41 3] appended", "C: A3 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}",
-         "S: + go", "C: hello", "S: A3 OK [APPENDUID 41 77:78] appended",
-         "C: A4 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go", "C: hello", "S: A4 NO [OVERQUOTA] full"},
+         "S: A1 OK [APPENDUID 41 77] appended", "C: A2 APPEND Sent \"06-Mar-2025 12:07:09 +0000\" {5}",
+         "S: + go", "C: hello", "S: A2 OK [APPENDUID 41 3] appended",
+         "C: A3 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}", "S: + go", "C: hello",
+         "S: A3 OK [APPENDUID 41 77:78] appended", "C: A4 APPEND INBOX \"06-Mar-2025 12:07:09 +0000\" {5}",
+         "S: + go", "C: hello", "S: A4 NO [OVERQUOTA] full"},
         {}, [&](std::shared_ptr<HeldIMAPConnection> connection) -> asio::awaitable<void> {
             IMAPWriter writer(connection->connection(), "INBOX", 41);
             appended.push_back(co_await writer.append(bytesOf("hello"), "INBOX", {true, false, true}, date));

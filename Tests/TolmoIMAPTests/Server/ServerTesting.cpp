@@ -12,7 +12,8 @@ ScriptRun playHeld(std::vector<std::string> script, std::set<std::string> capabi
     return playConnection(std::move(script), clock, IMAPConversation::Opening::afterStartTLS,
                           [&](IMAPClientConnection& connection) -> boost::asio::awaitable<void> {
                               // The run owns the connection; the held one only borrows it.
-                              std::shared_ptr<IMAPClientConnection> borrowed(std::shared_ptr<void>(), &connection);
+                              std::shared_ptr<IMAPClientConnection> borrowed(std::shared_ptr<void>(),
+                                                                             &connection);
                               auto held = std::make_shared<HeldIMAPConnection>(
                                   IMAPConnector::Connection{borrowed, "imap.test", capabilities, clock});
                               co_await client(held);
