@@ -274,7 +274,7 @@ asio::awaitable<void> IMAPClientConnection::leaveIdle() {
         throw IMAPSessionError::commandFailed(statusText(tagged));
 }
 
-asio::awaitable<void> IMAPClientConnection::idle(IdleBody body) {
+asio::awaitable<void> IMAPClientConnection::idle(IdleBody body, ResponseHandler leftOver) {
     auto& conversation = *pieces_->conversation;
     co_await exchange([&](IMAPConversation::Turn& turn) -> asio::awaitable<bool> {
         ClientMessage idle = TaggedCommand{turn.tag, IdleCommand{}};
@@ -287,6 +287,13 @@ asio::awaitable<void> IMAPClientConnection::idle(IdleBody body) {
         }
         if (!bodyError) {
             co_await leaveIdle();
+            // DONE's answer has been delivered, so everything before it is already in the stream.
+            while (leftOver) {
+                auto response = co_await turn.responses.next();
+                if (!response || std::holds_alternative<TaggedResponse>(*response))
+                    break;
+                leftOver(*response);
+            }
             co_return true;
         }
         if (!isCancellation(bodyError)) {

@@ -61,8 +61,10 @@ public:
                                                   Bytes mailbox);
 
     // IDLE for as long as `body`, watching the command's responses, runs; then DONE once the server has
-    // accepted IDLE. A refused IDLE or a NO after DONE fails with IMAPSessionError::commandFailed.
-    boost::asio::awaitable<void> idle(IdleBody body);
+    // accepted IDLE. A refused IDLE or a NO after DONE fails with IMAPSessionError::commandFailed. Once
+    // IDLE is left, `leftOver` sees what came after the body stopped reading, up to DONE's answer, so that
+    // nothing the server said in that moment is lost.
+    boost::asio::awaitable<void> idle(IdleBody body, ResponseHandler leftOver = {});
 
     // Ends the connection (no LOGOUT: that is the caller's) and returns once the runner has finished.
     boost::asio::awaitable<void> close();

@@ -1,11 +1,14 @@
 #pragma once
 
-// The command routine every sender of commands shares once a connection is open: a refusal becomes an
-// error, capabilities are asked for, and UID lists become the sets commands carry.
+// The read operations of one lent connection, each at most one command (statuses one per folder without
+// LIST-STATUS), and the command routine every sender of commands shares once a connection is open: a
+// refusal becomes an error, capabilities are asked for, and UID lists become the sets commands carry.
 
 #include "TolmoIMAP/Command.h"
 #include "TolmoIMAP/Connection/IMAPClientConnection.h"
 #include "TolmoIMAP/SequenceSet.h"
+#include "TolmoIMAP/Server/HeldIMAPConnection.h"
+#include "TolmoIMAP/Server/MailServer.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -16,8 +19,25 @@
 
 namespace tolmo::imap {
 
-class IMAPSession {
+struct FetchAssembler;
+
+class IMAPSession final : public MailServerSession {
 public:
+    // Valid only while the held connection is lent to it.
+    explicit IMAPSession(HeldIMAPConnection& held) : held_(held) {}
+
+    boost::asio::awaitable<std::vector<ListedFolder>> listFolders() override;
+    boost::asio::awaitable<std::map<std::string, FolderStatus>> statuses(std::vector<std::string> paths) override;
+    boost::asio::awaitable<FolderStatus> examine(std::string path) override;
+    boost::asio::awaitable<std::vector<std::int64_t>>
+    searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
+    boost::asio::awaitable<std::vector<FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override;
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
+                                                                              std::int64_t last) override;
+    boost::asio::awaitable<std::vector<FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid) override;
+
     // Runs the command; `handler` sees each response but the tagged status, which is returned when OK. A
     // NO or BAD fails with IMAPSessionError::commandFailed; a lost connection or a cancellation passes
     // through.
@@ -29,6 +49,18 @@ public:
 
     // The UIDs that are valid on the wire (1 to 4294967295), as ascending ranges; none when none is.
     static std::optional<SequenceSet> uidSet(const std::vector<std::int64_t>& uids);
+
+    // Runs a UID FETCH with an assembler fed every FETCH event of it.
+    static boost::asio::awaitable<FetchAssembler> fetch(IMAPClientConnection& connection, Command command);
+    // The day a SEARCH SINCE names for an instant, in UTC; none outside the years 1900 to 2500.
+    static std::optional<SearchDate> searchDate(std::chrono::system_clock::time_point since);
+
+private:
+    // One STATUS; none when refused or answered without a readable status.
+    boost::asio::awaitable<std::optional<FolderStatus>> status(const std::string& path);
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> flags(std::optional<Command> command);
+
+    HeldIMAPConnection& held_;
 };
 
 // Capability names as the client compares them.

@@ -1,0 +1,176 @@
+#include "TolmoIMAP/Answers/ExamineAnswer.h"
+#include "TolmoIMAP/Answers/FetchAssembler.h"
+#include "TolmoIMAP/Answers/ListedFolderAnswer.h"
+#include "TolmoIMAP/Answers/StatusAnswer.h"
+#include "TolmoIMAP/Connection/IMAPSession.h"
+#include "TolmoIMAP/Server/IMAPCommandBuilder.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tolmo::imap {
+
+namespace asio = boost::asio;
+
+namespace {
+
+bool isFetchEvent(const Response& response) {
+    return std::holds_alternative<FetchStart>(response) ||
+           std::holds_alternative<FetchAttributeEvent>(response) ||
+           std::holds_alternative<StreamingBegin>(response) ||
+           std::holds_alternative<StreamingBytes>(response) ||
+           std::holds_alternative<StreamingEnd>(response) || std::holds_alternative<FetchEnd>(response) ||
+           std::holds_alternative<FetchFailedEnd>(response);
+}
+
+} // namespace
+
+asio::awaitable<FetchAssembler> IMAPSession::fetch(IMAPClientConnection& connection, Command command) {
+    FetchAssembler assembler;
+    co_await run(connection, std::move(command), [&assembler](const Response& response) {
+        if (isFetchEvent(response))
+            assembler.apply(response);
+    });
+    co_return assembler;
+}
+
+std::optional<SearchDate> IMAPSession::searchDate(std::chrono::system_clock::time_point since) {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(since)};
+    if (!day.ok() || int(day.year()) < 1900 || int(day.year()) > 2500)
+        return std::nullopt;
+    return SearchDate{int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))};
+}
+
+asio::awaitable<std::vector<ListedFolder>> IMAPSession::listFolders() {
+    std::vector<ListedFolder> folders;
+    // Commands are named before they are awaited: g++ 12 destroys temporaries of a co_await twice.
+    Command list = ListCommand{{}, bytesOf("*"), {}};
+    co_await run(held_.connection(), std::move(list), [&folders](const Response& response) {
+        if (const auto* listed = std::get_if<ListResponse>(&response))
+            folders.push_back(listedFolder(*listed));
+    });
+    co_return folders;
+}
+
+asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::vector<std::string> paths) {
+    std::set<std::string> asked(paths.begin(), paths.end());
+    if (auto selected = held_.selected())
+        asked.erase(*selected);
+    std::map<std::string, FolderStatus> answered;
+    if (asked.empty())
+        co_return answered;
+    if (held_.offers("LIST-STATUS")) {
+        Command list = IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE"));
+        co_await run(held_.connection(), std::move(list), [&](const Response& response) {
+            if (auto status = answeredStatus(response); status && asked.contains(status->path))
+                answered.insert_or_assign(status->path, status->status);
+        });
+        co_return answered;
+    }
+    for (const std::string& path : asked)
+        if (auto status = co_await this->status(path))
+            answered.emplace(path, *status);
+    co_return answered;
+}
+
+asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::string& path) {
+    std::optional<FolderStatus> status;
+    Command command =
+        StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))};
+    auto tagged = co_await held_.connection().run(std::move(command), [&status](const Response& response) {
+        if (auto answered = answeredStatus(response))
+            status = answered->status;
+    });
+    if (tagged.status != Status::ok)
+        co_return std::nullopt;
+    co_return status;
+}
+
+asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
+    ExamineAnswer answer;
+    held_.setSelected(std::nullopt);
+    Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")};
+    co_await run(held_.connection(), std::move(examine),
+                 [&answer](const Response& response) { answer.read(response); });
+    held_.setSelected(path);
+    if (!answer.uidValidity)
+        throw IMAPSessionError::missingUIDValidity();
+    co_return FolderStatus{*answer.uidValidity, answer.messageCount, std::nullopt, answer.uidNext,
+                           answer.highestModSeq};
+}
+
+asio::awaitable<std::vector<std::int64_t>>
+IMAPSession::searchUIDs(std::optional<std::chrono::system_clock::time_point> since) {
+    UIDSearchCommand search;
+    if (since) {
+        search.since = searchDate(*since);
+        if (!search.since)
+            co_return std::vector<std::int64_t>{};
+    }
+    std::vector<std::int64_t> uids;
+    Command command = search;
+    co_await run(held_.connection(), std::move(command), [&uids](const Response& response) {
+        if (const auto* found = std::get_if<SearchResponse>(&response))
+            uids.insert(uids.end(), found->numbers.begin(), found->numbers.end());
+    });
+    co_return uids;
+}
+
+asio::awaitable<std::vector<FetchedMessage>> IMAPSession::fetchHeaders(std::vector<std::int64_t> uids) {
+    auto set = uidSet(uids);
+    if (!set)
+        co_return std::vector<FetchedMessage>{};
+    Command command = UIDFetchCommand{
+        std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    co_return std::move(assembler.messages);
+}
+
+asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::flags(std::optional<Command> command) {
+    std::map<std::int64_t, MessageFlags> flags;
+    if (!command)
+        co_return flags;
+    auto assembler = co_await fetch(held_.connection(), std::move(*command));
+    for (const auto& message : assembler.messages)
+        flags.insert_or_assign(message.uid, message.flags);
+    co_return flags;
+}
+
+asio::awaitable<std::map<std::int64_t, MessageFlags>>
+IMAPSession::fetchFlagsChangedSince(std::int64_t modSeq) {
+    co_return co_await flags(IMAPCommandBuilder::flagsChangedSince(modSeq));
+}
+
+asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::fetchFlagsIn(std::int64_t first,
+                                                                                std::int64_t last) {
+    co_return co_await flags(IMAPCommandBuilder::flagsIn(first, last));
+}
+
+asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::vector<std::int64_t> uids) {
+    auto set = uidSet(uids);
+    std::vector<FetchedIdentity> identities;
+    if (!set)
+        co_return identities;
+    Command command = UIDFetchCommand{
+        std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    for (const auto& message : assembler.messages)
+        identities.push_back({message.uid, message.flags, message.gmailMessageID, message.gmailThreadID});
+    co_return identities;
+}
+
+asio::awaitable<std::optional<Bytes>> IMAPSession::fetchBody(std::int64_t uid) {
+    auto set = uidSet({uid});
+    if (!set)
+        co_return std::nullopt;
+    const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}},
+                                       FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
+    Command command = UIDFetchCommand{std::move(*set), items, {}};
+    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    auto body = assembler.bodies.find(uid);
+    if (body == assembler.bodies.end())
+        co_return std::nullopt;
+    co_return std::move(body->second);
+}
+
+} // namespace tolmo::imap

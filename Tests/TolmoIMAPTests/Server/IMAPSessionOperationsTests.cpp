@@ -1,0 +1,239 @@
+// The read operations of a lent connection against a scripted server: what each sends, what it makes of
+// the answers, and when it sends nothing at all.
+
+#include "ServerTesting.h"
+#include "TolmoIMAP/Connection/IMAPSession.h"
+
+#include <gtest/gtest.h>
+
+namespace tolmo::imap::test {
+namespace {
+
+namespace asio = boost::asio;
+using Capabilities = std::set<std::string>;
+using Flags = std::map<std::int64_t, MessageFlags>;
+
+const Capabilities gmailLike{"IMAP4REV1", "LIST-STATUS", "CONDSTORE", "X-GM-EXT-1"};
+
+std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day, int hour, int minute) {
+    using namespace std::chrono;
+    return sys_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute);
+}
+
+TEST(IMAPSessionOperations, listedFoldersKeepTheServersBytesAndShowDecodedNames) {
+    std::vector<ListedFolder> folders;
+    std::map<std::string, FolderStatus> statuses;
+    auto run =
+        playHeld({"C: A1 LIST \"\" *", "S: * LIST (\\HasNoChildren) \"/\" inbox",
+                  "S: * LIST (\\HasNoChildren \\Drafts) \"/\" \"Lists/Entw&APw-rfe\"",
+                  "S: * LIST (\\NOSELECT) \"/\" \"[Gmail]\"", "S: * LIST (\\All) \"/\" \"[Gmail]/All Mail\"",
+                  "S: * LIST () \"/\" \"Bad&Jjo\"", "S: * LIST () NIL \"Caf\xE9\"", "S: A1 OK listed",
+                  "C: A2 STATUS {4}", "S: + go on", "C: Caf\xE9 (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
+                  "S: * STATUS \"Caf\xE9\" (MESSAGES 2 UIDVALIDITY 9)", "S: A2 OK counted"},
+                 {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     folders = co_await session.listFolders();
+                     statuses = co_await session.statuses(pathList(folders.back().path));
+                 });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    const std::vector<ListedFolder> expected{
+        {"inbox", "Inbox", "/", FolderRole::inbox, true},
+        {"Lists/Entw&APw-rfe", "Entwürfe", "/", FolderRole::drafts, true},
+        {"[Gmail]", "[Gmail]", "/", std::nullopt, false},
+        {"[Gmail]/All Mail", "All Mail", "/", FolderRole::allMail, true},
+        // Not valid modified UTF-7, and not UTF-8: shown with replacements, named by the bytes as sent.
+        {"Bad&Jjo", "Bad&Jjo", "/", std::nullopt, true},
+        {"Caf\xE9", "Caf\xEF\xBF\xBD", std::nullopt, std::nullopt, true},
+    };
+    EXPECT_EQ(folders, expected);
+    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{
+                            {"Caf\xE9", {9, 2, std::nullopt, std::nullopt, std::nullopt}}}));
+}
+
+TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelectedOne) {
+    std::map<std::string, FolderStatus> statuses;
+    auto run = playHeld(
+        {"C: A1 EXAMINE Archive (CONDSTORE)", "S: * OK [UIDVALIDITY 4] ok", "S: A1 OK [READ-ONLY] examined",
+         "C: A2 LIST \"\" * RETURN (STATUS (MESSAGES UNSEEN UIDNEXT UIDVALIDITY HIGHESTMODSEQ))",
+         "S: * LIST () \"/\" INBOX",
+         "S: * STATUS INBOX (MESSAGES 5 UNSEEN 1 UIDNEXT 9 UIDVALIDITY 3 HIGHESTMODSEQ 77)",
+         "S: * STATUS Work (MESSAGES 0 UIDVALIDITY 8)", "S: * STATUS Other (MESSAGES 1 UIDVALIDITY 2)",
+         "S: * STATUS Archive (MESSAGES 1 UIDVALIDITY 4)", "S: * STATUS Lost (MESSAGES 3)",
+         "S: A2 OK listed"},
+        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            IMAPSession session(*held);
+            co_await session.examine("Archive");
+            statuses = co_await session.statuses(pathList("INBOX", "Work", "Archive", "Lost", "INBOX"));
+            EXPECT_TRUE((co_await session.statuses(pathList("Archive"))).empty());
+        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(statuses,
+              (std::map<std::string, FolderStatus>{
+                  {"INBOX", {3, 5, 1, 9, 77}}, {"Work", {8, 0, std::nullopt, std::nullopt, std::nullopt}}}));
+}
+
+TEST(IMAPSessionOperations, withoutListStatusEachFolderIsAskedInOrderAndARefusalLeavesOnlyItOut) {
+    std::map<std::string, FolderStatus> statuses;
+    auto run =
+        playHeld({"C: A1 EXAMINE Work", "S: * OK [UIDVALIDITY 1] ok", "S: A1 OK examined",
+                  "C: A2 STATUS Archive (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A2 NO no such folder",
+                  "C: A3 STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)",
+                  "S: * STATUS INBOX (MESSAGES 5 UIDVALIDITY 3)", "S: A3 OK counted",
+                  "C: A4 STATUS Zeta (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A4 OK nothing said"},
+                 {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     co_await session.examine("Work");
+                     statuses = co_await session.statuses(pathList("Zeta", "Work", "Archive", "INBOX"));
+                 });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{
+                            {"INBOX", {3, 5, std::nullopt, std::nullopt, std::nullopt}}}));
+}
+
+TEST(IMAPSessionOperations, aConnectionLostDuringTheStatusesFailsThemAll) {
+    auto run = playHeld({"C: A1 STATUS A (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A1 OK",
+                         "C: A2 STATUS B (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", "S: A2 OK",
+                         "C: A3 STATUS C (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)"},
+                        {}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            co_await session.statuses(pathList("A", "B", "C"));
+                        });
+    EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::closed());
+}
+
+TEST(IMAPSessionOperations, examineGivesTheCountersAndNeedsAUIDValidity) {
+    std::optional<FolderStatus> bare, gmail;
+    std::optional<std::string> selectedAfterRefusal;
+    auto run = playHeld({"C: A1 EXAMINE Empty (CONDSTORE)", "S: * 0 EXISTS", "S: * OK [UIDVALIDITY 1] ok",
+                         "S: A1 OK examined", "C: A2 EXAMINE INBOX (CONDSTORE)", "S: * 12 EXISTS",
+                         "S: * OK [UIDVALIDITY 4294967295] ok", "S: * OK [UIDNEXT 20] ok",
+                         "S: * OK [HIGHESTMODSEQ 18446744073709551615] ok", "S: * 13 EXISTS",
+                         "S: A2 OK examined", "C: A3 EXAMINE Odd (CONDSTORE)", "S: * 3 EXISTS",
+                         "S: A3 OK examined", "C: A4 EXAMINE Gone (CONDSTORE)", "S: A4 NO no such folder"},
+                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            bare = co_await session.examine("Empty");
+                            gmail = co_await session.examine("INBOX");
+                            try {
+                                co_await session.examine("Odd");
+                                ADD_FAILURE() << "examined without UIDVALIDITY";
+                            } catch (const IMAPSessionError& error) {
+                                EXPECT_EQ(error, IMAPSessionError::missingUIDValidity());
+                            }
+                            EXPECT_EQ(held->selected(), "Odd");
+                            try {
+                                co_await session.examine("Gone");
+                            } catch (const IMAPSessionError&) {
+                            }
+                            selectedAfterRefusal = held->selected();
+                        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(bare, (FolderStatus{1, 0, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(gmail, (FolderStatus{4294967295, 13, std::nullopt, 20, std::nullopt}));
+    EXPECT_EQ(selectedAfterRefusal, std::nullopt);
+}
+
+TEST(IMAPSessionOperations, searchSendsTheUTCDayAndNothingForADayOutOfRange) {
+    std::vector<std::int64_t> all, since, far;
+    // 23:30 on 5 March 2025 at -05:00 is 6 March in UTC.
+    const auto lateEvening = utc(2025, 3, 6, 4, 30);
+    auto run = playHeld({"C: A1 UID SEARCH ALL", "S: * SEARCH 9 3", "S: * SEARCH 3", "S: A1 OK found",
+                         "C: A2 UID SEARCH SINCE 6-Mar-2025", "S: * SEARCH", "S: A2 OK found"},
+                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            all = co_await session.searchUIDs(std::nullopt);
+                            since = co_await session.searchUIDs(lateEvening);
+                            far = co_await session.searchUIDs(utc(1850, 1, 1, 0, 0));
+                        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(all, (std::vector<std::int64_t>{9, 3, 3}));
+    EXPECT_TRUE(since.empty());
+    EXPECT_TRUE(far.empty());
+}
+
+TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
+    std::vector<FetchedMessage> messages;
+    std::vector<FetchedIdentity> identities;
+    auto run = playHeld(
+        {"C: A1 UID FETCH 3,5 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER] X-GM-MSGID "
+         "X-GM-THRID)",
+         "S: * 2 FETCH (FLAGS (\\Seen))",
+         "S| * 1 FETCH (UID 3 X-GM-MSGID 18446744073709551615 X-GM-THRID 9223372036854775808 FLAGS (\\SEEN "
+         "\\Flagged \\Draft) INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 44 BODYSTRUCTURE "
+         "(\"TEXT\" "
+         "\"PLAIN\" NIL NIL NIL \"7BIT\" 2 1) BODY[HEADER] {12}\\r\\nSubject: a\\r\\n)\\r\\n",
+         "S: * 2 FETCH (UID 5 BODYSTRUCTURE (\"TEXT\" \"PLAIN\" NIL NIL NIL) RFC822.SIZE 7)",
+         "S: A1 OK fetched", "C: A2 UID FETCH 3 (UID FLAGS X-GM-MSGID X-GM-THRID)",
+         "S: * 1 FETCH (UID 3 X-GM-MSGID 7 FLAGS ())", "S: A2 OK fetched"},
+        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            IMAPSession session(*held);
+            messages = co_await session.fetchHeaders(uidList(5, 3, 5, 0));
+            identities = co_await session.fetchIdentities(uidList(3, -1));
+            EXPECT_TRUE((co_await session.fetchHeaders(uidList())).empty());
+            EXPECT_TRUE((co_await session.fetchIdentities(uidList(0))).empty());
+        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].uid, 3);
+    EXPECT_EQ(messages[0].gmailMessageID, 18446744073709551615u);
+    EXPECT_EQ(messages[0].gmailThreadID, 9223372036854775808u);
+    EXPECT_EQ(messages[0].flags, (MessageFlags{true, true, false}));
+    EXPECT_EQ(messages[0].receivedAt, utc(1996, 7, 17, 9, 44) + std::chrono::seconds(25));
+    EXPECT_EQ(messages[0].size, 44);
+    EXPECT_EQ(messages[0].header, bytesOf("Subject: a\r\n"));
+    EXPECT_TRUE(messages[0].shape);
+    // A BODYSTRUCTURE that is not well formed leaves the shape out, not the message.
+    EXPECT_EQ(messages[1].uid, 5);
+    EXPECT_EQ(messages[1].shape, std::nullopt);
+    EXPECT_EQ(messages[1].size, 7);
+    EXPECT_EQ(identities, (std::vector<FetchedIdentity>{{3, {}, 7, std::nullopt}}));
+}
+
+TEST(IMAPSessionOperations, flagFetchesByModificationSequenceAndRange) {
+    Flags changed, ranged;
+    auto run = playHeld({"C: A1 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 0)",
+                         "S: * 1 FETCH (UID 4 FLAGS (\\Seen) MODSEQ (12))", "S: * 1 FETCH (UID 4 FLAGS ())",
+                         "S: * 2 FETCH (UID 6 FLAGS (\\Answered))", "S: A1 OK fetched",
+                         "C: A2 UID FETCH 7 (UID FLAGS)", "S: * 3 FETCH (UID 7 FLAGS (\\Flagged))",
+                         "S: A2 OK fetched"},
+                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            changed = co_await session.fetchFlagsChangedSince(0);
+                            EXPECT_TRUE((co_await session.fetchFlagsChangedSince(-1)).empty());
+                            ranged = co_await session.fetchFlagsIn(7, 7);
+                            EXPECT_TRUE((co_await session.fetchFlagsIn(0, 10)).empty());
+                            EXPECT_TRUE((co_await session.fetchFlagsIn(1, 4294967296)).empty());
+                        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(changed, (Flags{{4, {}}, {6, {false, false, true}}}));
+    EXPECT_EQ(ranged, (Flags{{7, {false, true, false}}}));
+}
+
+TEST(IMAPSessionOperations, aBodyIsTheMessageAsStoredAndNoneWhenNoneCame) {
+    std::optional<Bytes> body, missing;
+    auto run = playHeld({"C: A1 UID FETCH 42 (UID BODY.PEEK[])",
+                         "S| * 9 FETCH (BODY[] {5}\\r\\nab\\r\\nc UID 42)\\r\\n", "S: A1 OK fetched",
+                         "C: A2 UID FETCH 43 (UID BODY.PEEK[])", "S: A2 OK fetched"},
+                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            body = co_await session.fetchBody(42);
+                            missing = co_await session.fetchBody(43);
+                            EXPECT_EQ(co_await session.fetchBody(0), std::nullopt);
+                        });
+    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    EXPECT_EQ(body, bytesOf("ab\r\nc"));
+    EXPECT_EQ(missing, std::nullopt);
+}
+
+TEST(IMAPSessionOperations, aConnectionDroppedMidFetchIsAConnectionLoss) {
+    auto run =
+        playHeld({"C: A1 UID FETCH 1 (UID BODY.PEEK[])", "S| * 1 FETCH (UID 1 BODY[] {100}\\r\\npartial"},
+                 gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                     IMAPSession session(*held);
+                     co_await session.fetchBody(1);
+                 });
+    EXPECT_TRUE(isConnectionLoss(run.error));
+}
+
+} // namespace
+} // namespace tolmo::imap::test
