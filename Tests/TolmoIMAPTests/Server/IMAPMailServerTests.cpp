@@ -40,8 +40,8 @@ Lines signedIn(Lines exchange, std::string capabilities = "IMAP4rev1 IDLE") {
 
 ScriptRun playMailServer(Lines script, std::function<asio::awaitable<void>(IMAPMailServer&)> client) {
     return playServer(std::move(script), ScriptedIMAPServer::standardIdentity(),
-                      [&](std::uint16_t port) -> asio::awaitable<void> {
-                          auto server = serverOn(port);
+                      [&](ScriptedIMAPServer& scripted) -> asio::awaitable<void> {
+                          auto server = serverOn(scripted.port());
                           std::exception_ptr error;
                           try {
                               co_await client(server);
