@@ -73,18 +73,18 @@ boost::asio::awaitable<void> HeldIMAPConnection::close(ConnectionCloseReason rea
         isClosed_ = true;
         selected_.reset();
     }
-    auto connection = connection_;
-    bool answered =
-        co_await BoundedWait::run(logoutBound, *clock_, [connection]() -> boost::asio::awaitable<void> {
-            try {
-                Command logout = LogoutCommand{};
-                co_await connection->run(std::move(logout), {});
-            } catch (const CancellationError&) {
-                throw;
-            } catch (...) {
-                // A connection that already broke fails its LOGOUT at once; the goodbye is only a courtesy.
-            }
-        });
+    // Named before it is awaited: g++ 12 destroys a capturing lambda inside a co_await expression twice.
+    auto logout = [connection = connection_]() -> boost::asio::awaitable<void> {
+        try {
+            Command command = LogoutCommand{};
+            co_await connection->run(std::move(command), {});
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
+            // A connection that already broke fails its LOGOUT at once; the goodbye is only a courtesy.
+        }
+    };
+    bool answered = co_await BoundedWait::run(logoutBound, *clock_, std::move(logout));
     if (!answered)
         logger.notice({"no goodbye from ", logPublic(host_), " in time; the socket was dropped"});
     co_await connection_->close();

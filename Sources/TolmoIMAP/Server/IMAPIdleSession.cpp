@@ -128,7 +128,10 @@ asio::awaitable<bool> IMAPIdleSession::stop() {
     stopAsked_.resolve();
     if (!loop)
         co_return true;
-    if (co_await BoundedWait::run(goodbyeBound, *clock_, [loop]() { return loop->value(); }))
+    // Named and awaited outside the condition: g++ 12 mishandles both shapes in a coroutine.
+    auto ending = [loop]() { return loop->value(); };
+    bool ended = co_await BoundedWait::run(goodbyeBound, *clock_, std::move(ending));
+    if (ended)
         co_return true;
     loop->cancel();
     try {

@@ -215,9 +215,8 @@ TEST(HeldIMAPConnection, aServerSilentAtLogoutIsLeftAfterFiveSeconds) {
     auto run = playHeld(
         {"C: A1 LOGOUT", "Z"}, {},
         [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
-            auto closing = Task<void>::start(co_await asio::this_coro::executor, [held]() {
-                return held->close(ConnectionCloseReason::goodbye);
-            });
+            auto executor = co_await asio::this_coro::executor;
+            auto closing = Task<void>::start(executor, [held]() { return held->close(ConnectionCloseReason::goodbye); });
             co_await settleUntil([&] { return clock->sleeperCount() >= 2; });
             clock->advance(4900ms);
             co_await settle();

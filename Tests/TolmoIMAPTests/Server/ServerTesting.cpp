@@ -16,7 +16,9 @@ ScriptRun playHeld(std::vector<std::string> script, std::set<std::string> capabi
                                                                              &connection);
                               auto held = std::make_shared<HeldIMAPConnection>(
                                   IMAPConnector::Connection{borrowed, "imap.test", capabilities, clock});
-                              co_await client(held);
+                              // Started outside the co_await: g++ 12 destroys the argument's copy twice.
+                              auto operation = client(held);
+                              co_await std::move(operation);
                           });
 }
 
