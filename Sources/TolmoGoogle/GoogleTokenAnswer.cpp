@@ -1,6 +1,7 @@
 #include "TolmoGoogle/GoogleTokens.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoShared/PercentEncoding.h"
+#include "TolmoShared/Redaction.h"
 #include "TolmoShared/TextPieces.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ std::string GoogleTokens::formBody(const std::map<std::string, std::string>& fie
 }
 
 GoogleTokens GoogleTokens::readAnswer(int status, std::string_view body,
-                                      std::chrono::system_clock::time_point now) {
+                                      std::chrono::system_clock::time_point now,
+                                      const std::vector<std::string_view>& sentSecrets) {
     nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object())
         answer = nlohmann::json::object();
@@ -60,9 +62,10 @@ GoogleTokens GoogleTokens::readAnswer(int status, std::string_view body,
     const std::string* error = stringMember(answer, "error");
     if (error && *error == "invalid_grant")
         throw ExchangeError::grantRefused();
+    // The endpoint's words reach the log with the error: an echo of what we sent must not.
     if (const std::string* description = stringMember(answer, "error_description"))
-        throw ExchangeError::failed(status, *description);
-    throw ExchangeError::failed(status, error ? *error : std::string());
+        throw ExchangeError::failed(status, redactingSecrets(*description, sentSecrets));
+    throw ExchangeError::failed(status, error ? redactingSecrets(*error, sentSecrets) : std::string());
 }
 
 std::optional<std::string> GoogleTokens::addressFromIDToken(std::string_view idToken) {

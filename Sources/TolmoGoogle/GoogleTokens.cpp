@@ -1,5 +1,7 @@
 #include "TolmoGoogle/GoogleTokens.h"
 
+#include "TolmoShared/PercentEncoding.h"
+
 namespace tolmo {
 
 namespace {
@@ -7,6 +9,13 @@ namespace {
 boost::asio::awaitable<GoogleTokens> post(std::map<std::string, std::string> fields, std::string endpoint,
                                           HTTPTransport& transport,
                                           std::chrono::system_clock::time_point now) {
+    std::vector<std::string> secrets;
+    for (const char* name : {"code", "code_verifier", "client_secret", "refresh_token"}) {
+        if (auto field = fields.find(name); field != fields.end()) {
+            secrets.push_back(field->second);
+            secrets.push_back(PercentEncoding::unreserved(field->second)); // as the form carried it
+        }
+    }
     HTTPRequest request;
     request.url = std::move(endpoint);
     request.method = "POST";
@@ -14,7 +23,8 @@ boost::asio::awaitable<GoogleTokens> post(std::map<std::string, std::string> fie
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.setBody(GoogleTokens::formBody(fields));
     HTTPResponse response = co_await transport.send(std::move(request));
-    co_return GoogleTokens::readAnswer(response.status, response.text(), now);
+    co_return GoogleTokens::readAnswer(response.status, response.text(), now,
+                                       std::vector<std::string_view>(secrets.begin(), secrets.end()));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tolmo {
 
@@ -40,9 +42,12 @@ struct GoogleTokens {
     // The form body: fields sorted by name, values percent-encoded.
     static std::string formBody(const std::map<std::string, std::string>& fields);
 
-    // Tokens or an ExchangeError from the endpoint's status and body.
+    // Tokens or an ExchangeError from the endpoint's status and body. `sentSecrets` are what the request
+    // carried (code, verifier, client secret, refresh token, as given and as encoded in the form): every
+    // piece of them is taken out of the endpoint's words before they go into the error.
     static GoogleTokens readAnswer(int status, std::string_view body,
-                                   std::chrono::system_clock::time_point now);
+                                   std::chrono::system_clock::time_point now,
+                                   const std::vector<std::string_view>& sentSecrets);
 
     // The "email" claim of an identity token's payload; the signature is not examined (the token came
     // straight from the token endpoint over TLS).

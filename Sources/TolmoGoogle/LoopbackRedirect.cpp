@@ -2,9 +2,11 @@
 
 #include "TolmoCommon/Log.h"
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/CloseOnExecSockets.h"
 #include "TolmoPlatform/Promise.h"
 #include "TolmoShared/PercentEncoding.h"
 
+#include <algorithm>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -12,6 +14,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -21,6 +24,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#include <list>
 #include <optional>
 
 namespace tolmo {
@@ -65,11 +69,18 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
     State(const asio::any_io_executor& executor, std::string expectedState)
         : strand(asio::make_strand(executor)), acceptor(strand), expectedState(std::move(expectedState)) {}
 
+    struct Connection {
+        explicit Connection(tcp::socket socket) : stream(std::move(socket)) {}
+        boost::beast::tcp_stream stream;
+        bool waiting = true; // for its request head
+    };
+
     asio::strand<asio::any_io_executor> strand;
     tcp::acceptor acceptor;
     std::string expectedState;
     Promise<Parameters> answer;
     std::optional<Parameters> foreignAnswer; // the first request with another state or none
+    std::list<std::shared_ptr<Connection>> connections; // oldest first
     bool stopped = false;
     bool answered = false;
 
@@ -83,34 +94,71 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         answer.fail(std::make_exception_ptr(ListenError::closed()));
     }
 
-    // On the strand.
+    // On the strand. Connections still waiting for a request go too; one being answered finishes.
     void stop() {
         if (stopped)
             return;
         stopped = true;
         boost::system::error_code ignored;
         acceptor.close(ignored);
+        while (closeOldestWaiting()) {
+        }
     }
+
+    bool closeOldestWaiting() {
+        auto oldest = std::find_if(connections.begin(), connections.end(),
+                                   [](const auto& connection) { return connection->waiting; });
+        if (oldest == connections.end())
+            return false;
+        (*oldest)->stream.close();
+        connections.erase(oldest);
+        return true;
+    }
+
+    void forget(const std::shared_ptr<Connection>& connection) { connections.remove(connection); }
 
     asio::awaitable<void> acceptLoop() {
         auto self = shared_from_this();
         while (!stopped) {
+            std::optional<tcp::socket> socket;
             boost::system::error_code error;
-            tcp::socket socket =
-                co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
-            if (error)
-                break;
-            asio::co_spawn(strand, serve(std::move(socket)), asio::detached);
+            try {
+                socket.emplace(co_await acceptCloseOnExec(acceptor));
+            } catch (const boost::system::system_error& failure) {
+                error = failure.code();
+            }
+            if (error) {
+                if (stopped || !isShortOfResources(error))
+                    break;
+                // Out of descriptors: give up the oldest idle connection, or wait for others to close.
+                log.warning({"the redirect listener is short of resources: ", logPublic(error.message())});
+                if (!closeOldestWaiting())
+                    co_await asio::steady_timer(strand, std::chrono::milliseconds(50))
+                        .async_wait(asio::redirect_error(asio::use_awaitable, error));
+                continue;
+            }
+            if (connections.size() >= connectionLimit)
+                closeOldestWaiting();
+            auto connection = std::make_shared<Connection>(std::move(*socket));
+            connections.push_back(connection);
+            asio::co_spawn(strand, serve(connection), asio::detached);
         }
         // Once answered, the answer is on its way to the waiter; otherwise nothing more can come.
         if (!answered)
             answer.fail(std::make_exception_ptr(ListenError::closed()));
     }
 
+    static bool isShortOfResources(const boost::system::error_code& error) {
+        return error == boost::system::errc::too_many_files_open ||
+               error == boost::system::errc::too_many_files_open_in_system ||
+               error == boost::system::errc::no_buffer_space ||
+               error == boost::system::errc::not_enough_memory;
+    }
+
     // One request per connection: read its head, decide, answer with a page, close.
-    asio::awaitable<void> serve(tcp::socket socket) {
+    asio::awaitable<void> serve(std::shared_ptr<Connection> connection) {
         auto self = shared_from_this();
-        boost::beast::tcp_stream stream(std::move(socket));
+        auto& stream = connection->stream;
         stream.expires_after(std::chrono::seconds(30));
         boost::beast::flat_buffer buffer(receiveLimit);
         http::request_parser<http::empty_body> parser;
@@ -118,6 +166,7 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
         boost::system::error_code error;
         co_await http::async_read_header(stream, buffer, parser,
                                          asio::redirect_error(asio::use_awaitable, error));
+        connection->waiting = false;
 
         Decision decision;
         if (error == http::error::header_limit || error == http::error::buffer_overflow) {
@@ -131,6 +180,7 @@ struct LoopbackRedirect::State : std::enable_shared_from_this<LoopbackRedirect::
                                    asio::redirect_error(asio::use_awaitable, error));
         stream.socket().shutdown(tcp::socket::shutdown_both, error);
         stream.close();
+        forget(connection);
         // Handed over only once the browser has its page.
         if (decision.answer)
             answer.resolve(std::move(*decision.answer));
@@ -171,7 +221,11 @@ std::shared_ptr<LoopbackRedirect> LoopbackRedirect::start(const asio::any_io_exe
     auto state = std::make_shared<State>(executor, std::move(expectedState));
     boost::system::error_code error;
     tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
-    state->acceptor.open(loopback.protocol(), error);
+    try {
+        openCloseOnExec(state->acceptor, loopback.protocol());
+    } catch (const boost::system::system_error& failure) {
+        error = failure.code();
+    }
     if (!error)
         state->acceptor.bind(loopback, error);
     if (!error)

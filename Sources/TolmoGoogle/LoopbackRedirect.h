@@ -24,6 +24,9 @@ public:
 
     // Only this much of a request is read; a longer head is refused.
     static constexpr std::size_t receiveLimit = 16384;
+    // Connections held at once. Past it the oldest still waiting for its request is closed, so a flood of
+    // idle connections neither uses up the descriptors nor keeps the browser's request out.
+    static constexpr std::size_t connectionLimit = 32;
     // How long a sign-in waits for the browser before the port is given up.
     static constexpr std::chrono::minutes answerTimeLimit{10};
 

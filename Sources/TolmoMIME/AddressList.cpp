@@ -9,13 +9,18 @@ namespace tolmo::AddressList {
 
 namespace {
 
-// Walks an item character by character, telling where quotes, angle brackets and comments stand.
+// Walks an item character by character, telling where quotes, angle brackets and comments stand. Inside
+// quotes and comments a backslash quotes the character after it.
 class Scanner {
 public:
     // Whether `c`, just read, stands outside quotes, angle brackets and comments (before updating for it).
     bool readOutside(char c) {
         bool outside = !inQuotes && !inAngles && commentDepth == 0;
-        if (c == '"' && commentDepth == 0) {
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\' && (inQuotes || commentDepth > 0)) {
+            escaped = true;
+        } else if (c == '"' && commentDepth == 0) {
             inQuotes = !inQuotes;
         } else if (!inQuotes && c == '<' && commentDepth == 0) {
             inAngles = true;
@@ -30,6 +35,7 @@ public:
     }
 
 private:
+    bool escaped = false;
     bool inQuotes = false;
     bool inAngles = false;
     int commentDepth = 0;
@@ -71,8 +77,11 @@ std::pair<std::string, std::string> splitComments(std::string_view item) {
     bool sawComment = false;
     int depth = 0;
     std::string comment;
-    for (char c : item) {
-        if (c == '(') {
+    for (std::size_t i = 0; i < item.size(); ++i) {
+        char c = item[i];
+        if (c == '\\' && depth > 0 && i + 1 < item.size()) {
+            comment.push_back(item[++i]); // a quoted-pair
+        } else if (c == '(') {
             if (depth++ > 0)
                 comment.push_back(c);
         } else if (c == ')' && depth > 0) {
@@ -93,12 +102,21 @@ std::pair<std::string, std::string> splitComments(std::string_view item) {
     return {address, firstComment};
 }
 
-std::string_view trimQuotes(std::string_view text) {
-    while (!text.empty() && text.front() == '"')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == '"')
-        text.remove_suffix(1);
-    return text;
+// A display name with its quoted strings unquoted and their quoted-pairs undone: "A \"B\", C" is A "B", C.
+std::string unquotedName(std::string_view phrase) {
+    std::string out;
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+        char c = phrase[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '\\' && inQuotes && i + 1 < phrase.size()) {
+            out.push_back(phrase[++i]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 std::optional<MailAddress> readItem(std::string_view raw) {
@@ -109,8 +127,8 @@ std::optional<MailAddress> readItem(std::string_view raw) {
         std::string_view address = UnicodeText::trimBlanks(item.substr(open + 1, close - open - 1));
         if (address.find('@') == std::string_view::npos)
             return std::nullopt;
-        std::string_view name = trimQuotes(UnicodeText::trimBlanks(item.substr(0, open)));
-        return MailAddress(HeaderWords::decode(name), std::string(address));
+        std::string name = unquotedName(UnicodeText::trimBlanks(item.substr(0, open)));
+        return MailAddress(HeaderWords::decode(UnicodeText::trimBlanks(name)), std::string(address));
     }
     if (item.find('@') == std::string_view::npos)
         return std::nullopt;

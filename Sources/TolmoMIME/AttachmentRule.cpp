@@ -7,31 +7,38 @@
 
 namespace tolmo::AttachmentRule {
 
-bool counts(const PartShape::Leaf& leaf, bool insideRelated) {
+Placement placementOfChild(Placement parent, bool parentIsRelated, std::size_t index) {
+    if (!parentIsRelated)
+        return parent;
+    return index == 0 ? Placement::relatedRoot : Placement::insideRelated;
+}
+
+bool counts(const PartShape::Leaf& leaf, Placement placement) {
     if (leaf.disposition == "attachment")
         return true;
-    if (insideRelated)
+    if (placement == Placement::relatedRoot)
         return false;
+    if (placement == Placement::insideRelated)
+        return leaf.isNamed && !leaf.hasContentID;
     if (leaf.type == "message" && leaf.subtype == "rfc822")
         return true;
     return leaf.isNamed;
 }
 
 bool hasAttachments(const PartShape& shape) {
-    std::vector<std::pair<const PartShape*, bool>> pending{{&shape, false}};
+    std::vector<std::pair<const PartShape*, Placement>> pending{{&shape, Placement::outside}};
     while (!pending.empty()) {
-        auto [node, insideRelated] = pending.back();
+        auto [node, placement] = pending.back();
         pending.pop_back();
         if (const PartShape::Leaf* leaf = node->asLeaf()) {
-            if (counts(*leaf, insideRelated))
+            if (counts(*leaf, placement))
                 return true;
             continue;
         }
         const PartShape::Multipart& multipart = *node->asMultipart();
-        bool related = insideRelated || UnicodeText::lowercased(multipart.subtype) == "related";
-        for (auto part = multipart.parts.rbegin(); part != multipart.parts.rend(); ++part) {
-            pending.emplace_back(&*part, related);
-        }
+        bool related = UnicodeText::lowercased(multipart.subtype) == "related";
+        for (std::size_t i = multipart.parts.size(); i-- > 0;)
+            pending.emplace_back(&multipart.parts[i], placementOfChild(placement, related, i));
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 #include <vector>
 
@@ -84,20 +85,75 @@ std::optional<std::string> encoding(std::string_view rawName) {
     return std::string(canonical);
 }
 
-std::optional<std::string> decodeStrictly(ByteView bytes, std::string_view charset) {
-    std::optional<std::string> converterName = encoding(charset);
-    if (!converterName)
-        return std::nullopt;
-    if (*converterName == utf8) {
-        if (!UnicodeText::isValidUTF8(bytes))
-            return std::nullopt;
-        return std::string(textOf(bytes));
+namespace {
+
+// Text read with each run of bytes that are invalid in the charset made one U+FFFD.
+struct LossyText {
+    std::string text;
+    std::size_t invalidRuns = 0;
+    std::size_t validNonASCII = 0; // characters read from bytes above 127
+
+    // Mostly right: at least as many characters read right as runs read wrong. Text in another charset
+    // than the one tried reads wrong nearly everywhere it leaves ASCII.
+    bool isMostlyValid() const { return invalidRuns <= validNonASCII && validNonASCII > 0; }
+};
+
+LossyText lossyUTF8(ByteView bytes) {
+    LossyText out;
+    out.text.reserve(bytes.size());
+    bool inInvalidRun = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t length = UnicodeText::utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            if (!inInvalidRun) {
+                UnicodeText::appendUTF8(out.text, 0xFFFD);
+                ++out.invalidRuns;
+            }
+            inInvalidRun = true;
+            ++i;
+            continue;
+        }
+        inInvalidRun = false;
+        out.validNonASCII += length > 1;
+        out.text.append(textOf(bytes.subspan(i, length)));
+        i += length;
     }
-    Converter converter = openConverter(*converterName);
+    return out;
+}
+
+// What the converter's callback keeps between calls: where the last U+FFFD ended, so that a run of invalid
+// sequences gives one.
+struct Substitution {
+    const UChar* lastEnd = nullptr;
+    std::size_t runs = 0;
+};
+
+void substituteRuns(const void* context, UConverterToUnicodeArgs* args, const char*, int32_t,
+                    UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR)
+        return;
+    auto* substitution = static_cast<Substitution*>(const_cast<void*>(context));
+    *status = U_ZERO_ERROR;
+    if (args->target == substitution->lastEnd)
+        return;
+    static const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+    substitution->lastEnd = args->target;
+    ++substitution->runs;
+}
+
+// The bytes in a converter's charset; with `lossy`, invalid runs become U+FFFD, otherwise they fail it.
+std::optional<LossyText> convert(ByteView bytes, const std::string& converterName, bool lossy) {
+    Converter converter = openConverter(converterName);
     if (!converter)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    Substitution substitution;
+    if (lossy) {
+        ucnv_setToUCallBack(converter.get(), substituteRuns, &substitution, nullptr, nullptr, &status);
+    } else {
+        ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
     if (U_FAILURE(status))
         return std::nullopt;
 
@@ -110,16 +166,39 @@ std::optional<std::string> decodeStrictly(ByteView bytes, std::string_view chars
         return std::nullopt;
 
     int32_t length = static_cast<int32_t>(target - units.data());
-    std::string out;
+    LossyText out;
+    out.invalidRuns = substitution.runs;
+    for (const UChar* unit = units.data(); unit != target; ++unit)
+        out.validNonASCII += *unit >= 0x80 && *unit != 0xFFFD && !U16_IS_TRAIL(*unit);
     int32_t needed = 0;
     UErrorCode utfStatus = U_ZERO_ERROR;
     u_strToUTF8(nullptr, 0, &needed, units.data(), length, &utfStatus);
-    out.resize(static_cast<std::size_t>(needed));
+    out.text.resize(static_cast<std::size_t>(needed));
     utfStatus = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), needed, &needed, units.data(), length, &utfStatus);
+    u_strToUTF8(out.text.data(), needed, &needed, units.data(), length, &utfStatus);
     if (U_FAILURE(utfStatus))
         return std::nullopt; // a lone surrogate from a UTF-16 source
     return out;
+}
+
+std::optional<std::string> strictly(ByteView bytes, const std::string& converterName) {
+    if (converterName == utf8) {
+        if (!UnicodeText::isValidUTF8(bytes))
+            return std::nullopt;
+        return std::string(textOf(bytes));
+    }
+    if (auto converted = convert(bytes, converterName, false))
+        return std::move(converted->text);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> decodeStrictly(ByteView bytes, std::string_view charset) {
+    std::optional<std::string> converterName = encoding(charset);
+    if (!converterName)
+        return std::nullopt;
+    return strictly(bytes, *converterName);
 }
 
 std::string windows1252ToUTF8(ByteView bytes) {
@@ -133,12 +212,23 @@ std::string windows1252ToUTF8(ByteView bytes) {
 }
 
 std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset) {
+    std::optional<std::string> converterName;
     if (charset) {
-        if (auto text = decodeStrictly(bytes, *charset))
-            return text;
+        converterName = encoding(*charset);
+        if (converterName) {
+            if (auto text = strictly(bytes, *converterName))
+                return text;
+        }
     }
     if (UnicodeText::isValidUTF8(bytes))
         return std::string(textOf(bytes));
+    // One bad byte in otherwise good text costs one character, not the whole text.
+    if (converterName && *converterName != utf8) {
+        if (auto converted = convert(bytes, *converterName, true); converted && converted->isMostlyValid())
+            return std::move(converted->text);
+    }
+    if (LossyText repaired = lossyUTF8(bytes); repaired.isMostlyValid())
+        return std::move(repaired.text);
     return windows1252ToUTF8(bytes);
 }
 

@@ -12,8 +12,9 @@ namespace tolmo::Charset {
 // labelled ASCII often is not), otherwise the converter's canonical name; none for an unknown name.
 std::optional<std::string> encoding(std::string_view name);
 
-// The bytes as text in the named charset when they are valid there; else as UTF-8 when valid; else as
-// Windows-1252. That step reads every byte, so the result always holds text.
+// The bytes as text in the named charset when they are valid there; else as UTF-8 when valid; else, when
+// the text is mostly valid in the named charset or else in UTF-8, in that one with each run of invalid
+// bytes made U+FFFD; else as Windows-1252. That step reads every byte, so the result always holds text.
 std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset);
 
 // The bytes as text in one named charset, none when the name is unknown or the bytes are invalid in it.

@@ -2,6 +2,7 @@
 
 #include "TolmoMIME/Bytes.h"
 #include "TolmoMIME/Charset.h"
+#include "TolmoMIME/HeaderComments.h"
 #include "TolmoMIME/UnicodeText.h"
 #include "TolmoShared/PercentEncoding.h"
 #include "TolmoShared/TextPieces.h"
@@ -67,10 +68,22 @@ Bytes percentDecoded(std::string_view text) {
     return toBytes(PercentEncoding::decode(text).value_or(std::string(text)));
 }
 
-std::string joinExtended(const std::vector<std::pair<int, std::string>>& segments) {
+// One piece of an extended parameter: its index, where it stood among the pieces, and its value.
+struct Segment {
+    int index;
+    std::size_t position;
+    std::string value;
+
+    // By index; pieces of one index keep the order they stood in.
+    friend bool operator<(const Segment& a, const Segment& b) {
+        return a.index != b.index ? a.index < b.index : a.position < b.position;
+    }
+};
+
+std::string joinExtended(const std::vector<Segment>& segments) {
     std::optional<std::string> charset;
     std::string valueText;
-    const std::string& first = segments.front().second;
+    const std::string& first = segments.front().value;
     std::size_t apostrophe = first.find('\'');
     std::size_t second =
         apostrophe == std::string::npos ? std::string::npos : first.find('\'', apostrophe + 1);
@@ -81,7 +94,7 @@ std::string joinExtended(const std::vector<std::pair<int, std::string>>& segment
         valueText = first;
     }
     for (std::size_t i = 1; i < segments.size(); ++i)
-        valueText += segments[i].second;
+        valueText += segments[i].value;
     Bytes octets = percentDecoded(valueText);
     std::optional<std::string_view> name;
     if (charset)
@@ -89,15 +102,57 @@ std::string joinExtended(const std::vector<std::pair<int, std::string>>& segment
     return Charset::decode(octets, name).value_or(valueText);
 }
 
+// The first piece without its comments and with no blanks around "/", lower-cased.
+std::string valueOf(std::string_view piece) {
+    std::string uncommented = HeaderComments::withoutComments(piece);
+    std::string_view trimmed = UnicodeText::trimBlanks(uncommented);
+    std::string out;
+    std::size_t slash = trimmed.find('/');
+    if (slash == std::string_view::npos) {
+        out = trimmed;
+    } else {
+        out.append(UnicodeText::trimBlanks(trimmed.substr(0, slash)));
+        out.push_back('/');
+        out.append(UnicodeText::trimBlanks(trimmed.substr(slash + 1)));
+    }
+    return UnicodeText::lowercased(out);
+}
+
+// An RFC 2045 token: ASCII without space, controls and the special characters.
+bool isToken(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (c <= ' ' || c >= 0x7F || std::string_view("()<>@,;:\\\"/[]?=").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ContentType::ContentType(std::optional<std::string_view> field) {
-    std::vector<std::string_view> pieces = piecesOutsideQuotes(field.value_or(std::string_view()));
-    value = UnicodeText::lowercased(UnicodeText::trimBlanks(pieces.front()));
+    read(field.value_or(std::string_view()));
     if (value.empty())
         value = "text/plain";
+}
 
-    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> extended;
+ContentType ContentType::mediaType(std::optional<std::string_view> field, std::string_view fallback) {
+    ContentType parsed;
+    parsed.read(field.value_or(std::string_view()));
+    std::string_view read = parsed.value;
+    std::size_t slash = read.find('/');
+    if (slash == std::string_view::npos || !isToken(read.substr(0, slash)) ||
+        !isToken(read.substr(slash + 1)))
+        parsed.value = fallback;
+    return parsed;
+}
+
+void ContentType::read(std::string_view field) {
+    std::vector<std::string_view> pieces = piecesOutsideQuotes(field);
+    value = valueOf(pieces.front());
+
+    std::vector<std::pair<std::string, std::vector<Segment>>> extended;
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         std::size_t equals = piece.find('=');
@@ -115,12 +170,11 @@ ContentType::ContentType(std::optional<std::string_view> field) {
             std::find_if(extended.begin(), extended.end(), [&](const auto& e) { return e.first == base; });
         if (entry == extended.end())
             entry = extended.insert(extended.end(), {base, {}});
-        entry->second.emplace_back(segmentIndex(std::string_view(name).substr(star + 1)),
-                                   std::move(parameterValue));
+        entry->second.push_back(
+            {segmentIndex(std::string_view(name).substr(star + 1)), i, std::move(parameterValue)});
     }
     for (auto& [base, segments] : extended) {
-        std::stable_sort(segments.begin(), segments.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(segments.begin(), segments.end());
         parameters[base] = joinExtended(segments);
     }
 }

@@ -15,7 +15,13 @@ struct ContentType {
     std::map<std::string, std::string> parameters;
 
     ContentType() = default;
+    // Comments in the value are dropped and blanks around "/" removed.
     explicit ContentType(std::optional<std::string_view> field);
+
+    // A Content-Type field, whose value must be a type and a subtype: `fallback` when it is absent, empty or
+    // not of that form ("text", "<html>", "text/plain/extra"), its parameters kept.
+    static ContentType mediaType(std::optional<std::string_view> field,
+                                 std::string_view fallback = "text/plain");
 
     // The first and second non-empty pieces of the value cut at "/", or the empty text.
     std::string type() const;
@@ -24,6 +30,10 @@ struct ContentType {
     const std::string* parameter(std::string_view name) const;
 
     friend bool operator==(const ContentType&, const ContentType&) = default;
+
+private:
+    // The value (empty when the field gives none) and the parameters.
+    void read(std::string_view field);
 };
 
 } // namespace tolmo

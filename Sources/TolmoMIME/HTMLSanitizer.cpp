@@ -1,10 +1,17 @@
 #include "TolmoMIME/HTMLSanitizer.h"
 
+#include "TolmoMIME/HTML/CSSFilter.h"
+#include "TolmoMIME/HTML/CSSTokenizer.h"
+#include "TolmoMIME/HTML/GuardedHTMLParse.h"
+#include "TolmoMIME/HTML/HTMLPrepass.h"
+#include "TolmoMIME/HTML/HTMLURL.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/ASCIICase.h"
 
 #include <algorithm>
-#include <gumbo.h>
-#include <memory>
+#include <cctype>
+#include <charconv>
+#include <optional>
 #include <vector>
 
 namespace tolmo::HTMLSanitizer {
@@ -24,28 +31,36 @@ constexpr std::string_view keptElements[] = {
     "table",  "tbody",      "td",      "tfoot",   "th",      "thead",  "time", "tr",      "tt",
     "u",      "ul",         "var",     "wbr"};
 
-// Dropped with everything inside; forms give way to their content, their controls go.
+// Dropped with everything inside; forms, buttons and pictures give way to their content, controls go.
 constexpr std::string_view droppedElements[] = {
-    "script",   "style",    "template", "iframe",   "frame",  "frameset", "object",   "embed",
-    "applet",   "noscript", "noembed",  "noframes", "svg",    "math",     "link",     "meta",
-    "base",     "title",    "head",     "input",    "button", "select",   "textarea", "option",
-    "optgroup", "datalist", "keygen",   "output",   "audio",  "video",    "source",   "track",
-    "canvas",   "param",    "picture",  "map",      "area",   "portal"};
+    "applet",   "area",     "audio",  "base",     "canvas",   "datalist", "embed", "frame",  "frameset",
+    "head",     "iframe",   "input",  "keygen",   "link",     "map",      "math",  "meta",   "noembed",
+    "noframes", "noscript", "object", "optgroup", "option",   "output",   "param", "portal", "script",
+    "select",   "source",   "svg",    "template", "textarea", "title",    "track", "video"};
 
-constexpr std::string_view voidElements[] = {"br", "hr", "img", "col", "wbr"};
+constexpr std::string_view voidElements[] = {"br", "col", "hr", "img", "wbr"};
 
 constexpr std::string_view plainAttributes[] = {
-    "abbr",     "align",   "alt",     "axis",   "bgcolor", "border",  "cellpadding", "cellspacing", "char",
-    "charoff",  "class",   "clear",   "color",  "cols",    "colspan", "compact",     "datetime",    "dir",
-    "face",     "frame",   "headers", "height", "hspace",  "lang",    "noshade",     "nowrap",      "open",
-    "reversed", "rowspan", "rules",   "scope",  "size",    "span",    "start",       "summary",     "title",
-    "type",     "valign",  "value",   "vspace", "width"};
+    "abbr",    "align",   "alt",    "axis",   "bgcolor", "border",  "cellpadding", "cellspacing", "char",
+    "charoff", "class",   "clear",  "color",  "cols",    "colspan", "compact",     "datetime",    "dir",
+    "face",    "frame",   "height", "hspace", "lang",    "noshade", "nowrap",      "open",        "reversed",
+    "role",    "rowspan", "rules",  "scope",  "size",    "span",    "start",       "summary",     "title",
+    "type",    "valign",  "value",  "vspace", "width"};
 
-constexpr std::string_view urlAttributes[] = {"href", "src", "cite", "background"};
-constexpr std::string_view allowedSchemes[] = {"http", "https", "mailto", "cid"};
+// Attributes that name other elements by id, so they follow the ids' prefix.
+constexpr std::string_view idReferenceAttributes[] = {
+    "aria-activedescendant", "aria-controls",   "aria-describedby", "aria-details", "aria-errormessage",
+    "aria-flowto",           "aria-labelledby", "aria-owns",        "headers"};
 
+template <std::size_t N> constexpr bool isSorted(const std::string_view (&list)[N]) {
+    return std::is_sorted(std::begin(list), std::end(list));
+}
+static_assert(isSorted(keptElements) && isSorted(droppedElements) && isSorted(voidElements) &&
+              isSorted(plainAttributes) && isSorted(idReferenceAttributes));
+
+// Every element and attribute is looked up here, so the lists are sorted.
 template <std::size_t N> bool contains(const std::string_view (&list)[N], std::string_view name) {
-    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+    return std::binary_search(std::begin(list), std::end(list), name);
 }
 
 std::string elementName(const GumboElement& element) {
@@ -66,307 +81,343 @@ Treatment treatment(const GumboElement& element, const std::string& name) {
     return Treatment::unwrap;
 }
 
-// Browsers ignore tabs and line breaks anywhere in a URL and blanks and controls at its ends; so does this.
-bool isAllowedURL(std::string_view value) {
-    std::string url;
-    for (char c : value) {
-        if (c != '\t' && c != '\n' && c != '\r')
-            url.push_back(c);
-    }
-    std::size_t begin = 0;
-    while (begin < url.size() && static_cast<unsigned char>(url[begin]) <= 0x20)
-        ++begin;
-    std::string_view rest = std::string_view(url).substr(begin);
-    std::size_t colon = rest.find(':');
-    std::size_t pathStart = rest.find_first_of("/?#");
-    if (colon == std::string_view::npos || (pathStart != std::string_view::npos && pathStart < colon)) {
-        return true; // relative: no scheme of its own
-    }
-    std::string scheme = UnicodeText::lowercased(rest.substr(0, colon));
-    return contains(allowedSchemes, scheme);
+const char* attributeValue(const GumboElement& element, const char* name) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+    return attribute == nullptr ? nullptr : attribute->value;
 }
 
-// A style attribute can run script in old engines and load remote content in all of them.
-bool isQuietStyle(std::string_view value) {
-    std::string lowered = UnicodeText::lowercased(value);
-    // Comments and white space dropped in one pass, so that neither can split a refused word.
-    std::string style;
-    style.reserve(lowered.size());
-    for (std::size_t i = 0; i < lowered.size();) {
-        if (lowered.compare(i, 2, "/*") == 0) {
-            std::size_t close = lowered.find("*/", i + 2);
-            i = close == std::string::npos ? lowered.size() : close + 2;
-            continue;
-        }
-        char c = lowered[i++];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f')
-            style += c;
-    }
-    constexpr std::string_view refused[] = {"expression", "url(",    "image(",     "image-set", "@import",
-                                            "behavior",   "binding", "javascript", "vbscript",  "\\"};
-    return std::none_of(std::begin(refused), std::end(refused),
-                        [&](std::string_view word) { return style.find(word) != std::string::npos; });
+// The URL as the browser reads it when its scheme is one `attribute` may load or link to; none otherwise.
+std::optional<std::string> keptURL(std::string_view attribute, std::string_view value) {
+    std::string url = HTMLURL::normalized(value);
+    std::string_view scheme = HTMLURL::scheme(url);
+    if (scheme.empty() || scheme == "http" || scheme == "https")
+        return url;
+    if (attribute == "href")
+        return scheme == "mailto" || scheme == "tel" || scheme == "cid" ? std::optional(url) : std::nullopt;
+    if (attribute == "src" || attribute == "background")
+        return scheme == "cid" || HTMLURL::isRasterImageData(url) ? std::optional(url) : std::nullopt;
+    return std::nullopt;
 }
 
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            if (inAttribute) {
-                out += "&quot;";
-            } else {
-                out.push_back(c);
-            }
-            break;
-        default:
-            if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
-                out += "&nbsp;";
-                ++i;
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-}
-
-void appendAttribute(std::string& out, std::string_view name, std::string_view value) {
-    out.push_back(' ');
-    out.append(name);
-    out += "=\"";
-    appendEscaped(out, value, true);
-    out.push_back('"');
-}
-
-void appendOpenTag(std::string& out, const std::string& name, const GumboElement& element) {
-    out.push_back('<');
-    out += name;
-    for (unsigned i = 0; i < element.attributes.length; ++i) {
-        auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-        if (attribute->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE)
-            continue;
-        std::string attributeName = UnicodeText::lowercased(attribute->name);
-        std::string_view value = attribute->value;
-        if (contains(plainAttributes, attributeName)) {
-            appendAttribute(out, attributeName, value);
-        } else if (attributeName == "style") {
-            if (isQuietStyle(value))
-                appendAttribute(out, attributeName, value);
-        } else if (contains(urlAttributes, attributeName)) {
-            if (isAllowedURL(value)) {
-                appendAttribute(out, attributeName, value);
-            } else if (attributeName == "href") {
-                appendAttribute(out, attributeName, "#");
-            }
-        }
-    }
-    out.push_back('>');
-}
-
-const GumboNode* bodyOf(const GumboOutput& output) {
-    if (output.root == nullptr || output.root->type != GUMBO_NODE_ELEMENT)
-        return nullptr;
-    const GumboVector& children = output.root->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY)
-            return child;
-    }
-    return nullptr;
-}
-
-bool isTagNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The end of the tag that starts at `open` ("<"), past its ">", skipping ">" inside quoted attribute values.
-std::size_t tagEnd(std::string_view html, std::size_t open) {
-    char quote = 0;
-    for (std::size_t i = open + 1; i < html.size(); ++i) {
-        char c = html[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            if (html[i - 1] == '=' || html[i - 1] == ' ')
-                quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return html.size();
-}
-
-// Opening some elements closes an open one of the same name, up to the container they belong to: a new list
-// item closes the open item of its list, but not that of an outer list.
-void closeSibling(std::vector<std::string>& open, const std::string& name) {
-    constexpr std::string_view lists[] = {"ul", "ol", "menu"};
-    constexpr std::string_view tables[] = {"table"};
-    constexpr std::string_view definitions[] = {"dl"};
-    constexpr std::string_view selects[] = {"select"};
-    constexpr std::string_view inlines[] = {"a",     "b",    "big",    "code",   "em",  "font", "i",  "s",
-                                            "small", "span", "strike", "strong", "sub", "sup",  "tt", "u"};
-    auto boundary = [&](const std::string& container) {
-        if (name == "p")
-            return !contains(inlines, container);
-        if (name == "li")
-            return contains(lists, container);
-        if (name == "dd" || name == "dt")
-            return contains(definitions, container);
-        if (name == "option" || name == "optgroup")
-            return contains(selects, container);
-        return contains(tables, container);
-    };
-    constexpr std::string_view closing[] = {"p",  "li",     "dd",    "dt",    "td",    "th",
-                                            "tr", "option", "tbody", "thead", "tfoot", "optgroup"};
-    if (!contains(closing, name))
-        return;
-    for (std::size_t i = open.size(); i-- > 0;) {
-        if (open[i] == name) {
-            open.resize(i);
-            return;
-        }
-        if (boundary(open[i]))
-            return;
-    }
-}
-
-// The HTML tree builder checks its stack of open elements on every tag, which takes time quadratic in the
-// nesting. So before parsing, opening tags that would nest deeper than any real message does are left out
-// (their text stays), and so are the end tags that match them. The estimate errs on the deep side:
-// siblings that close each other implicitly are counted as closed, other unclosed elements as open.
-std::string withBoundedNesting(std::string_view html) {
-    constexpr std::size_t deepest = 256;
-    constexpr std::string_view voids[] = {"area", "base", "br",    "col",    "embed", "hr",  "img",   "input",
-                                          "link", "meta", "param", "source", "track", "wbr", "keygen"};
-    constexpr std::string_view formatting[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
-                                               "nobr", "s", "small", "strike", "strong", "tt",   "u"};
-    std::vector<std::string> open;
-    std::vector<std::string> leftOut;
+std::string prefixedIDs(std::string_view list) {
     std::string out;
-    out.reserve(html.size());
     std::size_t i = 0;
-    while (i < html.size()) {
-        std::size_t lt = html.find('<', i);
-        if (lt == std::string_view::npos)
-            lt = html.size();
-        out.append(html.substr(i, lt - i));
-        i = lt;
-        if (i >= html.size())
+    while (i < list.size()) {
+        std::size_t start = list.find_first_not_of(" \t\n\r\f", i);
+        if (start == std::string_view::npos)
             break;
-        if (html.substr(i, 4) == "<!--") {
-            std::size_t close = html.find("-->", i + 4);
-            std::size_t end = close == std::string_view::npos ? html.size() : close + 3;
-            out.append(html.substr(i, end - i));
-            i = end;
-            continue;
-        }
-        bool closing = i + 1 < html.size() && html[i + 1] == '/';
-        std::size_t nameStart = i + (closing ? 2 : 1);
-        if (nameStart >= html.size() || !isTagNameStart(html[nameStart])) {
-            out.push_back('<');
-            ++i;
-            continue;
-        }
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < html.size() && html[nameEnd] != '>' && html[nameEnd] != '/' &&
-               !UnicodeText::isWhitespace(static_cast<unsigned char>(html[nameEnd])))
-            ++nameEnd;
-        std::string name = UnicodeText::lowercased(html.substr(nameStart, nameEnd - nameStart));
-        std::size_t end = tagEnd(html, i);
-        std::string_view tag = html.substr(i, end - i);
+        std::size_t end = std::min(list.find_first_of(" \t\n\r\f", start), list.size());
+        if (!out.empty())
+            out.push_back(' ');
+        out += idPrefix;
+        out.append(list.substr(start, end - start));
         i = end;
-        if (closing) {
-            auto match = std::find(open.rbegin(), open.rend(), name);
-            auto dropped = std::find(leftOut.rbegin(), leftOut.rend(), name);
-            if (match == open.rend() && dropped != leftOut.rend()) {
-                leftOut.erase(std::next(dropped).base());
-                continue;
-            }
-            if (match != open.rend()) {
-                // The end of a formatting element leaves what it wraps open: the tree builder reopens
-                // formatting across misnested tags.
-                if (contains(formatting, name)) {
-                    open.erase(std::next(match).base());
-                } else {
-                    open.erase(std::next(match).base(), open.end());
-                }
-            }
-            out.append(tag);
-            continue;
-        }
-        if (contains(voids, name)) {
-            out.append(tag);
-            continue;
-        }
-        closeSibling(open, name);
-        if (open.size() >= deepest) {
-            if (leftOut.size() < deepest)
-                leftOut.push_back(name);
-            continue;
-        }
-        open.push_back(std::move(name));
-        out.append(tag);
     }
     return out;
 }
 
-struct OutputCloser {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-};
+// A colour of the body's bgcolor or text attribute as CSS: a hex colour (with or without "#") or a name.
+std::string legacyColor(std::string_view value) {
+    value = UnicodeText::trimWhitespace(value);
+    std::string_view hex = !value.empty() && value[0] == '#' ? value.substr(1) : value;
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if ((hex.size() == 3 || hex.size() == 6) && std::all_of(hex.begin(), hex.end(), isHex))
+        return "#" + std::string(hex);
+    auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    if (!value.empty() && value.size() <= 32 && std::all_of(value.begin(), value.end(), isLetter))
+        return ASCIICase::lowercased(value);
+    return {};
+}
 
-// Walks the tree with a stack of its own: the depth of a message's HTML is the sender's choice.
-void serialize(const GumboNode& body, std::string& out) {
-    struct Frame {
-        const GumboNode* node;
-        unsigned next;
-        std::string closeTag;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&body, 0, {}});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const GumboVector& children = frame.node->v.element.children;
-        if (frame.next >= children.length) {
-            out += frame.closeTag;
-            stack.pop_back();
-            continue;
+class Serializer {
+public:
+    Serializer(const HTMLPrepass::Prepared& prepared, std::size_t outputLimit)
+        : prepared(prepared), outputLimit(outputLimit) {}
+
+    bool cut = false;
+
+    std::string run(const GumboOutput& output) {
+        const GumboNode* root = output.root;
+        if (root == nullptr || root->type != GUMBO_NODE_ELEMENT)
+            return std::move(out);
+        const GumboVector& children = root->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
+                headStyles(*child);
         }
-        auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
-        switch (child->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-            appendEscaped(out, child->v.text.text, false);
-            break;
-        case GUMBO_NODE_ELEMENT: {
-            const GumboElement& element = child->v.element;
-            std::string name = elementName(element);
-            Treatment how = treatment(element, name);
-            if (how == Treatment::drop)
-                break;
-            std::string closeTag;
-            if (how == Treatment::keep) {
-                appendOpenTag(out, name, element);
-                if (contains(voidElements, name))
-                    break;
-                closeTag = "</" + name + ">";
-            }
-            stack.push_back({child, 0, std::move(closeTag)});
-            break;
+        for (unsigned i = 0; i < children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY)
+                body(*child);
         }
-        default:
-            break; // comments, CDATA, templates
+        return std::move(out);
+    }
+
+private:
+    const HTMLPrepass::Prepared& prepared;
+    std::size_t outputLimit;
+    std::string out;
+
+    void headStyles(const GumboNode& head) {
+        const GumboVector& children = head.v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_STYLE)
+                styleElement(child->v.element);
         }
     }
+
+    void styleElement(const GumboElement& element) {
+        const char* index = attributeValue(element, HTMLPrepass::styleSheetAttribute.data());
+        if (index == nullptr)
+            return;
+        std::size_t sheet = 0;
+        std::string_view digits(index);
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sheet);
+        if (error != std::errc() || end != digits.data() + digits.size() ||
+            sheet >= prepared.styleSheets.size())
+            return;
+        const std::string& text = prepared.styleSheets[sheet];
+        const char* media = attributeValue(element, "media");
+        // A sheet for some media only stays so as a rule of those media, filtered like any other.
+        std::string css = CSSFilter::styleSheet(
+            media == nullptr ? text : "@media " + std::string(media) + " {\n" + text + "\n}", idPrefix);
+        if (css.empty())
+            return;
+        out += "<style>";
+        out += css;
+        out += "</style>";
+    }
+
+    // The body's look on a div of its own: the reading pane's page keeps its own body.
+    void body(const GumboNode& body) {
+        const GumboElement& element = body.v.element;
+        std::string style;
+        auto add = [&](const std::string& declaration) {
+            if (declaration.empty())
+                return;
+            if (!style.empty())
+                style += "; ";
+            style += declaration;
+        };
+        if (const char* color = attributeValue(element, "bgcolor"); color && !legacyColor(color).empty())
+            add("background-color: " + legacyColor(color));
+        if (const char* color = attributeValue(element, "text"); color && !legacyColor(color).empty())
+            add("color: " + legacyColor(color));
+        if (const char* image = attributeValue(element, "background")) {
+            if (std::optional<std::string> url = keptURL("background", image)) {
+                std::string declaration = "background-image: ";
+                CSS::serialize(CSS::Token{CSS::TokenType::url, *url, {}}, declaration, nullptr);
+                add(declaration);
+            }
+        }
+        if (const char* declarations = attributeValue(element, "style"))
+            add(CSSFilter::declarations(declarations));
+        if (style.empty()) {
+            children(body);
+            return;
+        }
+        out += "<div";
+        appendAttribute("style", style);
+        out += ">";
+        children(body);
+        out += "</div>";
+    }
+
+    void appendEscaped(std::string_view text, bool inAttribute) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                if (inAttribute)
+                    out += "&quot;";
+                else
+                    out.push_back(c);
+                break;
+            default:
+                if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+                    out += "&nbsp;";
+                    ++i;
+                } else {
+                    out.push_back(c);
+                }
+            }
+        }
+    }
+
+    void appendAttribute(std::string_view name, std::string_view value) {
+        out.push_back(' ');
+        out.append(name);
+        out += "=\"";
+        appendEscaped(value, true);
+        out.push_back('"');
+    }
+
+    void appendURLAttribute(std::string_view name, std::string_view value) {
+        std::optional<std::string> url = keptURL(name, value);
+        if (!url) {
+            if (name == "href")
+                appendAttribute(name, "#");
+            return;
+        }
+        if (name == "href" && url->size() > 1 && (*url)[0] == '#')
+            appendAttribute(name, "#" + std::string(idPrefix) + url->substr(1));
+        else
+            appendAttribute(name, *url);
+    }
+
+    void appendOpenTag(const std::string& name, const GumboElement& element) {
+        out.push_back('<');
+        out += name;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            if (attribute->attr_namespace != GUMBO_ATTR_NAMESPACE_NONE)
+                continue;
+            std::string attributeName = ASCIICase::lowercased(attribute->name);
+            std::string_view value = attribute->value;
+            if (contains(idReferenceAttributes, attributeName)) {
+                appendAttribute(attributeName, prefixedIDs(value));
+            } else if (contains(plainAttributes, attributeName) || attributeName.rfind("aria-", 0) == 0) {
+                appendAttribute(attributeName, value);
+            } else if (attributeName == "id" || (attributeName == "name" && name == "a")) {
+                if (!value.empty())
+                    appendAttribute(attributeName, std::string(idPrefix) + std::string(value));
+            } else if (attributeName == "style") {
+                std::string style = CSSFilter::declarations(value);
+                if (!style.empty())
+                    appendAttribute(attributeName, style);
+            } else if (attributeName == "href" || attributeName == "src" || attributeName == "background" ||
+                       attributeName == "cite") {
+                appendURLAttribute(attributeName, value);
+            }
+        }
+        out.push_back('>');
+    }
+
+    // Walks the tree with a stack of its own: the depth of a message's HTML is the sender's choice.
+    void children(const GumboNode& parent) {
+        struct Frame {
+            const GumboNode* node;
+            unsigned next;
+            std::string closeTag;
+        };
+        std::vector<Frame> stack;
+        stack.push_back({&parent, 0, {}});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const GumboVector& children = frame.node->v.element.children;
+            if (frame.next >= children.length || cut) {
+                out += frame.closeTag;
+                stack.pop_back();
+                continue;
+            }
+            if (out.size() > outputLimit) {
+                cut = true;
+                continue;
+            }
+            auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
+            if (child->parse_flags & GUMBO_INSERTION_FROM_ISINDEX)
+                continue; // the parser's own prompt text and controls
+            switch (child->type) {
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_WHITESPACE:
+                appendEscaped(child->v.text.text, false);
+                break;
+            case GUMBO_NODE_ELEMENT: {
+                const GumboElement& element = child->v.element;
+                std::string name = elementName(element);
+                if (name == "style" && element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+                    styleElement(element);
+                    break;
+                }
+                Treatment how = treatment(element, name);
+                if (how == Treatment::drop)
+                    break;
+                std::string closeTag;
+                if (how == Treatment::keep) {
+                    appendOpenTag(name, element);
+                    if (contains(voidElements, name))
+                        break;
+                    closeTag = "</" + name + ">";
+                }
+                stack.push_back({child, 0, std::move(closeTag)});
+                break;
+            }
+            default:
+                break; // comments, CDATA, templates
+            }
+        }
+    }
+};
+
+void appendNote(std::string& out, std::string_view note) {
+    out += "<p>";
+    out += note;
+    out += "</p>";
+}
+
+// The text of bounded HTML without its markup, a line break where a block ended; references stay for the
+// browser to read. Only for HTML whose tree the parser could not hold.
+std::string textOf(const HTMLPrepass::Prepared& prepared) {
+    constexpr std::string_view breaking[] = {"blockquote", "br", "dd",  "div",   "dl", "dt", "h1",
+                                             "h2",         "h3", "h4",  "h5",    "h6", "hr", "li",
+                                             "ol",         "p",  "pre", "table", "tr", "ul"};
+    static_assert(isSorted(breaking));
+    const std::string& html = prepared.html;
+    std::string out;
+    appendNote(out, textNote);
+    out += "<p>";
+    bool lineBroken = true;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        std::size_t lt = html.find('<', i);
+        if (lt == std::string::npos)
+            lt = html.size();
+        if (lt > i) {
+            out.append(html, i, lt - i);
+            lineBroken = false;
+        }
+        if (lt >= html.size())
+            break;
+        // Tags of bounded HTML quote every value and comments are empty, so the tag ends at the first ">"
+        // outside quotes.
+        bool quoted = false;
+        std::size_t end = lt + 1;
+        while (end < html.size() && (quoted || html[end] != '>')) {
+            if (html[end] == '"')
+                quoted = !quoted;
+            ++end;
+        }
+        std::size_t nameStart = lt + (html[lt + 1] == '/' ? 2 : 1);
+        std::size_t nameEnd = html.find_first_of(" />", nameStart);
+        std::string_view name(html.data() + nameStart, std::min(nameEnd, end) - nameStart);
+        if (name == "style" || name == "script" || name == "title" || name == "textarea") {
+            end = html.find('>', html.find("</", end));
+        }
+        if (!lineBroken && contains(breaking, name)) {
+            out += "<br>";
+            lineBroken = true;
+        }
+        i = std::min(end, html.size()) + 1;
+    }
+    out += "</p>";
+    return out;
+}
+
+// What the parser may hold for a body of `size` bytes: real mail needs under ten times its size, markup of
+// nothing but tags up to seventy, which the bound on tags keeps under the fixed part.
+std::size_t parseBudget(std::size_t size) {
+    return (64u << 20) + 16 * size;
 }
 
 } // namespace
@@ -374,16 +425,15 @@ void serialize(const GumboNode& body, std::string& out) {
 std::string strippingActiveContent(std::string_view html) {
     if (html.empty())
         return {};
-    std::string bounded = withBoundedNesting(html);
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0; // parse errors are of no use here, and hostile input makes many
-    std::unique_ptr<GumboOutput, OutputCloser> output(
-        gumbo_parse_with_options(&options, bounded.data(), bounded.size()));
-    std::string out;
-    if (!output)
-        return out;
-    if (const GumboNode* body = bodyOf(*output))
-        serialize(*body, out);
+    HTMLPrepass::Prepared prepared = HTMLPrepass::prepared(html);
+    std::unique_ptr<GuardedHTMLParse> parse =
+        GuardedHTMLParse::parse(prepared.html, parseBudget(html.size()));
+    if (!parse)
+        return textOf(prepared);
+    Serializer serializer(prepared, largestOutput(html.size()));
+    std::string out = serializer.run(parse->output());
+    if (prepared.cut || serializer.cut)
+        appendNote(out, cutNote);
     return out;
 }
 

@@ -1,80 +1,116 @@
 #include "TolmoMIME/HTMLText.h"
 
+#include "TolmoMIME/Charset.h"
+#include "TolmoMIME/HTMLEntities.h"
 #include "TolmoMIME/ICUString.h"
 #include "TolmoMIME/Regex.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/ASCIICase.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
-#include <unicode/locid.h>
 #include <vector>
 
 namespace tolmo::HTMLText {
 
 namespace {
 
-// The whole element of one name with its content; no word boundary after the name, no blank in the end tag.
-const std::array<Regex, 4>& hiddenElements() {
-    static const std::array<Regex, 4> patterns{
-        Regex(u"(?is)<head.*?</head>"), Regex(u"(?is)<style.*?</style>"), Regex(u"(?is)<script.*?</script>"),
-        Regex(u"(?is)<title.*?</title>")};
-    return patterns;
+// The first `needle` (which begins with "<" or "-", in lower case) at or after `from`, letters compared
+// without regard to case.
+std::size_t findIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t at = text.find(needle.front(), from); at != std::string_view::npos;
+         at = text.find(needle.front(), at + 1)) {
+        if (ASCIICase::equal(text.substr(at, needle.size()), needle))
+            return at;
+    }
+    return std::string_view::npos;
 }
 
-struct Entity {
-    std::u16string_view name;
-    char16_t text;
-};
-constexpr std::array<Entity, 7> entities{{{u"nbsp", u' '},
-                                          {u"amp", u'&'},
-                                          {u"lt", u'<'},
-                                          {u"gt", u'>'},
-                                          {u"quot", u'"'},
-                                          {u"apos", u'\''},
-                                          {u"#39", u'\''}}};
-
-void appendReference(const icu::RegexMatcher& match, icu::UnicodeString& out) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString name = match.group(1, status);
-    name.toLower(icu::Locale::getRoot());
-    std::u16string_view view(name.getBuffer(), static_cast<std::size_t>(name.length()));
-    for (const Entity& entity : entities) {
-        if (entity.name == view) {
-            out.append(static_cast<UChar>(entity.text));
-            return;
-        }
+// One pass: every match from `open` to the nearest `close` after it becomes one space. Each pass is linear:
+// once an opening has no close after it, no later one has either.
+std::string replacingSpans(std::string_view text, std::string_view open, std::string_view close) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    while (true) {
+        std::size_t begin = findIgnoringCase(text, open, position);
+        std::size_t end =
+            begin == std::string_view::npos ? begin : findIgnoringCase(text, close, begin + open.size());
+        if (end == std::string_view::npos)
+            break;
+        out.append(text.substr(position, begin - position));
+        out.push_back(' ');
+        position = end + close.size();
     }
-    if (view.size() > 1 && view.front() == u'#') {
-        std::uint64_t value = 0;
-        bool decimal = true;
-        for (char16_t c : view.substr(1)) {
-            if (c < u'0' || c > u'9') {
-                decimal = false;
-                break;
-            }
-            value = value * 10 + (c - u'0');
-            if (value > 0xFFFFFFFFull) {
-                decimal = false;
-                break;
-            }
-        }
-        if (decimal && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-            out.append(static_cast<UChar32>(value));
-            return;
-        }
-    }
-    out.append(match.group(status));
+    out.append(text.substr(position));
+    return out;
 }
 
-icu::UnicodeString plainTextOf(const icu::UnicodeString& html) {
-    static const Regex anyTag(u"<[^>]*>");
-    static const Regex reference(u"&(#?[a-zA-Z0-9]+);");
-    static const icu::UnicodeString space(u" ");
-    icu::UnicodeString text = html;
-    for (const Regex& element : hiddenElements())
-        text = element.replaceAll(text, space);
-    text = anyTag.replaceAll(text, space);
-    return reference.replaceAll(text, appendReference);
+// A numeric reference's code point as HTML reads it: none that names nothing, a surrogate or a number past
+// Unicode reads as U+FFFD, and 0x80 to 0x9F as the Windows-1252 characters that old pages meant. The empty
+// text when the digits aren't all of the base.
+std::string numericReference(std::string_view digits, unsigned base) {
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        unsigned digit = c >= '0' && c <= '9'   ? c - '0'
+                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                : base;
+        if (digit >= base)
+            return {};
+        value = std::min<std::uint32_t>(value * base + digit, 0x110000);
+    }
+    std::string out;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        UnicodeText::appendUTF8(out, 0xFFFD);
+    } else if (value >= 0x80 && value <= 0x9F) {
+        std::uint8_t byte = static_cast<std::uint8_t>(value);
+        out = Charset::windows1252ToUTF8(ByteView(&byte, 1));
+    } else {
+        UnicodeText::appendUTF8(out, value);
+    }
+    return out;
+}
+
+// The text of a reference's name (what stands between "&" and ";"), or the empty text when it names none.
+std::string referenceText(std::string_view name) {
+    if (name.size() > 2 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X'))
+        return numericReference(name.substr(2), 16);
+    if (name.size() > 1 && name[0] == '#')
+        return numericReference(name.substr(1), 10);
+    return std::string(HTMLEntities::text(name).value_or(""));
+}
+
+bool isAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Every "&", an optional "#", letters and digits, and ";" replaced by the text it names; references that name
+// nothing stay as written.
+std::string decodingReferences(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+        std::size_t nameBegin = amp + 1;
+        std::size_t end = nameBegin + (nameBegin < text.size() && text[nameBegin] == '#');
+        std::size_t digitsBegin = end;
+        while (end < text.size() && isAlphanumeric(text[end]))
+            ++end;
+        if (end == digitsBegin || end >= text.size() || text[end] != ';')
+            continue;
+        std::string decoded = referenceText(text.substr(nameBegin, end - nameBegin));
+        if (decoded.empty()) {
+            amp = end;
+            continue;
+        }
+        out.append(text.substr(position, amp - position));
+        out.append(decoded);
+        position = end + 1;
+        amp = end;
+    }
+    out.append(text.substr(position));
+    return out;
 }
 
 // Lines end at LF, but not at the LF of a CR LF pair, which is one character.
@@ -111,10 +147,18 @@ std::string collapsedSpaces(std::string_view line) {
 
 } // namespace
 
+// Linear passes over the UTF-8 text, in the order of the rule: comments (conditional ones included, whatever
+// they hold), then the hidden elements by name, then every tag, then references.
 std::string plainText(std::string_view html) {
     if (html.empty())
         return {};
-    return ICUString::toUTF8(plainTextOf(ICUString::fromUTF8(html)));
+    std::string text = replacingSpans(html, "<!--", "-->");
+    // No word boundary after the name ("<header" opens a head element) and no blank in the end tag.
+    for (auto [open, close] : {std::pair{"<head", "</head>"}, std::pair{"<style", "</style>"},
+                               std::pair{"<script", "</script>"}, std::pair{"<title", "</title>"}})
+        text = replacingSpans(text, open, close);
+    text = replacingSpans(text, "<", ">");
+    return decodingReferences(text);
 }
 
 std::string plainPart(std::string_view html) {
@@ -130,7 +174,7 @@ std::string plainPart(std::string_view html) {
     text = lineBreak.replaceAll(text, icu::UnicodeString(u"\n"));
     text = listItem.replaceAll(text, icu::UnicodeString(u"\n- "));
     text = blockEnd.replaceAll(text, icu::UnicodeString(u"\n"));
-    std::string flat = ICUString::toUTF8(plainTextOf(text));
+    std::string flat = plainText(ICUString::toUTF8(text));
 
     std::vector<std::string> kept;
     for (std::string_view line : lines(flat)) {

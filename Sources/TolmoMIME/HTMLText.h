@@ -5,8 +5,9 @@
 
 namespace tolmo::HTMLText {
 
-// Flat text: head, style, script and title elements and every tag become one space each, character
-// references are decoded, and all other whitespace stays as it came.
+// Flat text: comments (conditional ones included), head, style, script and title elements and every tag
+// become one space each, character references (named, decimal and hexadecimal) are decoded, and all other
+// whitespace stays as it came.
 std::string plainText(std::string_view html);
 
 // Readable text with line structure: line breaks for <br>, list items and block ends, "- " before list

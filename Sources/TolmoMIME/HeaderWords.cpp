@@ -1,9 +1,9 @@
 #include "TolmoMIME/HeaderWords.h"
 
-#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Charset.h"
 #include "TolmoMIME/QuotedPrintable.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/Base64.h"
 
 #include <optional>
 
@@ -57,41 +57,49 @@ std::optional<EncodedWord> nextWord(std::string_view text, std::size_t from) {
     return std::nullopt;
 }
 
-std::optional<std::string> decodeWord(const EncodedWord& word) {
-    std::optional<Bytes> octets;
-    if (word.encoding == 'B') {
-        octets = Base64::decodeSkippingOthers(bytesOf(word.encodedText));
-    } else {
-        std::string spaced(word.encodedText);
-        for (char& c : spaced) {
-            if (c == '_')
-                c = ' ';
-        }
-        octets = QuotedPrintable::decode(bytesOf(spaced));
+std::optional<Bytes> octetsOf(const EncodedWord& word) {
+    if (word.encoding == 'B')
+        return Base64::decodeSkippingOthers(bytesOf(word.encodedText));
+    std::string spaced(word.encodedText);
+    for (char& c : spaced) {
+        if (c == '_')
+            c = ' ';
     }
-    if (!octets)
-        return std::nullopt;
+    return QuotedPrintable::decode(bytesOf(spaced));
+}
 
-    // RFC 2231 lets a language follow the charset after "*".
-    std::optional<std::string_view> charset;
+// The charset name before any RFC 2231 language ("utf-8*en"); none when the group names none.
+std::optional<std::string_view> charsetOf(const EncodedWord& word) {
     std::string_view pieces = word.charset;
     while (!pieces.empty()) {
         std::size_t star = pieces.find('*');
         std::string_view piece = pieces.substr(0, star);
-        if (!piece.empty()) {
-            charset = piece;
-            break;
-        }
+        if (!piece.empty())
+            return piece;
         if (star == std::string_view::npos)
             break;
         pieces.remove_prefix(star + 1);
     }
-    return Charset::decode(*octets, charset);
+    return std::nullopt;
 }
 
 bool isAllWhitespace(std::string_view text) {
     return UnicodeText::trimWhitespace(text).empty();
 }
+
+// Encoded words of one charset with only white space between them. Their octets are decoded together, as
+// one writer may cut a character between two words.
+struct Run {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::optional<std::string_view> charset;
+    Bytes octets;
+
+    bool continuesWith(std::optional<std::string_view> other) const {
+        return charset.has_value() == other.has_value() &&
+               (!charset || UnicodeText::equalsIgnoringCase(*charset, *other));
+    }
+};
 
 } // namespace
 
@@ -100,21 +108,43 @@ std::string decode(std::string_view text) {
         return std::string(text);
     std::string out;
     out.reserve(text.size());
+    std::optional<Run> run;
     bool previousDecoded = false;
+    auto finishRun = [&] {
+        if (!run)
+            return;
+        if (auto decoded = Charset::decode(run->octets, run->charset)) {
+            out.append(*decoded);
+            previousDecoded = true;
+        } else {
+            out.append(text.substr(run->begin, run->end - run->begin));
+            previousDecoded = false;
+        }
+        run.reset();
+    };
     std::size_t position = 0;
     while (auto word = nextWord(text, position)) {
         std::string_view between = text.substr(position, word->begin - position);
+        std::optional<Bytes> octets = octetsOf(*word);
+        std::optional<std::string_view> charset = charsetOf(*word);
+        if (run && octets && isAllWhitespace(between) && run->continuesWith(charset)) {
+            run->octets.insert(run->octets.end(), octets->begin(), octets->end());
+            run->end = word->end;
+            position = word->end;
+            continue;
+        }
+        finishRun();
         if (!(previousDecoded && isAllWhitespace(between)))
             out.append(between);
-        if (auto decoded = decodeWord(*word)) {
-            out.append(*decoded);
-            previousDecoded = true;
+        if (octets) {
+            run = Run{word->begin, word->end, charset, std::move(*octets)};
         } else {
             out.append(text.substr(word->begin, word->end - word->begin));
             previousDecoded = false;
         }
         position = word->end;
     }
+    finishRun();
     out.append(text.substr(position));
     return out;
 }

@@ -1,5 +1,6 @@
 #include "TolmoMIME/MIMEHeaders.h"
 
+#include "TolmoMIME/Charset.h"
 #include "TolmoMIME/HeaderWords.h"
 #include "TolmoMIME/UnicodeText.h"
 
@@ -7,27 +8,19 @@ namespace tolmo {
 
 namespace {
 
-// The length of the line break at `i` (LF, CR, CR LF, VT, FF, NEL, LINE and PARAGRAPH SEPARATOR), or 0.
-std::size_t lineBreakAt(std::string_view text, std::size_t i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r')
-        return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    if (c == '\n' || c == 0x0B || c == 0x0C)
-        return 1;
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
-        return 2;
-    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-        unsigned char last = static_cast<unsigned char>(text[i + 2]);
-        if (last == 0xA8 || last == 0xA9)
-            return 3;
-    }
-    return 0;
+// A field's text as UTF-8: kept when it is valid, otherwise read in the fallback charsets on its own, so that
+// one 8-bit byte in one field leaves the others as they are.
+void makeUTF8(std::string& text) {
+    if (UnicodeText::isValidUTF8(text))
+        return;
+    text = std::string(UnicodeText::trimBlanks(Charset::decode(bytesOf(text), std::nullopt).value_or("")));
 }
 
 } // namespace
 
+// Lines end only at LF, CR LF or a lone CR: other characters that Unicode counts as line breaks (NEL, LINE
+// and PARAGRAPH SEPARATOR, VT, FF) are text, so that they can't start a forged field inside another.
 MIMEHeaders::MIMEHeaders(std::string_view block) {
-    std::size_t start = 0;
     auto readLine = [&](std::string_view line) {
         if (line.empty())
             return;
@@ -43,18 +36,18 @@ MIMEHeaders::MIMEHeaders(std::string_view block) {
         fields.push_back({std::string(UnicodeText::trimBlanks(line.substr(0, colon))),
                           std::string(UnicodeText::trimBlanks(line.substr(colon + 1)))});
     };
-    std::size_t i = 0;
-    while (i < block.size()) {
-        std::size_t length = lineBreakAt(block, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        readLine(block.substr(start, i - start));
-        i += length;
-        start = i;
+    std::size_t start = 0;
+    while (start < block.size()) {
+        std::size_t end = block.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = block.size();
+        readLine(block.substr(start, end - start));
+        start = end + (block.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    readLine(block.substr(start));
+    for (Field& field : fields) {
+        makeUTF8(field.name);
+        makeUTF8(field.value);
+    }
 }
 
 const std::string* MIMEHeaders::find(std::string_view name) const {

@@ -18,7 +18,8 @@ struct MIMEHeaders {
     std::vector<Field> fields;
 
     MIMEHeaders() = default;
-    // The block without the empty line that ends it.
+    // The block without the empty line that ends it, as its bytes came: lines end at LF, CR LF or CR, and a
+    // field that isn't UTF-8 is read on its own in the fallback charsets.
     explicit MIMEHeaders(std::string_view block);
 
     // The value of the first field of that name, compared without regard to case.

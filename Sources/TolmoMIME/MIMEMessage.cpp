@@ -15,34 +15,36 @@ bool isRelated(const MIMEPart& part) {
     return UnicodeText::lowercased(part.contentType.subtype()) == "related";
 }
 
-// Visits the leaf parts depth first, each with whether it stands inside multipart/related, until `visit`
-// returns true. The parts of multipart/alternative go from the last when `lastAlternativeFirst`.
+using AttachmentRule::Placement;
+
+// Visits the leaf parts depth first, each with its placement, until `visit` returns true. The parts of
+// multipart/alternative go from the last when `lastAlternativeFirst`.
 template <class Visit> void visitLeaves(const MIMEPart& root, bool lastAlternativeFirst, Visit visit) {
-    std::vector<std::pair<const MIMEPart*, bool>> pending{{&root, false}};
+    std::vector<std::pair<const MIMEPart*, Placement>> pending{{&root, Placement::outside}};
     while (!pending.empty()) {
-        auto [part, insideRelated] = pending.back();
+        auto [part, placement] = pending.back();
         pending.pop_back();
         if (!part->children.empty()) {
-            bool related = insideRelated || isRelated(*part);
+            bool related = isRelated(*part);
+            const std::size_t count = part->children.size();
             // Pushed in reverse of the order they are visited.
-            if (lastAlternativeFirst && part->contentType.value == "multipart/alternative") {
-                for (const MIMEPart& child : part->children)
-                    pending.emplace_back(&child, related);
-            } else {
-                for (auto child = part->children.rbegin(); child != part->children.rend(); ++child)
-                    pending.emplace_back(&*child, related);
+            bool reversed = lastAlternativeFirst && part->contentType.value == "multipart/alternative";
+            for (std::size_t k = 0; k < count; ++k) {
+                std::size_t i = reversed ? k : count - 1 - k;
+                pending.emplace_back(&part->children[i],
+                                     AttachmentRule::placementOfChild(placement, related, i));
             }
             continue;
         }
-        if (visit(*part, insideRelated))
+        if (visit(*part, placement))
             return;
     }
 }
 
 std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view wanted) {
     std::optional<std::string> text;
-    visitLeaves(root, true, [&](const MIMEPart& part, bool insideRelated) {
-        if (part.contentType.value != wanted || AttachmentRule::counts(part.leafShape(), insideRelated))
+    visitLeaves(root, true, [&](const MIMEPart& part, Placement placement) {
+        if (part.contentType.value != wanted || AttachmentRule::counts(part.leafShape(), placement))
             return false;
         text = part.text();
         return text.has_value();
@@ -106,19 +108,21 @@ std::string MIMEMessage::readableHTML() const {
 }
 
 std::string MIMEMessage::preview() const {
+    // The body the reading pane shows (see readableHTML), so that a text part beside the HTML one (a list's
+    // footer, an empty alternative) can't stand in for it.
     std::string source;
-    if (auto text = textBody()) {
-        source = std::move(*text);
-    } else if (auto html = htmlBody()) {
+    if (auto html = htmlBody()) {
         source = HTMLText::plainText(*html);
+    } else if (auto text = textBody()) {
+        source = std::move(*text);
     }
     return collapsedPrefix(source, previewLength);
 }
 
 std::vector<const MIMEPart*> MIMEMessage::attachments() const {
     std::vector<const MIMEPart*> out;
-    visitLeaves(root, false, [&](const MIMEPart& part, bool insideRelated) {
-        if (AttachmentRule::counts(part.leafShape(), insideRelated))
+    visitLeaves(root, false, [&](const MIMEPart& part, Placement placement) {
+        if (AttachmentRule::counts(part.leafShape(), placement))
             out.push_back(&part);
         return false;
     });

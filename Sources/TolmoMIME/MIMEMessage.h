@@ -21,7 +21,7 @@ struct MIMEMessage {
     std::optional<std::string> textBody() const;
     // htmlBody, else textBody escaped in a pre element, else the empty text.
     std::string readableHTML() const;
-    // At most previewLength characters of the plain text, whitespace collapsed.
+    // At most previewLength characters of the body readableHTML shows, as plain text, whitespace collapsed.
     std::string preview() const;
     // The leaves that count as attachments, in tree order; they point into `root`.
     std::vector<const MIMEPart*> attachments() const;

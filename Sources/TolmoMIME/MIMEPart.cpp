@@ -1,10 +1,11 @@
 #include "TolmoMIME/MIMEPart.h"
 
-#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Charset.h"
+#include "TolmoMIME/HeaderComments.h"
 #include "TolmoMIME/HeaderWords.h"
 #include "TolmoMIME/QuotedPrintable.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/Base64.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,25 +28,40 @@ std::size_t findByte(ByteView bytes, std::size_t from, std::uint8_t byte) {
     return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes.data()) : bytes.size();
 }
 
+// A header line starts with blank (a continuation) or is a field: a name of printable ASCII, optionally
+// blanks (the obsolete syntax), then ":".
+bool isHeaderLine(ByteView line) {
+    if (line.empty() || line[0] == ' ' || line[0] == '\t')
+        return true;
+    std::size_t i = 0;
+    while (i < line.size() && line[i] > ' ' && line[i] < 0x7F && line[i] != ':')
+        ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+// The header ends at the first empty line, or before the first line that is neither a field nor a
+// continuation: a writer that left out the empty line has begun the body there.
 HeaderEnd findHeaderEnd(ByteView bytes) {
     const std::size_t n = bytes.size();
     if (n >= 1 && bytes[0] == '\n')
         return {0, 1, true};
     if (n >= 2 && bytes[0] == '\r' && bytes[1] == '\n')
         return {0, 2, true};
-    for (std::size_t lf = findByte(bytes, 0, '\n'); lf < n; lf = findByte(bytes, lf + 1, '\n')) {
+    std::size_t lineBegin = 0;
+    while (true) {
+        std::size_t lf = findByte(bytes, lineBegin, '\n');
+        if (!isHeaderLine(bytes.subspan(lineBegin, lf - lineBegin)))
+            return {lineBegin, lineBegin, true};
+        if (lf >= n)
+            return {n, n, false};
         if (lf + 1 < n && bytes[lf + 1] == '\n')
             return {lf, lf + 2, true};
         if (lf + 2 < n && bytes[lf + 1] == '\r' && bytes[lf + 2] == '\n')
             return {lf, lf + 3, true};
+        lineBegin = lf + 1;
     }
-    return {n, n, false};
-}
-
-std::string headerText(ByteView bytes) {
-    if (UnicodeText::isValidUTF8(bytes))
-        return std::string(textOf(bytes));
-    return UnicodeText::latin1ToUTF8(bytes);
 }
 
 // The header bytes cut to the bound, at the last line end before it.
@@ -66,6 +82,7 @@ struct Piece {
 
 struct Split {
     std::vector<Piece> pieces;
+    bool sawDelimiter = false;
     bool closed = false;
     bool truncated = false; // stopped after `limit` pieces
 };
@@ -103,6 +120,7 @@ Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limi
             test.compare(0, delimiter.size(), delimiter) == 0) {
             std::string_view rest = test.substr(delimiter.size());
             if (rest.size() >= 2 && rest[0] == '-' && rest[1] == '-') {
+                split.sawDelimiter = true;
                 split.closed = true;
                 break;
             }
@@ -115,6 +133,7 @@ Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limi
             }
         }
         if (isDelimiter) {
+            split.sawDelimiter = true;
             if (open)
                 finish();
             if (split.pieces.size() >= limit) {
@@ -145,7 +164,10 @@ struct Work {
     MIMEPart* part;
     ByteView bytes;
     std::size_t depth;
+    std::string_view defaultType; // message/rfc822 in a digest (RFC 2046 §5.1.5)
 };
+
+constexpr std::string_view plainText = "text/plain";
 
 } // namespace
 
@@ -155,7 +177,7 @@ MIMEPart::MIMEPart(ByteView raw) {
         return static_cast<std::size_t>(bytes.data() - origin) + at;
     };
     std::size_t partCount = 1;
-    std::deque<Work> pending{{this, raw, 0}};
+    std::deque<Work> pending{{this, raw, 0, plainText}};
     while (!pending.empty()) {
         Work work = pending.front();
         pending.pop_front();
@@ -169,33 +191,45 @@ MIMEPart::MIMEPart(ByteView raw) {
         ByteView header = boundedHeader(bytes.first(end.headerLength), cut);
         if (cut)
             warnings.push_back({MIMEWarning::Kind::headerTooLong, offsetOf(bytes, header.size())});
-        part.headers = MIMEHeaders(headerText(header));
+        part.headers = MIMEHeaders(textOf(header));
         const std::string* contentTypeField = part.headers.find("Content-Type");
-        part.contentType =
-            ContentType(contentTypeField ? std::optional<std::string_view>(*contentTypeField) : std::nullopt);
+        part.contentType = ContentType::mediaType(
+            contentTypeField ? std::optional<std::string_view>(*contentTypeField) : std::nullopt,
+            work.defaultType);
         ByteView body = bytes.subspan(end.bodyStart);
 
         if (part.contentType.type() == "multipart") {
             const std::string* boundary = part.contentType.parameter("boundary");
             if (!boundary || boundary->empty()) {
                 warnings.push_back({MIMEWarning::Kind::multipartWithoutBoundary, offsetOf(bytes, 0)});
+                // Nothing can cut it into parts: its text is what it says.
+                part.contentType.value = plainText;
             } else if (work.depth >= maxDepth) {
                 warnings.push_back({MIMEWarning::Kind::nestingTooDeep, offsetOf(bytes, 0)});
             } else {
                 Split split = splitOnBoundary(body, *boundary, maxParts - partCount);
-                if (split.truncated) {
+                if (!split.sawDelimiter) {
+                    warnings.push_back({MIMEWarning::Kind::multipartWithoutDelimiter, offsetOf(body, 0)});
+                    part.contentType.value = plainText;
+                } else if (split.truncated && split.pieces.empty()) {
+                    // The tree is full: this multipart stays a leaf with its body.
                     warnings.push_back({MIMEWarning::Kind::tooManyParts, offsetOf(body, 0)});
                 } else {
-                    if (!split.closed)
+                    if (split.truncated)
+                        warnings.push_back({MIMEWarning::Kind::tooManyParts, offsetOf(body, 0)});
+                    else if (!split.closed)
                         warnings.push_back(
                             {MIMEWarning::Kind::missingCloseDelimiter, offsetOf(body, body.size())});
+                    std::string_view childType = part.contentType.subtype() == "digest"
+                                                     ? std::string_view("message/rfc822")
+                                                     : plainText;
                     partCount += split.pieces.size();
                     part.children.resize(split.pieces.size());
                     for (std::size_t i = 0; i < split.pieces.size(); ++i) {
                         const Piece& piece = split.pieces[i];
                         pending.push_back({&part.children[i],
-                                           body.subspan(piece.begin, piece.end - piece.begin),
-                                           work.depth + 1});
+                                           body.subspan(piece.begin, piece.end - piece.begin), work.depth + 1,
+                                           childType});
                     }
                     continue;
                 }
@@ -203,8 +237,9 @@ MIMEPart::MIMEPart(ByteView raw) {
         }
 
         const std::string* encodingField = part.headers.find("Content-Transfer-Encoding");
-        std::string encoding =
-            encodingField ? UnicodeText::lowercased(UnicodeText::trimBlanks(*encodingField)) : "";
+        std::string encoding = encodingField ? UnicodeText::lowercased(UnicodeText::trimBlanks(
+                                                   HeaderComments::withoutComments(*encodingField)))
+                                             : "";
         if (encoding == "base64") {
             if (auto decoded = Base64::decodeSkippingOthers(body)) {
                 part.body = std::move(*decoded);
@@ -260,26 +295,38 @@ std::optional<std::string> MIMEPart::text() const {
         Charset::decode(body, charset ? std::optional<std::string_view>(*charset) : std::nullopt);
     if (!decoded)
         return std::nullopt;
+    // Each CR of a CR LF pair goes; the runs between them move down in one copy each.
     std::string& text = *decoded;
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < text.size(); ++read) {
-        if (text[read] == '\r' && read + 1 < text.size() && text[read + 1] == '\n')
-            continue;
-        text[write++] = text[read];
+    std::size_t pair = text.find("\r\n");
+    std::size_t write = pair;
+    while (pair != std::string::npos) {
+        std::size_t next = text.find("\r\n", pair + 1);
+        std::size_t end = next == std::string::npos ? text.size() : next;
+        // Moving down, so the overlap is safe to copy forwards.
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(pair + 1),
+                  text.begin() + static_cast<std::ptrdiff_t>(end),
+                  text.begin() + static_cast<std::ptrdiff_t>(write));
+        write += end - pair - 1;
+        pair = next;
     }
-    text.resize(write);
+    if (write != std::string::npos)
+        text.resize(write);
     return decoded;
 }
 
 std::optional<std::string> MIMEPart::filename() const {
+    std::optional<std::string> fromDisposition;
     if (const std::string* disposition = headers.find("Content-Disposition")) {
         ContentType parsed{std::string_view(*disposition)};
         if (const std::string* name = parsed.parameter("filename"))
-            return HeaderWords::decode(*name);
+            fromDisposition = *name;
     }
+    // An empty filename (often "filename*=" of a writer that failed to encode) leaves the name to the type.
+    if (fromDisposition && !fromDisposition->empty())
+        return HeaderWords::decode(*fromDisposition);
     if (const std::string* name = contentType.parameter("name"))
         return HeaderWords::decode(*name);
-    return std::nullopt;
+    return fromDisposition;
 }
 
 PartShape::Leaf MIMEPart::leafShape() const {
@@ -288,7 +335,9 @@ PartShape::Leaf MIMEPart::leafShape() const {
         disposition = ContentType(std::string_view(*field)).value;
     }
     std::optional<std::string> name = filename();
-    return PartShape::Leaf(contentType.type(), contentType.subtype(), disposition, name && !name->empty());
+    std::optional<std::string> id = contentID();
+    return PartShape::Leaf(contentType.type(), contentType.subtype(), disposition, name && !name->empty(),
+                           id && !id->empty());
 }
 
 PartShape MIMEPart::shape() const {

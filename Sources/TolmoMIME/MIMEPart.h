@@ -15,12 +15,13 @@ namespace tolmo {
 // Something the parser read past rather than failing on; `offset` is the byte of the message where it lies.
 struct MIMEWarning {
     enum class Kind {
-        headerWithoutEnd, // no empty line: the whole part is header
-        headerTooLong,    // only the first MIMEPart::maxHeaderBytes were read as fields
-        multipartWithoutBoundary,
+        headerWithoutEnd,          // no empty line: the whole part is header
+        headerTooLong,             // only the first MIMEPart::maxHeaderBytes were read as fields
+        multipartWithoutBoundary,  // read as one text/plain leaf
+        multipartWithoutDelimiter, // no line of its boundary: read as one text/plain leaf
         missingCloseDelimiter,
         nestingTooDeep, // a multipart below MIMEPart::maxDepth kept as a leaf
-        tooManyParts,   // a multipart beyond MIMEPart::maxParts kept as a leaf
+        tooManyParts,   // only the parts within MIMEPart::maxParts kept
         undecodableBase64,
     };
     Kind kind;
@@ -30,8 +31,8 @@ struct MIMEWarning {
 };
 
 // One MIME part with its subtree. Never fails: whatever the bytes, a tree comes out. Bounded: multiparts
-// nested deeper than maxDepth, or whose children would make the tree exceed maxParts, are leaves that keep
-// their body, and a header block is read up to maxHeaderBytes.
+// nested deeper than maxDepth are leaves that keep their body, parts past maxParts in the tree are left
+// out, and a header block is read up to maxHeaderBytes.
 struct MIMEPart {
     MIMEHeaders headers;
     ContentType contentType;

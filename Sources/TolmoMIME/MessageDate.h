@@ -8,8 +8,9 @@ namespace tolmo::MessageDate {
 
 using Date = std::chrono::system_clock::time_point;
 
-// The point in time of a Date field: comments removed, whitespace runs made one blank, then the first of
-// six RFC 5322-style patterns that reads the whole text; none when none does.
+// The point in time of a Date field in any form RFC 5322 allows, its obsolete ones included: the weekday
+// optional, seconds optional, two- and three-digit years, zone names, comments and folding between the
+// tokens. None when the text is no such date or its year lies outside what Date holds.
 std::optional<Date> parse(std::string_view field);
 
 } // namespace tolmo::MessageDate

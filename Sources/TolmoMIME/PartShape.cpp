@@ -5,8 +5,9 @@
 namespace tolmo {
 
 PartShape::Leaf::Leaf(std::string type, std::string subtype, std::optional<std::string> disposition,
-                      bool isNamed)
-    : type(UnicodeText::lowercased(type)), subtype(UnicodeText::lowercased(subtype)), isNamed(isNamed) {
+                      bool isNamed, bool hasContentID)
+    : type(UnicodeText::lowercased(type)), subtype(UnicodeText::lowercased(subtype)), isNamed(isNamed),
+      hasContentID(hasContentID) {
     if (disposition)
         this->disposition = UnicodeText::lowercased(*disposition);
 }

@@ -14,10 +14,12 @@ struct PartShape {
         std::string subtype;
         std::optional<std::string> disposition; // none without a Content-Disposition
         bool isNamed = false;                   // carries a file name
+        bool hasContentID = false;              // a Content-ID refers to it
 
         Leaf() = default;
         // Lower-cases type, subtype and disposition.
-        Leaf(std::string type, std::string subtype, std::optional<std::string> disposition, bool isNamed);
+        Leaf(std::string type, std::string subtype, std::optional<std::string> disposition, bool isNamed,
+             bool hasContentID = false);
 
         friend bool operator==(const Leaf&, const Leaf&) = default;
     };

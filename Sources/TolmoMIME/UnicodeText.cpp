@@ -3,6 +3,7 @@
 #include "TolmoMIME/ICUString.h"
 #include "TolmoShared/ASCIICase.h"
 
+#include <cstring>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -53,64 +54,60 @@ template <typename Predicate> std::string_view trim(std::string_view text, Predi
 
 } // namespace
 
+std::size_t utf8SequenceLength(ByteView bytes, std::size_t at) {
+    std::uint8_t c = bytes[at];
+    if (c < 0x80)
+        return 1;
+    std::size_t length;
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        if (c == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    if (bytes[at + 1] < low || bytes[at + 1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((bytes[at + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 bool isValidUTF8(ByteView bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
         // Eight ASCII bytes at a time: most mail is ASCII.
         while (i + 8 <= n) {
-            std::uint64_t word = 0;
-            for (int k = 0; k < 8; ++k)
-                word |= std::uint64_t(bytes[i + k]) << (8 * k);
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
             if (word & 0x8080808080808080ull)
                 break;
             i += 8;
         }
         if (i >= n)
             break;
-        std::uint8_t c = bytes[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint8_t low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            if (c == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            if (c == 0xF4)
-                high = 0x8F;
-        } else {
+        std::size_t length = utf8SequenceLength(bytes, i);
+        if (length == 0)
             return false;
-        }
-        if (i + length > n)
-            return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-        }
         i += length;
     }
     return true;
-}
-
-std::string latin1ToUTF8(ByteView bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (std::uint8_t b : bytes)
-        appendUTF8(out, b);
-    return out;
 }
 
 char32_t codePointAt(std::string_view text, std::size_t index, std::size_t& length) {
@@ -195,8 +192,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view prefixOfCharacters(std::string_view text, std::size_t count) {
-    if (text.size() <= count && isASCII(text))
-        return text;
+    // ASCII other than CR (which joins a following LF) is one character a byte, and no ASCII byte after the
+    // cut can join the character before it.
+    std::string_view head = text.substr(0, count + 1);
+    if (isASCII(head) && head.find('\r') == std::string_view::npos)
+        return text.substr(0, count);
     thread_local std::unique_ptr<icu::BreakIterator> characters = [] {
         UErrorCode status = U_ZERO_ERROR;
         return std::unique_ptr<icu::BreakIterator>(

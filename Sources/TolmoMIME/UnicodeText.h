@@ -11,12 +11,11 @@
 namespace tolmo::UnicodeText {
 
 bool isValidUTF8(ByteView bytes);
+// The length of the valid UTF-8 sequence that starts at `at`, or 0 when the bytes there are none.
+std::size_t utf8SequenceLength(ByteView bytes, std::size_t at);
 inline bool isValidUTF8(std::string_view text) {
     return isValidUTF8(bytesOf(text));
 }
-
-// Each byte one character (ISO-8859-1).
-std::string latin1ToUTF8(ByteView bytes);
 
 // The code point at `index` of valid or invalid UTF-8; an invalid byte reads as U+FFFD of length one.
 char32_t codePointAt(std::string_view text, std::size_t index, std::size_t& length);

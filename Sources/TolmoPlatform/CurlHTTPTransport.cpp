@@ -1,23 +1,31 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 
 #include "TolmoPlatform/Cancellation.h"
-#include "TolmoPlatform/HandOver.h"
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
+#include "TolmoPlatform/HandOver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/deferred.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
-#include <boost/asio/prefer.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <optional>
+#include <sys/socket.h>
 #include <thread>
 #include <variant>
 
@@ -66,15 +74,58 @@ HTTPTransportError::Kind kindOf(CURLcode code) {
 struct Exchange {
     HTTPRequest request;
     CurlHTTPTransport::Options options;
+    std::string host; // as the certificate must name it; an IPv6 address without brackets
+    bool hostIsAddress = false;
+    std::string resolvedAddresses; // a CURLOPT_RESOLVE entry; empty for an address literal
     std::atomic<bool> cancelled{false};
     HTTPResponse response;
+    std::size_t headerBytes = 0;
+    std::optional<HTTPTransportError> tooLarge; // why the transfer was stopped by us
     CURLcode code = CURLE_OK;
+    long certificateCheck = X509_V_OK; // OpenSSL's verdict on the server's chain
 };
 
+// Returning less than was given stops the transfer.
 size_t collectBody(char* data, size_t size, size_t count, void* userData) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(userData);
-    body->insert(body->end(), data, data + size * count);
+    auto& exchange = *static_cast<Exchange*>(userData);
+    auto& body = exchange.response.body;
+    if (size * count > exchange.options.maximumBodyBytes - body.size()) {
+        exchange.tooLarge.emplace(HTTPTransportError::Kind::answerTooLarge,
+                                  "its body passed " + std::to_string(exchange.options.maximumBodyBytes) +
+                                      " bytes");
+        return 0;
+    }
+    body.insert(body.end(), data, data + size * count);
     return size * count;
+}
+
+size_t countHeaders(char*, size_t size, size_t count, void* userData) {
+    auto& exchange = *static_cast<Exchange*>(userData);
+    exchange.headerBytes += size * count;
+    if (exchange.headerBytes > CurlHTTPTransport::maximumHeaderBytes) {
+        exchange.tooLarge.emplace(HTTPTransportError::Kind::answerTooLarge,
+                                  "its headers passed " +
+                                      std::to_string(CurlHTTPTransport::maximumHeaderBytes) + " bytes");
+        return 0;
+    }
+    return size * count;
+}
+
+// OpenSSL checks the server's name during the handshake, as it checks the chain, so a mismatch is
+// reported as such rather than by libcurl's own check after it (which stays on).
+CURLcode checkNameInHandshake(CURL*, void* sslContext, void* userData) {
+    const auto& exchange = *static_cast<const Exchange*>(userData);
+    X509_VERIFY_PARAM* parameters = SSL_CTX_get0_param(static_cast<SSL_CTX*>(sslContext));
+    X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    bool set = exchange.hostIsAddress
+                   ? X509_VERIFY_PARAM_set1_ip_asc(parameters, exchange.host.c_str()) == 1
+                   : X509_VERIFY_PARAM_set1_host(parameters, exchange.host.c_str(), 0) == 1;
+    return set ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
+// libcurl's own sockets are inherited by programs we start (the browser).
+curl_socket_t openCloseOnExec(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 int checkCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -90,17 +141,25 @@ void perform(Exchange& exchange) {
     const auto& request = exchange.request;
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> resolved(nullptr, &curl_slist_free_all);
+    if (!exchange.resolvedAddresses.empty()) {
+        resolved.reset(curl_slist_append(nullptr, exchange.resolvedAddresses.c_str()));
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, resolved.get());
+    }
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
                      exchange.options.allowLoopbackHTTP ? "http,https" : "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &openCloseOnExec);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!exchange.options.trustAnchorsFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, exchange.options.trustAnchorsFile.c_str());
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &checkNameInHandshake);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
@@ -120,9 +179,6 @@ void perform(Exchange& exchange) {
     headers = curl_slist_append(headers, "Expect:");
     bool hasContentType = false;
     for (const auto& [name, value] : request.headers) {
-        if (name.find_first_of("\r\n:") != std::string::npos ||
-            value.find_first_of("\r\n") != std::string::npos)
-            continue; // a header that would split the request is never sent
         hasContentType = hasContentType || strcasecmp(name.c_str(), "Content-Type") == 0;
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
     }
@@ -132,12 +188,15 @@ void perform(Exchange& exchange) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange.response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &countHeaders);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     exchange.code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &exchange.certificateCheck);
     if (exchange.code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -147,11 +206,39 @@ void perform(Exchange& exchange) {
     }
 }
 
+// Why the server's certificate was refused, in the words of the error's sentence.
+std::string certificateProblem(const Exchange& exchange) {
+    switch (exchange.certificateCheck) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "its certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "its certificate is not valid yet";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return "its certificate was not issued by a trusted authority";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "its certificate is not for this server's name";
+    default:
+        return std::string("its certificate was refused (") +
+               X509_verify_cert_error_string(exchange.certificateCheck) + ")";
+    }
+}
+
 std::exception_ptr outcomeOf(const Exchange& exchange) {
     if (exchange.code == CURLE_OK)
         return nullptr;
     if (exchange.code == CURLE_ABORTED_BY_CALLBACK && exchange.cancelled)
         return std::make_exception_ptr(CancellationError{});
+    if (exchange.tooLarge)
+        return std::make_exception_ptr(*exchange.tooLarge);
+    if (exchange.code == CURLE_PEER_FAILED_VERIFICATION)
+        return std::make_exception_ptr(HTTPTransportError(HTTPTransportError::Kind::secureConnectionFailed,
+                                                          certificateProblem(exchange)));
     return std::make_exception_ptr(HTTPTransportError(kindOf(exchange.code)));
 }
 
@@ -212,6 +299,63 @@ template <class Token> auto performOffLoop(std::shared_ptr<Exchange> exchange, T
         token);
 }
 
+// The host name's addresses as libcurl takes them in place of its own lookup ("host:port:address,address").
+// libcurl's own lookup would hold the request past its time-out, waiting for its resolver thread to end;
+// ours is abandoned when the time-out fires.
+asio::awaitable<std::string> resolvedAddresses(const HTTPAddress::Parts& address,
+                                               std::chrono::milliseconds timeout,
+                                               const NameResolver& resolver) {
+    auto executor = co_await asio::this_coro::executor;
+    asio::steady_timer timer(executor, timeout);
+    auto [order, lookupError, endpoints, timerError] =
+        co_await asio::experimental::make_parallel_group(
+            asio::co_spawn(executor, lookUpName(address.host, address.port, resolver), asio::deferred),
+            timer.async_wait(asio::deferred))
+            .async_wait(asio::experimental::wait_for_one(), asio::deferred);
+    if (order[0] == 1) {
+        if (timerError) // stopped by the caller's cancellation, not by the time-out
+            throw CancellationError{};
+        throw HTTPTransportError(HTTPTransportError::Kind::timedOut);
+    }
+    if (lookupError) {
+        if (isCancellation(lookupError))
+            throw CancellationError{};
+        throw HTTPTransportError(HTTPTransportError::Kind::notConnected);
+    }
+    std::string entry = address.host + ":" + std::to_string(address.port) + ":";
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        const auto& ip = endpoints[i].address();
+        entry += i == 0 ? "" : ",";
+        entry += ip.is_v6() ? "[" + ip.to_string() + "]" : ip.to_string();
+    }
+    co_return entry;
+}
+
+// RFC 9110's token: what a method and a header name must be, so neither can end its line or start another.
+bool isToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+// Refuses, before anything is looked up or sent, a request that would not go out as the caller built it.
+void checkSendable(const HTTPRequest& request, const CurlHTTPTransport::Options& options) {
+    const auto refuse = [](const std::string& why) {
+        throw HTTPTransportError(HTTPTransportError::Kind::refusedBeforeSending, why);
+    };
+    if (!HTTPAddress::isAllowedEndpoint(request.url, options.allowLoopbackHTTP))
+        refuse("only https addresses are allowed");
+    if (!isToken(request.method))
+        refuse("its method is not an HTTP token");
+    for (const auto& [name, value] : request.headers) {
+        if (!isToken(name))
+            refuse("a header name is not an HTTP token");
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            refuse("a header value holds a line break");
+    }
+}
+
 } // namespace
 
 CurlHTTPTransport::CurlHTTPTransport() : CurlHTTPTransport(Options{}) {}
@@ -221,9 +365,24 @@ CurlHTTPTransport::CurlHTTPTransport(Options options) : options_(std::move(optio
 }
 
 asio::awaitable<HTTPResponse> CurlHTTPTransport::send(HTTPRequest request) {
-    if (!HTTPAddress::isAllowedEndpoint(request.url, options_.allowLoopbackHTTP))
-        throw HTTPTransportError(HTTPTransportError::Kind::badServerResponse);
+    checkSendable(request, options_);
     auto exchange = std::make_shared<Exchange>();
+    auto started = std::chrono::steady_clock::now();
+    auto address = *HTTPAddress::parse(request.url);
+    std::string_view host = address.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address(host, notAnAddress);
+    exchange->host = host;
+    exchange->hostIsAddress = !notAnAddress;
+    if (!exchange->hostIsAddress)
+        exchange->resolvedAddresses =
+            co_await resolvedAddresses(address, request.timeout, options_.nameResolver);
+    // The lookup took part of the request's time.
+    auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    request.timeout = std::max(request.timeout - spent, std::chrono::milliseconds(1));
     exchange->request = std::move(request);
     exchange->options = options_;
     co_await performOffLoop(exchange, asio::use_awaitable);

@@ -35,9 +35,10 @@ std::optional<Parts> parse(std::string_view address) {
         return std::nullopt;
     auto scheme = url.get(CURLUPART_SCHEME);
     auto host = url.get(CURLUPART_HOST);
-    if (!scheme || !host || host->empty())
+    auto port = url.get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || host->empty() || !port)
         return std::nullopt;
-    return Parts{*scheme, *host};
+    return Parts{*scheme, *host, static_cast<std::uint16_t>(std::stoul(*port))};
 }
 
 bool isSecure(std::string_view address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,10 +9,11 @@ namespace tolmo::HTTPAddress {
 
 struct Parts {
     std::string scheme; // lower case
-    std::string host;
+    std::string host;   // an IPv6 literal in brackets
+    std::uint16_t port; // the scheme's own when the address names none
 };
 
-// The scheme and host of an absolute address, or nothing when it does not parse or names no host.
+// The scheme, host and port of an absolute address, or nothing when it does not parse or names no host.
 std::optional<Parts> parse(std::string_view address);
 
 // An https address with a host: the only kind that carries tokens and secrets.

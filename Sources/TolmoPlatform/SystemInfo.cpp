@@ -1,8 +1,10 @@
 #include "TolmoPlatform/SystemInfo.h"
 
+#include "TolmoPlatform/DescriptorIO.h"
+
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/utsname.h>
@@ -31,10 +33,12 @@ std::string unquote(std::string_view value) {
 }
 
 std::string readFile(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    auto text = readToEnd(fd);
+    ::close(fd);
+    return text.value_or(std::string());
 }
 
 std::string zoneAfterZoneinfo(const std::string& path) {

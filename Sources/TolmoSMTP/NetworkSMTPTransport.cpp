@@ -1,6 +1,7 @@
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/CloseOnExecSockets.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoSMTP/SubmissionServer.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -49,11 +49,13 @@ bool isEndOfStream(const boost::system::error_code& code) {
 struct NetworkSMTPTransport::Connection {
     Connection(asio::any_io_executor executor, const Options& options)
         : context(makeContext(options)), stream(executor, context),
-          clock(options.clock ? options.clock : std::make_shared<SystemClock>()) {}
+          clock(options.clock ? options.clock : std::make_shared<SystemClock>()),
+          nameResolver(options.nameResolver) {}
 
     ssl::context context;
     ssl::stream<tcp::socket> stream;
     std::shared_ptr<Clock> clock;
+    NameResolver nameResolver;
     SMTPReplyReader reader;
     std::array<char, 64 * 1024> readBuffer;
     std::optional<SMTPTransportError> failure;
@@ -78,9 +80,9 @@ struct NetworkSMTPTransport::Connection {
 asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::string& host, std::uint16_t port) {
     if (host.empty())
         throw SMTPTransportError::failed("No mail server host name was given.");
-    tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto endpoints = co_await resolver.async_resolve(host, std::to_string(port), asio::use_awaitable);
-    co_await asio::async_connect(stream.lowest_layer(), endpoints, asio::use_awaitable);
+    // Abandoned, not awaited, when the bound fires during a lookup that hangs.
+    auto endpoints = co_await lookUpName(host, port, nameResolver);
+    co_await connectCloseOnExec(stream.next_layer(), endpoints);
 
     SSL* session = stream.native_handle();
     boost::system::error_code notAnAddress;
@@ -190,6 +192,8 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::guarded(asio::awaitable<
         std::rethrow_exception(error);
     } catch (const SMTPTransportError& transportError) {
         end(transportError);
+    } catch (const Error& ownError) {
+        end(SMTPTransportError::failed(ownError.userMessage())); // a whole sentence already
     } catch (const boost::system::system_error& systemError) {
         end(isEndOfStream(systemError.code())
                 ? SMTPTransportError::closed()

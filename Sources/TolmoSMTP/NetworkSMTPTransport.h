@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoPlatform/Clock.h"
+#include "TolmoPlatform/NameLookup.h"
 #include "TolmoSMTP/SMTPTransport.h"
 #include "TolmoSMTP/SMTPTransportError.h"
 #include "TolmoSMTP/TimeBound.h"
@@ -24,9 +25,12 @@ public:
         std::optional<std::filesystem::path> trustAnchors;
         // Measures the time bound; none: the system's clock.
         std::shared_ptr<Clock> clock;
+        // Finds the server's addresses; none: the system's lookup.
+        NameResolver nameResolver;
     };
 
-    // Resolves, connects and completes the TLS handshake; throws TransportError when any of it fails.
+    // Looks the host up, connects and completes the TLS handshake, all within one time bound; throws
+    // TransportError when any of it fails.
     static boost::asio::awaitable<std::unique_ptr<NetworkSMTPTransport>>
     open(std::string host, std::uint16_t port, Options options = {});
     ~NetworkSMTPTransport() override;

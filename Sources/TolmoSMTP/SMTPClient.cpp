@@ -3,6 +3,7 @@
 #include "TolmoMIME/Bytes.h"
 #include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Base64.h"
+#include "TolmoShared/Redaction.h"
 #include "TolmoShared/TextPieces.h"
 
 #include <algorithm>
@@ -33,6 +34,20 @@ void checkArgument(std::string_view role, std::string_view text) {
         "\"<\", \">\" or a non-ASCII character.");
 }
 
+// Whether an EHLO reply lists XOAUTH2 among its sign-in mechanisms ("AUTH PLAIN XOAUTH2", or the older
+// "AUTH=XOAUTH2"). Its first line is the server's greeting, not an extension.
+bool offersXOAUTH2(const SMTPReply& hello) {
+    for (std::size_t index = 1; index < hello.lines.size(); ++index) {
+        std::string line = ASCIICase::lowercased(hello.lines[index]);
+        std::replace(line.begin(), line.end(), '=', ' ');
+        auto words = nonEmptyPieces(line, ' ');
+        if (!words.empty() && words.front() == "auth" &&
+            std::find(words.begin() + 1, words.end(), "xoauth2") != words.end())
+            return true;
+    }
+    return false;
+}
+
 class Dialogue {
 public:
     Dialogue(SMTPTransport& transport, const std::string& token, std::string initialResponse)
@@ -46,7 +61,12 @@ public:
     boost::asio::awaitable<void> run(std::span<const std::uint8_t> message, const std::string& from,
                                      const std::vector<std::string>& to, const std::string& helloName) {
         expect(co_await transport_.readReply(), 220, "Connect");
-        expect(co_await command("EHLO " + helloName), 250, "Hello");
+        auto hello = co_await command("EHLO " + helloName);
+        expect(hello, 250, "Hello");
+        // Without the offer the server would not take the token as a sign-in, yet could log or echo it.
+        if (!offersXOAUTH2(hello))
+            throw SMTPClient::SMTPError::refused("Sign-in",
+                                                 "the mail server does not offer sign-in with XOAUTH2");
 
         auto signIn = co_await command("AUTH XOAUTH2 " + initialResponse_);
         if (signIn.code == 334)
@@ -87,10 +107,9 @@ private:
                 text += ' ';
             text += line;
         }
-        // A server that echoes the command it refuses must not put the token into an error text.
-        replaceAll(text, initialResponse_, "[redacted]");
-        replaceAll(text, token_, "[redacted]");
-        throw SMTPClient::SMTPError::refused(step, text);
+        // A server that echoes the command it refuses, whole or in pieces, must not put the token into an
+        // error text.
+        throw SMTPClient::SMTPError::refused(step, redactingSecrets(text, {token_, initialResponse_}));
     }
 
     SMTPTransport& transport_;

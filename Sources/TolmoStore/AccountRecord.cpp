@@ -1,40 +1,12 @@
 #include "TolmoStore/AccountRecord.h"
 
+#include "TolmoCommon/LocalizedOrder.h"
 #include "TolmoStore/RecordColumns.h"
 
 #include <algorithm>
-#include <memory>
-#include <string_view>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <utility>
 
 namespace tolmo {
-namespace {
-
-std::unique_ptr<icu::Collator> fileNameCollator() {
-    UErrorCode status = U_ZERO_ERROR;
-    // Without a language setting ICU's locale is POSIX, whose collation orders by code point; letter case
-    // must not count there either.
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getVariant()) == "POSIX")
-        locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY); // accents count, letter case does not
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-}
-
-int compareNames(const icu::Collator* collator, const std::string& a, const std::string& b) {
-    if (!collator)
-        return a.compare(b);
-    UErrorCode status = U_ZERO_ERROR;
-    return collator->compareUTF8(a, b, status);
-}
-
-} // namespace
 
 AccountRecord::AccountRecord(std::string address, std::optional<std::string> displayName, AccountKind kind,
                              std::string imapHost, int imapPort, TransportSecurity imapSecurity,
@@ -51,10 +23,10 @@ AccountRecord AccountRecord::gmail(std::string address, double createdAt) {
 }
 
 std::vector<AccountRecord> AccountRecord::ordered(std::vector<AccountRecord> accounts) {
-    const auto collator = fileNameCollator();
+    const LocalizedOrder order;
     std::stable_sort(accounts.begin(), accounts.end(), [&](const AccountRecord& a, const AccountRecord& b) {
-        if (int order = compareNames(collator.get(), a.shownName(), b.shownName()); order != 0)
-            return order < 0;
+        if (int byName = order.compare(a.shownName(), b.shownName()); byName != 0)
+            return byName < 0;
         if (a.id.has_value() != b.id.has_value())
             return a.id.has_value();
         return a.id && *a.id < *b.id;

@@ -3,6 +3,7 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoShared/Base64.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <gtest/gtest.h>
 #include <variant>
@@ -26,7 +27,7 @@ using Outcome = std::variant<GoogleTokens, ExchangeError>;
 
 Outcome read(int status, const std::string& body) {
     try {
-        return GoogleTokens::readAnswer(status, body, referenceDate);
+        return GoogleTokens::readAnswer(status, body, referenceDate, {});
     } catch (const ExchangeError& error) {
         return error;
     }
@@ -136,7 +137,7 @@ TEST(GoogleTokens, FormBodyEncoding) {
 class TokenEndpoint : public ::testing::Test {
 protected:
     FakeGoogle google;
-    CurlHTTPTransport transport{{.allowLoopbackHTTP = true, .trustAnchorsFile = {}}};
+    CurlHTTPTransport transport{{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}}};
 };
 
 TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {
@@ -154,6 +155,32 @@ TEST_F(TokenEndpoint, RefreshPostsFourFieldsInOrder) {
     EXPECT_EQ(requests[0].body, std::string("client_id=") + FakeGoogle::clientID +
                                     "&client_secret=" + FakeGoogle::clientSecret +
                                     "&grant_type=refresh_token&refresh_token=1%2F%2Fa%2Fb%2Bc");
+}
+
+// The endpoint's words go into the error, and so into the log: what it echoes of the request does not.
+TEST_F(TokenEndpoint, AnEchoOfWhatWasSentIsTakenOutOfTheError) {
+    const std::string refreshToken = "1//0gLq8cX2vRtY7kZpWmN4sHbJ9dFeA3uQiO6lVyTc";
+    google.answerRefreshesWith(
+        FakeResponse::json(400, "{\"error\":\"invalid_request\",\"error_description\":\"Bad token " +
+                                    refreshToken.substr(0, 20) + "\\n" + refreshToken.substr(20) +
+                                    " in client_secret=" + FakeGoogle::clientSecret +
+                                    "&refresh_token=" + PercentEncoding::unreserved(refreshToken) + "\"}"));
+    try {
+        runBlocking(
+            [&] { return GoogleTokens::refresh(refreshToken, google.client(), transport, referenceDate); });
+        FAIL() << "no error";
+    } catch (const ExchangeError& error) {
+        EXPECT_EQ(error.message(),
+                  "Bad token [redacted]\n[redacted] in client_secret=[redacted]&refresh_token=[redacted]");
+    }
+    google.answerRefreshesWith(FakeResponse::json(400, "{\"error\":\"" + refreshToken + "\"}"));
+    try {
+        runBlocking(
+            [&] { return GoogleTokens::refresh(refreshToken, google.client(), transport, referenceDate); });
+        FAIL() << "no error";
+    } catch (const ExchangeError& error) {
+        EXPECT_EQ(error.message(), "[redacted]");
+    }
 }
 
 TEST_F(TokenEndpoint, ExchangePostsSixFieldsInOrder) {

@@ -3,6 +3,7 @@
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -134,6 +135,50 @@ TEST_F(Listener, AnIdleConnectionDoesNotHoldUpTheAnswer) {
         get(*listener, "/?state=s-123&code=c");
     });
     EXPECT_EQ(parameters.at("code"), "c");
+}
+
+// Neither the listening socket nor a connection it took reaches a program we start (the browser).
+TEST_F(Listener, ItsSocketsAreNotInheritedByProgramsWeStart) {
+    auto listener = start();
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket idle(context);
+    idle.connect({boost::asio::ip::address_v4::loopback(), listener->port()});
+    std::vector<int> ours;
+    bool allCloseOnExec = true;
+    wait(*listener, [&] {
+        for (int i = 0; i < 1000 && ours.size() < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ours = testing::socketsWithLocalPort(listener->port());
+        }
+        for (int fd : ours)
+            allCloseOnExec = allCloseOnExec && testing::isCloseOnExec(fd);
+        get(*listener, "/?state=s-123&code=c");
+    });
+    EXPECT_EQ(ours.size(), 2u); // listening, and the idle connection it accepted
+    EXPECT_TRUE(allCloseOnExec);
+}
+
+// A flood of idle connections neither uses up the descriptors nor keeps the browser's answer out: past the
+// limit the oldest idle one is closed.
+TEST_F(Listener, HoldsAtMostItsLimitOfIdleConnections) {
+    auto listener = start();
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> flood;
+    std::size_t heldAtMost = 0;
+    auto parameters = wait(*listener, [&] {
+        for (std::size_t i = 0; i < 4 * LoopbackRedirect::connectionLimit; ++i) {
+            flood.emplace_back(context).connect({boost::asio::ip::address_v4::loopback(), listener->port()});
+            heldAtMost = std::max(heldAtMost, testing::socketsWithLocalPort(listener->port()).size() - 1);
+        }
+        get(*listener, "/?state=s-123&code=c");
+    });
+    EXPECT_EQ(parameters.at("code"), "c");
+    EXPECT_LE(heldAtMost, LoopbackRedirect::connectionLimit);
+    // The oldest were closed by the listener: reading them ends at once.
+    char byte;
+    boost::system::error_code error;
+    flood.front().read_some(boost::asio::buffer(&byte, 1), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
 }
 
 TEST_F(Listener, CancelEndsTheWaitAsClosed) {

@@ -28,7 +28,7 @@ protected:
         return answer(request);
     }};
     std::shared_ptr<HTTPTransport> transport = std::make_shared<CurlHTTPTransport>(
-        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}});
+        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
     std::atomic<int> tokenCalls{0};
     AccessTokenFunction token = [this]() -> boost::asio::awaitable<std::string> {
         co_return "ya29.token-" + std::to_string(++tokenCalls);

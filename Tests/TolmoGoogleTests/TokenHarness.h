@@ -19,7 +19,7 @@ class TokenHarness : public ::testing::Test {
 protected:
     FakeGoogle google;
     std::shared_ptr<HTTPTransport> transport = std::make_shared<CurlHTTPTransport>(
-        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}});
+        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
     std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
     TokenStore store{"app.tolmo.client", secrets};
     std::atomic<std::int64_t> seconds{1'800'000'000};

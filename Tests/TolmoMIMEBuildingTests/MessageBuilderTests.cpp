@@ -290,6 +290,60 @@ TEST(MessageBuilderFolding, encodesAPlainRunTooLongForAnyLine) {
     EXPECT_NE(header.find("From: =?UTF-8?B?"), std::string::npos);
 }
 
+// Values no fold at white space could bring under 998 characters a line: runs of blanks, a word with
+// blanks behind it, a quoted name whose escapes double it, a file name of 100 KB. Each is encoded or split;
+// no line of the whole message passes 998.
+TEST(MessageBuilderFolding, keepsEveryLineOfTheMessageWithinBoundsWhateverTheValues) {
+    struct Case {
+        const char* name;
+        void (*shape)(OutgoingMessage&);
+    };
+    const Case cases[] = {
+        {"subjectOfBlanks", [](OutgoingMessage& m) { m.subject = std::string(2000, ' '); }},
+        {"wordWithBlanksBehindIt", [](OutgoingMessage& m) { m.subject = "x" + std::string(1500, ' '); }},
+        {"longWordsAndLongGaps",
+         [](OutgoingMessage& m) {
+             m.subject = std::string(900, 'a') + std::string(900, ' ') + std::string(900, 'b');
+         }},
+        {"nameOfQuotes", [](OutgoingMessage& m) { m.from.name = std::string(600, '"'); }},
+        {"hugeFileName",
+         [](OutgoingMessage& m) {
+             m.attachments = {{std::string(100 * 1024, 'n') + ".pdf", "application/pdf", {1, 2, 3}}};
+         }},
+        {"longNonASCIIFileName",
+         [](OutgoingMessage& m) {
+             std::string name;
+             for (int i = 0; i < 200; ++i)
+                 name += "\xC3\xBC";
+             m.attachments = {{name, "text/plain", {}}};
+         }},
+    };
+    for (const auto& c : cases) {
+        auto message = simpleMessage();
+        c.shape(message);
+        auto text = textOf(MessageBuilder::build(message, boundary));
+        std::size_t longest = 0;
+        for (const auto& line : linesOf(text))
+            longest = std::max(longest, line.size());
+        EXPECT_LE(longest, 998u) << c.name;
+    }
+}
+
+TEST(MessageBuilderAttachmentPart, writesALongFileNameInContinuationsThatKeepEveryEscapeWhole) {
+    std::string name = std::string(58, 'a') + "\xC3\xBC" + std::string(70, 'b');
+    auto part = MessageBuilder::attachmentPart({name, "text/plain", {}});
+    auto header = part.substr(0, part.find("\r\n\r\n"));
+    auto lines = linesOf(header);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Content-Type: text/plain");
+    EXPECT_EQ(lines[1], "Content-Disposition: attachment;");
+    // A piece is 60 characters, but the escape "%C3" would have been cut after its "C": it moves on whole.
+    EXPECT_EQ(lines[2], " filename*0*=utf-8''" + std::string(58, 'a') + ";");
+    EXPECT_EQ(lines[3], " filename*1*=%C3%BC" + std::string(54, 'b') + ";");
+    EXPECT_EQ(lines[4], " filename*2*=" + std::string(16, 'b'));
+    EXPECT_EQ(lines[5], "Content-Transfer-Encoding: base64");
+}
+
 TEST(MessageBuilder, refusesHeaderValuesThatWouldChangeTheHeader) {
     struct Case {
         const char* name;
@@ -332,6 +386,24 @@ TEST(MessageBuilder, refusesHeaderValuesThatWouldChangeTheHeader) {
              m.attachments = {{"a", "pdf", {}}};
          },
          "The attachment \"a\" has the invalid type \"pdf\"."},
+        // Too long for any line, and never folded inside.
+        {"inReplyToOf987Characters",
+         [](OutgoingMessage& m) { m.inReplyTo = "<" + std::string(980, 'i') + "@b.cd>"; },
+         "The In-Reply-To identifier \"<" + std::string(199, 'i') + "...\" is too long for a header line."},
+        {"messageIDOf990Characters",
+         [](OutgoingMessage& m) { m.messageID = "<" + std::string(983, 'm') + "@b.cd>"; },
+         "The Message-ID \"<" + std::string(199, 'm') + "...\" is too long for a header line."},
+        {"mimeTypeOf990Characters",
+         [](OutgoingMessage& m) {
+             m.attachments = {{"a", "application/" + std::string(978, 'x'), {}}};
+         },
+         "The attachment \"a\" has a type \"application/" + std::string(188, 'x') +
+             "...\" too long for a header line."},
+        {"addressOf995Characters",
+         [](OutgoingMessage& m) {
+             m.to = {MailAddress(std::nullopt, std::string(983, 'a') + "@example.com")};
+         },
+         "The address \"" + std::string(200, 'a') + "...\" is too long for a header line."},
     };
     for (const auto& bad : cases) {
         auto message = simpleMessage();

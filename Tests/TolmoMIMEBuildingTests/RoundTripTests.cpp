@@ -1,10 +1,10 @@
 #include "BuilderFixtures.h"
 #include "TolmoMIME/AddressList.h"
-#include "TolmoShared/Base64.h"
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoMIME/HTMLText.h"
 #include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMIME/MessageDate.h"
+#include "TolmoShared/Base64.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <cstdio>
@@ -59,6 +59,9 @@ std::vector<RoundTrip> roundTrips() {
         trips.push_back({"longEncodedSubject", message});
         message.subject = "";
         trips.push_back({"emptySubject", message});
+        message.subject =
+            "x" + std::string(1500, ' ') + "y"; // no fold at its blanks could bring it under 998
+        trips.push_back({"subjectWithALongGap", message});
     }
     {
         auto message = simpleMessage();
@@ -81,6 +84,9 @@ std::vector<RoundTrip> roundTrips() {
                                {"smile \xF0\x9F\x98\x80.txt", "text/plain", toBytes("line\r\n.line\r\n")},
                                {"empty", "application/octet-stream", {}}};
         trips.push_back({"attachmentsWithNonASCIINames", message});
+        message.attachments = {
+            {repeated("Quartalsbericht \xC3\x9C", 20) + ".pdf", "application/pdf", everyByte(10)}};
+        trips.push_back({"attachmentNameInContinuations", message});
     }
     {
         auto message = simpleMessage();
@@ -119,19 +125,6 @@ std::string lineFeeds(std::string text) {
     return text;
 }
 
-// Our address reader leaves the backslash escapes of a quoted name as they stand.
-std::vector<std::pair<std::string, std::string>>
-asOurReaderGivesThem(const std::vector<MailAddress>& addresses) {
-    auto pairs = pairsOf(addresses);
-    for (auto& [name, address] : pairs) {
-        std::string escaped;
-        for (char c : name)
-            escaped += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-        name = escaped;
-    }
-    return pairs;
-}
-
 TEST_P(MessageRoundTrip, ourReaderGetsTheFieldsBack) {
     const auto& sent = GetParam().message;
     auto bytes = MessageBuilder::build(sent, boundary);
@@ -144,9 +137,9 @@ TEST_P(MessageRoundTrip, ourReaderGetsTheFieldsBack) {
         return value ? pairsOf(AddressList::parse(*value))
                      : std::vector<std::pair<std::string, std::string>>{};
     };
-    EXPECT_EQ(addressesOf("From"), asOurReaderGivesThem({sent.from}));
-    EXPECT_EQ(addressesOf("To"), asOurReaderGivesThem(sent.to));
-    EXPECT_EQ(addressesOf("Cc"), asOurReaderGivesThem(sent.cc));
+    EXPECT_EQ(addressesOf("From"), pairsOf({sent.from}));
+    EXPECT_EQ(addressesOf("To"), pairsOf(sent.to));
+    EXPECT_EQ(addressesOf("Cc"), pairsOf(sent.cc));
     EXPECT_FALSE(headers["Bcc"]);
     EXPECT_EQ(headers.decoded("Subject").value_or("?"), sent.subject);
     EXPECT_EQ(headers["Message-ID"], sent.messageID);

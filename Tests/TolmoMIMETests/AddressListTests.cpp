@@ -61,6 +61,22 @@ TEST(AddressList, readsGroupsAndCommentsAsAddresses) {
         EXPECT_EQ(AddressList::parse(field), expected) << field;
 }
 
+// Quoted strings of a display name are unquoted with their quoted-pairs undone; an escaped quote doesn't
+// end the string, so a comma after it doesn't split the item.
+TEST(AddressList, undoesQuotedPairsInNames) {
+    const std::pair<std::string, Addresses> cases[] = {
+        {"\"A \\\"B\\\", C\" <a@x.org>", {named("A \"B\", C", "a@x.org")}},
+        {"\"back\\\\slash\" <b@x.org>, c@x.org", {named("back\\slash", "b@x.org"), bare("c@x.org")}},
+        {"\"\\\"\" <q@x.org>", {named("\"", "q@x.org")}},
+        {"Joe \"the \\\"man\\\"\" Doe <j@x.org>", {named("Joe the \"man\" Doe", "j@x.org")}},
+        {"\"=?utf-8?Q?J=C3=B6rg?=\" <j@x.org>", {named("Jörg", "j@x.org")}},
+        {"\"a\\,b\" <a@x.org>", {named("a,b", "a@x.org")}},
+        {"a@x.org (note \\) still, a comment)", {named("note ) still, a comment", "a@x.org")}},
+    };
+    for (const auto& [field, expected] : cases)
+        EXPECT_EQ(AddressList::parse(field), expected) << field;
+}
+
 TEST(MailAddress, showsAndComparesWithoutAnEmptyName) {
     EXPECT_EQ(MailAddress("", "a@x"), MailAddress(std::nullopt, "a@x"));
     EXPECT_FALSE(MailAddress("", "a@x").name.has_value());

@@ -45,13 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"UTF-16LE", std::string("\x41\x00\xAC\x20", 4), "A€"},
                     CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}));
 
+// Bytes under an optional charset name, and the text they must read as.
+struct FallbackCase {
+    std::optional<std::string_view> charset;
+    std::string bytes;
+    std::string text;
+};
+
 TEST(Charset, fallsBackToUTF8AndThenToWindows1252) {
-    struct Case {
-        std::optional<std::string_view> charset;
-        std::string bytes;
-        std::string text;
-    };
-    const Case cases[] = {
+    const FallbackCase cases[] = {
         {"x-unknown", "caf\xC3\xA9", "café"},    // unknown name, valid UTF-8
         {std::nullopt, "caf\xC3\xA9", "café"},   // no name
         {"us-ascii", "caf\xC3\xA9", "café"},     // ASCII label over UTF-8 bytes
@@ -62,8 +64,33 @@ TEST(Charset, fallsBackToUTF8AndThenToWindows1252) {
         {"", "plain", "plain"},
         {"utf-8,swaplfnl", "a\xE9", "a\xC3\xA9"}, // converter options are not a charset
     };
-    for (const Case& c : cases) {
+    for (const FallbackCase& c : cases) {
         EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.charset.value_or("(none)");
+    }
+}
+
+// One bad byte costs one character, not the whole text: a run of invalid bytes becomes U+FFFD when the rest
+// reads right in the declared charset or in UTF-8; text that reads wrong nearly everywhere is Windows-1252.
+TEST(Charset, replacesBadBytesInOtherwiseGoodText) {
+    const FallbackCase cases[] = {
+        {"utf-8",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e ... caf\xE9",
+         "Grüße ... caf\xEF\xBF\xBD"},
+        {std::nullopt,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e ... caf\xE9",
+         "Grüße ... caf\xEF\xBF\xBD"},
+        {"utf-8", "\xC3\xA9 \xFF\xFE\xFD \xC3\xA9", "é \xEF\xBF\xBD é"}, // one run, one replacement
+        {"utf-8", "caf\xC3\xA9 \xE2\x82", "café \xEF\xBF\xBD"},          // a cut sequence at the end
+        {"utf-8", "caf\xE9 na\xEFve", "café naïve"},                     // all wrong: Windows-1252
+        {"utf-8", "only \xE9", "only é"},
+        {"shift_jis", "\x82\xA0\x82\xA2\xFF\x82\xA4", "あい\xEF\xBF\xBDう"},
+        {"shift_jis", "\x82", "‚"}, // nothing read right
+        {"x-unknown", "\xC3\xA9\xC3\xA8 \x80", "éè \xEF\xBF\xBD"},
+    };
+    for (const FallbackCase& c : cases) {
+        EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.bytes;
     }
 }
 

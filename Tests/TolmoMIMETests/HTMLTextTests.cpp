@@ -21,15 +21,41 @@ TEST(HTMLTextPlainText, hidesElementsTurnsTagsIntoSpacesAndDecodesReferences) {
         {"&amp;lt;", "&lt;"},
         {"&AMP;", "&"},
         {"&#60;", "<"},
-        {"&#0;", std::string(1, '\0')},
         {"&#39;&apos;&quot;", "''\""},
-        {"&copy;", "&copy;"},
-        {"&#x41;", "&#x41;"},
-        {"&#99999999999;", "&#99999999999;"},
-        {"&#55296;", "&#55296;"},
         {"&#1114111;", "\xF4\x8F\xBF\xBF"},
         {"a&nbsp;b", "a b"},
         {"  keep\n\twhitespace ", "  keep\n\twhitespace "},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLText::plainText(in), out) << in;
+}
+
+// Every reference HTML defines, through its one table of names and its numeric rules.
+TEST(HTMLTextPlainText, decodesEveryCharacterReference) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&copy; &eacute;&Eacute; &hellip;&mdash;&euro;", "© éÉ …—€"},
+        {"&rsquo;&ldquo;&rdquo;&laquo;&raquo;&trade;&reg;&deg;", "’“”«»™®°"},
+        {"&nbsp;&ensp;&zwnj;", " \xE2\x80\x82\xE2\x80\x8C"},
+        {"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"}, // two code points
+        {"&#x41;&#X42;&#x1F600;&#233;", "AB😀é"},
+        {"&#x00e9;", "é"},
+        {"&#150;&#x93;&#x94;", "–“”"}, // 0x80 to 0x9F mean Windows-1252
+        {"&#0;&#55296;&#xD800;&#99999999999;&#x110000;",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"&Copy; &nosuch; &#xZZ; &#12a;", "&Copy; &nosuch; &#xZZ; &#12a;"}, // unknown or malformed stay
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLText::plainText(in), out) << in;
+}
+
+TEST(HTMLTextPlainText, dropsCommentsWhole) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a<!-- x > y -->b", "a b"},
+        {"a<!--[if mso]><table><tr><td>Outlook only</td></tr></table><![endif]-->b", "a b"},
+        {"<!--[if !mso]><!-->shown<!--<![endif]-->", " shown "},
+        {"<style><!-- p { color: red } --></style>text", " text"},
+        {"<!-- one --><p>kept</p><!-- two -->", "  kept  "},
+        {"a<!-- unclosed > rest", "a  rest"}, // without "-->" only the tag goes
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(HTMLText::plainText(in), out) << in;

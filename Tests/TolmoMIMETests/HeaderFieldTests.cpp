@@ -19,18 +19,51 @@ TEST(MIMEHeaders, unfoldsTrimsAndKeepsOrder) {
         {"No colon here\nA: b", {{"A", "b"}}},
         {": empty name", {{"", "empty name"}}},
         {"Time: 10:30:00", {{"Time", "10:30:00"}}},
-        {"A: 1\rB: 2\x0B"
-         "C: 3\x0C"
-         "D: 4\xC2\x85"
-         "E: 5\xE2\x80\xA8"
-         "F: 6\xE2\x80\xA9"
-         "G: 7",
-         {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}, {"F", "6"}, {"G", "7"}}},
+        {"A: 1\rB: 2\r\nC: 3\nD: 4", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}},
         {"Subject:\xC2\xA0 nbsp trimmed \xE3\x80\x80", {{"Subject", "nbsp trimmed"}}},
         {"Dup: first\ndup: second", {{"Dup", "first"}, {"dup", "second"}}},
         {"", {}},
     };
     for (const auto& [block, fields] : cases)
+        EXPECT_EQ(MIMEHeaders(block).fields, fields) << block;
+}
+
+// Only LF, CR LF and a lone CR end a field: any other character Unicode counts as a line break would let
+// a subject carry a forged field.
+TEST(MIMEHeaders, endsFieldsOnlyAtLineBreaks) {
+    const std::pair<std::string, Fields> cases[] = {
+        {"Subject: Invoice\xE2\x80\xA8"
+         "From: ceo@bank.example\r\nFrom: real@sender.example",
+         {{"Subject", "Invoice\xE2\x80\xA8"
+                      "From: ceo@bank.example"},
+          {"From", "real@sender.example"}}},
+        {"Subject: a\xC2\x85"
+         "From: b\xE2\x80\xA9"
+         "To: c\x0B"
+         "Cc: d\x0C"
+         "X: e",
+         {{"Subject", "a\xC2\x85"
+                      "From: b\xE2\x80\xA9"
+                      "To: c\x0B"
+                      "Cc: d\x0C"
+                      "X: e"}}},
+        // Windows-1252 "…" is 0x85: text of the field, not the end of it.
+        {"Subject: Wait\x85 what\nFrom: a@x", {{"Subject", "Wait\xE2\x80\xA6 what"}, {"From", "a@x"}}},
+    };
+    for (const auto& [block, fields] : cases)
+        EXPECT_EQ(MIMEHeaders(block).fields, fields) << block;
+}
+
+// Each field is judged on its own: 8-bit bytes that aren't UTF-8 read as Windows-1252 in their field only.
+TEST(MIMEHeaders, readsEachFieldInItsOwnCharset) {
+    const std::pair<std::string, Fields> judged[] = {
+        {"From: J\xC3\xB6rg <j@x>\nX-Mailer: Caf\xE9 Mail\nSubject: Gr\xC3\xBC\xC3\x9F"
+         "e",
+         {{"From", "Jörg <j@x>"}, {"X-Mailer", "Café Mail"}, {"Subject", "Grüße"}}},
+        {"Subject: \x93quoted\x94 \x80 5", {{"Subject", "“quoted” € 5"}}},
+        {"Subject: caf\xE9 \xA0", {{"Subject", "café"}}}, // a no-break space is trimmed as a blank
+    };
+    for (const auto& [block, fields] : judged)
         EXPECT_EQ(MIMEHeaders(block).fields, fields) << block;
 }
 
@@ -89,6 +122,33 @@ TEST(ContentType, joinsAndDecodesExtendedParameters) {
         ContentType parsed{std::string_view(field)};
         EXPECT_EQ(parsed.parameters["filename"], filename) << field;
     }
+}
+
+// RFC 2045 §5.2: a Content-Type that is no type/subtype reads as text/plain, its parameters kept.
+TEST(ContentType, readsAMediaTypeOrTheDefault) {
+    const std::tuple<std::optional<std::string>, std::string, std::map<std::string, std::string>> cases[] = {
+        {std::nullopt, "text/plain", {}},
+        {"text", "text/plain", {}},
+        {"x-sun-attachment", "text/plain", {}},
+        {"<html>", "text/plain", {}},
+        {"text/plain/extra", "text/plain", {}},
+        {"text/", "text/plain", {}},
+        {"t\xC3\xABxt/html", "text/plain", {}},
+        {"text; charset=koi8-r", "text/plain", {{"charset", "koi8-r"}}},
+        {"text / html", "text/html", {}},
+        {"Text (the kind) /(of) HTML (page); charset=utf-8", "text/html", {{"charset", "utf-8"}}},
+        {"image/png (a picture)", "image/png", {}},
+        {"application/vnd.ms-excel", "application/vnd.ms-excel", {}},
+    };
+    for (const auto& [field, value, parameters] : cases) {
+        ContentType parsed =
+            ContentType::mediaType(field ? std::optional<std::string_view>(*field) : std::nullopt);
+        EXPECT_EQ(parsed.value, value) << field.value_or("(none)");
+        EXPECT_EQ(parsed.parameters, parameters) << field.value_or("(none)");
+    }
+    EXPECT_EQ(ContentType::mediaType(std::nullopt, "message/rfc822").value, "message/rfc822");
+    EXPECT_EQ(ContentType::mediaType("bogus", "message/rfc822").value, "message/rfc822");
+    EXPECT_EQ(ContentType(std::string_view("attachment (comment); filename=a")).value, "attachment");
 }
 
 TEST(ContentType, cutsTypeAndSubtypeAtSlashes) {

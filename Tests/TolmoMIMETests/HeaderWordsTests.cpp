@@ -49,4 +49,20 @@ TEST(HeaderWords, joinsAdjacentWordsAndKeepsWhatDoesNotDecode) {
         EXPECT_EQ(HeaderWords::decode(in), out) << in;
 }
 
+// Neighbouring words of one charset are decoded as one: a writer may cut a character between them.
+TEST(HeaderWords, decodesNeighbouringWordsOfOneCharsetTogether) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"=?utf-8?q?caf=C3?= =?utf-8?q?=A9_ok?=", "café ok"},
+        {"=?UTF-8?B?w6k=?= =?utf-8?B?4oKs?=", "é€"},
+        {"=?utf-8?B?4g==?= =?utf-8?B?gqw=?=", "€"},       // Base64 of each word, then the bytes joined
+        {"=?utf-8?Q?=E2=82?=\r\n =?utf-8?B?rA==?=", "€"}, // Q then B, across a fold
+        {"=?shift_jis?B?gg==?= =?shift_jis?B?oA==?=", "あ"},
+        {"=?utf-8?q?caf=C3?= x =?utf-8?q?=A9?=", "caf\xC3\x83 x \xC2\xA9"}, // text between: not neighbours
+        {"=?utf-8?q?a?= =?iso-8859-1?q?=E9?=", "aé"}, // another charset decodes on its own
+        {"=?utf-8?q?caf=C3?= =?utf-8?B?Q?= =?utf-8?q?=A9?=", "caf\xC3\x83=?utf-8?B?Q?= \xC2\xA9"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HeaderWords::decode(in), out) << in;
+}
+
 } // namespace

@@ -23,6 +23,7 @@ std::string multipart(std::string subtype, std::vector<std::string> parts) {
 
 const std::string plain = "Content-Type: text/plain\n\nplain text";
 const std::string html = "Content-Type: text/html\n\n<p>html text</p>";
+const std::string image = "Content-Type: image/png; name=logo.png\nContent-ID: <logo>\n\nPNG";
 
 std::vector<std::string> attachmentTypes(const MIMEMessage& m) {
     std::vector<std::string> out;
@@ -77,13 +78,27 @@ TEST(MIMEMessage, showsPlainTextEscapedInAPreElement) {
     EXPECT_EQ(message("Content-Type: image/png\n\nPNG").readableHTML(), "");
 }
 
-TEST(MIMEMessage, previewsTwoHundredCharactersOfCollapsedText) {
-    EXPECT_EQ(message(multipart("alternative", {plain, html})).preview(), "plain text");
-    EXPECT_EQ(
-        message("Content-Type: text/html\n\n<style>p{}</style><p>Hello&nbsp;<b>there</b></p>\n\n").preview(),
-        "Hello there");
-    EXPECT_EQ(message("Content-Type: image/png\n\nPNG").preview(), "");
+// The preview is the body the reading pane shows: the HTML when there is one, else the text.
+TEST(MIMEMessage, previewsTheBodyThatIsShown) {
+    const std::string footer = "Content-Type: text/plain\n\nTo unsubscribe, write to list@example.org";
+    const std::string emptyText = "Content-Type: text/plain\n\n \n";
+    const std::pair<std::string, std::string> cases[] = {
+        {multipart("alternative", {plain, html}), "html text"},
+        {multipart("mixed", {html, footer}), "html text"},
+        {multipart("mixed", {plain, footer}), "plain text"},
+        {multipart("alternative", {emptyText, html}), "html text"},
+        {multipart("alternative", {html, emptyText}),
+         "html text"}, // the last alternative isn't readable HTML
+        {"Content-Type: text/html\n\n<style>p{}</style><p>Hello&nbsp;<b>there</b></p>\n\n", "Hello there"},
+        {"Content-Type: text/html\n\n<!--[if mso]>Outlook<![endif]--><p>caf&eacute; &#x2014; ok</p>",
+         "café — ok"},
+        {"Content-Type: image/png\n\nPNG", ""},
+    };
+    for (const auto& [raw, preview] : cases)
+        EXPECT_EQ(message(raw).preview(), preview) << raw;
+}
 
+TEST(MIMEMessage, previewsTwoHundredCharactersOfCollapsedText) {
     std::string words;
     for (int i = 0; i < 60; ++i)
         words += "word\r\n\t ";
@@ -97,6 +112,11 @@ TEST(MIMEMessage, previewsTwoHundredCharactersOfCollapsedText) {
         accented += "e\xCC\x81"; // e with a combining acute accent
     std::string cut = message("Content-Type: text/plain; charset=utf-8\n\n" + accented).preview();
     EXPECT_EQ(cut, accented.substr(0, 200 * 3));
+    // A combining mark right after the two hundredth letter belongs to it.
+    std::string letters(200, 'a');
+    EXPECT_EQ(message("Content-Type: text/plain; charset=utf-8\n\n" + letters + "\xCC\x81 b").preview(),
+              letters + "\xCC\x81");
+    EXPECT_EQ(message("Content-Type: text/plain\n\n" + letters + "a").preview(), letters);
     std::string flags;
     for (int i = 0; i < 250; ++i)
         flags += "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"; // regional indicator pairs
@@ -111,7 +131,6 @@ TEST(MIMEMessage, listsAttachmentsByTheRule) {
         std::vector<std::string> attachments;
         bool hasAttachments;
     };
-    const std::string image = "Content-Type: image/png; name=logo.png\nContent-ID: <logo>\n\nPNG";
     const std::string attachedImage =
         "Content-Type: image/png; name=logo.png\nContent-Disposition: attachment\n\nPNG";
     const std::string forwarded = "Content-Type: message/rfc822\n\nSubject: x\n\nbody";
@@ -127,7 +146,28 @@ TEST(MIMEMessage, listsAttachmentsByTheRule) {
          true},
         {"boundary-less attachment",
          "Content-Type: multipart/mixed\nContent-Disposition: attachment\n\n",
-         {"multipart/mixed"},
+         {"text/plain"},
+         true},
+        // Inside related, a named part without a Content-ID is an attachment: nothing can show it.
+        {"related unreferenced file",
+         multipart("related", {html, "Content-Type: application/pdf; name=a.pdf\n\nPDF"}),
+         {"application/pdf"},
+         true},
+        {"related unreferenced image",
+         multipart("related",
+                   {html, "Content-Type: image/png\nContent-Disposition: inline; filename=b.png\n\nPNG"}),
+         {"image/png"},
+         true},
+        {"related unnamed part", multipart("related", {html, "Content-Type: image/png\n\nPNG"}), {}, false},
+        {"related named root",
+         multipart("related", {"Content-Type: text/html; name=index.html\n\n<p>x</p>", image}),
+         {},
+         false},
+        {"related root alternative",
+         multipart("related", {multipart("alternative", {"Content-Type: text/plain; name=a.txt\n\nx",
+                                                         "Content-Type: text/html; name=a.html\n\n<p>x</p>"}),
+                               image}),
+         {},
          false},
         {"plain", plain, {}, false},
         {"in tree order",
@@ -166,20 +206,36 @@ TEST(MIMEMessage, readsARealMixedMessage) {
 
 TEST(AttachmentRule, judgesLeavesAndShapes) {
     using Leaf = PartShape::Leaf;
-    EXPECT_TRUE(AttachmentRule::counts(Leaf("TEXT", "HTML", "Attachment", false), true));
-    EXPECT_FALSE(AttachmentRule::counts(Leaf("image", "png", "inline", true), true));
-    EXPECT_TRUE(AttachmentRule::counts(Leaf("image", "png", "inline", true), false));
-    EXPECT_TRUE(AttachmentRule::counts(Leaf("message", "rfc822", std::nullopt, false), false));
-    EXPECT_FALSE(AttachmentRule::counts(Leaf("text", "plain", std::nullopt, false), false));
+    using AttachmentRule::Placement;
+    const bool named = true, withID = true;
+    const std::tuple<Leaf, Placement, bool> cases[] = {
+        {Leaf("TEXT", "HTML", "Attachment", false), Placement::insideRelated, true},
+        {Leaf("text", "html", "attachment", false), Placement::relatedRoot, true},
+        {Leaf("image", "png", "inline", named, withID), Placement::insideRelated, false},
+        {Leaf("image", "png", "inline", named), Placement::insideRelated, true}, // nothing can refer to it
+        {Leaf("image", "png", std::nullopt, !named), Placement::insideRelated, false},
+        {Leaf("text", "html", std::nullopt, named), Placement::relatedRoot, false}, // the body, by its place
+        {Leaf("message", "rfc822", std::nullopt, false), Placement::insideRelated, false},
+        {Leaf("image", "png", "inline", named, withID), Placement::outside, true},
+        {Leaf("message", "rfc822", std::nullopt, false), Placement::outside, true},
+        {Leaf("text", "plain", std::nullopt, false), Placement::outside, false},
+    };
+    for (const auto& [leaf, placement, counts] : cases) {
+        EXPECT_EQ(AttachmentRule::counts(leaf, placement), counts)
+            << leaf.type << "/" << leaf.subtype << " named " << leaf.isNamed << " at " << int(placement);
+    }
     EXPECT_EQ(Leaf("TEXT", "Plain", "INLINE", false), Leaf("text", "plain", "inline", false));
 
     PartShape related = PartShape::multipart(
-        "RELATED",
-        {PartShape::leaf(Leaf("text", "html", std::nullopt, false)),
-         PartShape::multipart("mixed", {PartShape::leaf(Leaf("image", "png", std::nullopt, true))})});
+        "RELATED", {PartShape::leaf(Leaf("text", "html", std::nullopt, named)),
+                    PartShape::multipart(
+                        "mixed", {PartShape::leaf(Leaf("image", "png", std::nullopt, named, withID))})});
     EXPECT_FALSE(AttachmentRule::hasAttachments(related));
     EXPECT_TRUE(AttachmentRule::hasAttachments(
         PartShape::multipart("mixed", {related, PartShape::leaf(Leaf("a", "b", "attachment", false))})));
+    EXPECT_TRUE(AttachmentRule::hasAttachments(
+        PartShape::multipart("related", {PartShape::leaf(Leaf("text", "html", std::nullopt, false)),
+                                         PartShape::leaf(Leaf("application", "pdf", std::nullopt, named))})));
 
     // A server's outline may nest deeper than a parsed message.
     PartShape deep = PartShape::leaf(Leaf("application", "pdf", "attachment", true));
@@ -198,7 +254,12 @@ TEST(MIMEMessage, shapeFollowsTheTree) {
         PartShape::multipart("mixed", {PartShape::leaf(PartShape::Leaf("text", "plain", std::nullopt, false)),
                                        PartShape::leaf(PartShape::Leaf("image", "png", "inline", true))});
     EXPECT_EQ(m.root.shape(), expected);
-    EXPECT_EQ(message("Content-Type: multipart/mixed\n\n").root.shape(), PartShape::multipart("mixed", {}));
+    EXPECT_EQ(message("Content-Type: multipart/mixed\n\n").root.shape(),
+              PartShape::leaf(PartShape::Leaf("text", "plain", std::nullopt, false)));
+    EXPECT_EQ(message(multipart("related", {html, image})).root.shape(),
+              PartShape::multipart(
+                  "related", {PartShape::leaf(PartShape::Leaf("text", "html", std::nullopt, false)),
+                              PartShape::leaf(PartShape::Leaf("image", "png", std::nullopt, true, true))}));
 }
 
 } // namespace

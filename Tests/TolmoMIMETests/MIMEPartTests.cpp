@@ -67,6 +67,15 @@ TEST(MIMEPart, findsTheEndOfTheHeaderBlock) {
         {"\r\nbody", 0, "body", "\r\n"},
         {"\nbody", 0, "body", "\n"},
         {"", 0, "", ""},
+        // Without the empty line, the first line that is neither a field nor a continuation begins the body.
+        {"From: a@x.org\nSubject: hi\nThis is the body", 2, "This is the body",
+         "From: a@x.org\nSubject: hi\n"},
+        {"From: a@x.org\r\nSubject: hi\r\nThis is the body\r\nSee: you\r\n\r\nmore", 2,
+         "This is the body\r\nSee: you\r\n\r\nmore", "From: a@x.org\r\nSubject: hi\r\n"},
+        {"Subject: folded\n\tline\nX-Obsolete : 1\na body: with a blank before the colon\nbody", 2,
+         "a body: with a blank before the colon\nbody", "Subject: folded\n\tline\nX-Obsolete : 1\n"},
+        {"Hello there,\nA: 1\n\nrest", 0, "Hello there,\nA: 1\n\nrest", ""},
+        {"A: 1\n\xC3\xA9t\xC3\xA9: no\n\n", 1, "\xC3\xA9t\xC3\xA9: no\n\n", "A: 1\n"},
     };
     for (const Case& c : cases) {
         MIMEPart part = parse(c.raw);
@@ -87,8 +96,7 @@ TEST(MIMEPart, splitsOnDelimiterLinesOnly) {
         {"--b\n\nonly\n--b\n--b--", {"only"}},                       // no child before the close
         {"--b\n\nunclosed\nlast line", {"unclosed\nlast line"}},     // missing close keeps the last part
         {"--b\n\nends empty\n\n--b--", {"ends empty\n"}},
-        {"no delimiter at all", {}},
-        {" --b\n\nindented\n--b--", {}},
+        {"pre\n--b--\nafter", {}}, // a close delimiter alone: no part
     };
     for (const auto& [body, bodies] : cases) {
         MIMEPart part = parse(head + body);
@@ -135,22 +143,59 @@ TEST(MIMEPart, undoesTransferEncodings) {
     EXPECT_EQ(wrapped.body.size(), 20u * 76 / 4 * 3);
 }
 
-TEST(MIMEPart, aMultipartWithoutBoundaryIsALeaf) {
-    for (std::string field : {"multipart/mixed", "multipart/mixed; boundary=\"\""}) {
-        MIMEPart part = parse("Content-Type: " + field + "\nContent-Transfer-Encoding: base64\n\nSGk=");
+// A multipart that can't be cut into parts keeps its text as one text/plain leaf, so that it is shown.
+TEST(MIMEPart, aMultipartThatCantBeCutIsOneTextLeaf) {
+    const std::tuple<std::string, std::string, MIMEWarning::Kind> cases[] = {
+        {"multipart/mixed\nContent-Transfer-Encoding: base64\n\nSGk=", "Hi",
+         MIMEWarning::Kind::multipartWithoutBoundary},
+        {"multipart/mixed; boundary=\"\"\n\nno boundary", "no boundary",
+         MIMEWarning::Kind::multipartWithoutBoundary},
+        {"multipart/mixed; boundary=b; charset=iso-8859-1\n\nno delimiter at all, caf\xE9",
+         "no delimiter at all, café", MIMEWarning::Kind::multipartWithoutDelimiter},
+        {"multipart/alternative; boundary=b\n\n --b\n\nindented\n--bx", " --b\n\nindented\n--bx",
+         MIMEWarning::Kind::multipartWithoutDelimiter},
+    };
+    for (const auto& [field, shown, warning] : cases) {
+        MIMEPart part = parse("Content-Type: " + field);
         EXPECT_TRUE(part.children.empty()) << field;
-        EXPECT_EQ(text(part.body), "Hi") << field;
-        ASSERT_FALSE(part.warnings.empty());
-        EXPECT_EQ(part.warnings[0].kind, MIMEWarning::Kind::multipartWithoutBoundary);
+        EXPECT_EQ(part.contentType.value, "text/plain") << field;
+        EXPECT_EQ(part.text(), shown) << field;
+        EXPECT_EQ(part.shape(), PartShape::leaf(PartShape::Leaf("text", "plain", std::nullopt, false)))
+            << field;
+        ASSERT_FALSE(part.warnings.empty()) << field;
+        EXPECT_EQ(part.warnings[0].kind, warning) << field;
     }
+}
+
+TEST(MIMEPart, readsDigestPartsAsMessagesAndEncodingsPastComments) {
+    MIMEPart digest =
+        parse("Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: one\n\nfirst\n"
+              "--d\nContent-Type: text/plain\n\nsecond\n--d\nContent-Type: bogus\n\nthird\n--d--");
+    std::vector<std::string> types;
+    for (const MIMEPart& child : digest.children)
+        types.push_back(child.contentType.value);
+    EXPECT_EQ(types, (std::vector<std::string>{"message/rfc822", "text/plain", "message/rfc822"}));
+    // Only the digest's own children: deeper parts default as anywhere else.
+    MIMEPart nested = parse("Content-Type: multipart/digest; boundary=d\n\n--d\n"
+                            "Content-Type: multipart/mixed; boundary=m\n\n--m\n\ninner\n--m--\n--d--");
+    EXPECT_EQ(nested.children.at(0).children.at(0).contentType.value, "text/plain");
+
+    const std::pair<std::string, std::string> encodings[] = {
+        {"base64 (comment)", "Hi"},
+        {"(before) BASE64", "Hi"},
+        {"quoted-printable (soft breaks)", "SGk="},
+    };
+    for (const auto& [encoding, body] : encodings)
+        EXPECT_EQ(text(parse("Content-Transfer-Encoding: " + encoding + "\n\nSGk=").body), body) << encoding;
 }
 
 TEST(MIMEPart, readsTextFilenameAndContentID) {
     MIMEPart latin = parse(fixture("latin1.eml"));
-    EXPECT_EQ(latin.headers["From"], "André <andre@example.com>"); // headers not UTF-8 read as Latin-1
+    EXPECT_EQ(latin.headers["From"], "André <andre@example.com>"); // headers not UTF-8 read as Windows-1252
     EXPECT_EQ(latin.text(), "Café crème\n");                       // through the Windows-1252 step
 
     EXPECT_EQ(parse("Content-Type: text/plain; charset=utf-8\n\na\r\nb\rc").text(), "a\nb\rc");
+    EXPECT_EQ(parse("Content-Type: text/plain\n\n\r\nx\r\r\n\r\ny\r\n").text(), "\nx\r\n\ny\n");
     EXPECT_FALSE(parse("Content-Type: multipart/mixed; boundary=b\n\n--b\n\nx\n--b--").text().has_value());
 
     const std::pair<std::string, std::optional<std::string>> names[] = {
@@ -162,6 +207,12 @@ TEST(MIMEPart, readsTextFilenameAndContentID) {
          "письмо.doc"},
         {"Content-Type: text/plain; name=\"\"", ""},
         {"Content-Disposition: attachment", std::nullopt},
+        // An empty filename leaves the name to the type's parameter.
+        {"Content-Type: application/pdf; name=\"report.pdf\"\nContent-Disposition: attachment; filename*=",
+         "report.pdf"},
+        {"Content-Type: application/pdf; name=r.pdf\nContent-Disposition: attachment; filename=\"\"",
+         "r.pdf"},
+        {"Content-Disposition: attachment; filename*=", ""},
     };
     for (const auto& [header, filename] : names)
         EXPECT_EQ(parse(header + "\n\n").filename(), filename) << header;
@@ -222,8 +273,10 @@ TEST(MIMEPart, boundsThePartCount) {
     for (int i = 0; i < 20000; ++i)
         raw += "--b\n\nx\n";
     MIMEPart wide = parse(raw);
-    EXPECT_TRUE(wide.children.empty());
-    EXPECT_EQ(wide.body.size(), raw.size() - head.size());
+    // The first parts are kept; the ones past the bound are left out.
+    EXPECT_EQ(wide.children.size(), MIMEPart::maxParts - 1);
+    EXPECT_EQ(text(wide.children.front().body), "x");
+    EXPECT_TRUE(wide.body.empty());
     EXPECT_EQ(wide.warnings.back().kind, MIMEWarning::Kind::tooManyParts);
 
     std::string fits = "Content-Type: multipart/mixed; boundary=b\n\n";

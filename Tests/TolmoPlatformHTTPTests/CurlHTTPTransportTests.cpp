@@ -4,18 +4,20 @@
 #include "TolmoPlatform/HTTPAddress.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
+#include "TolmoTestSupport/SilentNameServer.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <atomic>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <atomic>
+#include <boost/asio/write.hpp>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,7 +31,7 @@ using testing::FakeResponse;
 using Kind = HTTPTransportError::Kind;
 
 CurlHTTPTransport loopbackTransport() {
-    return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}});
+    return CurlHTTPTransport({.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
 }
 
 HTTPResponse send(HTTPTransport& transport, HTTPRequest request) {
@@ -99,17 +101,88 @@ TEST(CurlHTTPTransport, SendsMethodHeadersAndBodyAsGiven) {
     EXPECT_EQ(requests[1].body, "{\"status\":\"completed\"}");
 }
 
-TEST(CurlHTTPTransport, HeaderThatWouldSplitTheRequestIsNotSent) {
+TEST(CurlHTTPTransport, ARequestThatWouldNotGoOutAsBuiltIsRefusedBeforeAnythingIsSent) {
     FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
     auto transport = loopbackTransport();
-    HTTPRequest request = get(server.address("/"));
-    request.headers = {{"X-Test", "a\r\nInjected: yes"}, {"X-Fine", "ok"}};
-    send(transport, request);
-    auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].header("injected"), "");
-    EXPECT_EQ(requests[0].header("x-test"), "");
-    EXPECT_EQ(requests[0].header("x-fine"), "ok");
+    struct Case {
+        std::string method;
+        std::pair<std::string, std::string> header;
+        std::string reason;
+    };
+    const std::string badMethod = "its method is not an HTTP token";
+    const std::string badName = "a header name is not an HTTP token";
+    const std::string badValue = "a header value holds a line break";
+    const Case cases[] = {
+        {"GET / HTTP/1.1\r\nX-Injected: yes\r\n\r\nGET", {"X-Fine", "ok"}, badMethod},
+        {"GET\n", {"X-Fine", "ok"}, badMethod},
+        {"GE T", {"X-Fine", "ok"}, badMethod},
+        {"", {"X-Fine", "ok"}, badMethod},
+        {"GET", {"X-Test\r\nInjected", "yes"}, badName},
+        {"GET", {"X Test", "yes"}, badName},
+        {"GET", {"X-Test:", "yes"}, badName},
+        {"GET", {"", "yes"}, badName},
+        {"GET", {"X-Test", "a\r\nInjected: yes"}, badValue},
+        {"GET", {"X-Test", "a\nb"}, badValue},
+        {"GET", {"X-Test", std::string("a\0b", 3)}, badValue},
+    };
+    for (const auto& c : cases) {
+        HTTPRequest request = get(server.address("/"));
+        request.method = c.method;
+        request.headers = {c.header};
+        try {
+            send(transport, request);
+            ADD_FAILURE() << c.reason;
+        } catch (const HTTPTransportError& error) {
+            EXPECT_EQ(error.kind(), Kind::refusedBeforeSending);
+            EXPECT_EQ(error.userMessage(),
+                      "The request was refused before anything was sent: " + c.reason + ".");
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+    // Every token character is fine, in a method and in a name.
+    HTTPRequest unusual = get(server.address("/"));
+    unusual.method = "M-SEARCH";
+    unusual.headers = {{"X-A!#$%&'*+.^_`|~9", "v\tw"}};
+    EXPECT_EQ(send(transport, unusual).status, 200);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "M-SEARCH");
+}
+
+// Google's answers take a few MB at most: a larger one is refused as it arrives, not held in memory.
+TEST(CurlHTTPTransport, AnAnswerBeyondItsBoundsFailsWithTheBound) {
+    constexpr std::size_t limit = 1000;
+    FakeHTTPServer server([&](const FakeRequest& request) {
+        if (request.path() == "/at-limit")
+            return FakeResponse::json(200, std::string(limit, 'a'));
+        if (request.path() == "/over-limit")
+            return FakeResponse::json(200, std::string(limit + 1, 'a'));
+        FakeResponse response;
+        if (request.path() == "/over-limit-without-length")
+            response.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(limit + 1, 'a');
+        else
+            response.raw =
+                "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(CurlHTTPTransport::maximumHeaderBytes, 'p') +
+                "\r\nContent-Length: 0\r\n\r\n";
+        return response;
+    });
+    CurlHTTPTransport transport(
+        {.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}, .maximumBodyBytes = limit});
+    EXPECT_EQ(send(transport, get(server.address("/at-limit"))).body.size(), limit);
+    const std::pair<const char*, std::string> cases[] = {
+        {"/over-limit", "its body passed 1000 bytes"},
+        {"/over-limit-without-length", "its body passed 1000 bytes"},
+        {"/large-headers", "its headers passed 65536 bytes"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            send(transport, get(server.address(path)));
+            ADD_FAILURE() << path;
+        } catch (const HTTPTransportError& error) {
+            EXPECT_EQ(error.kind(), Kind::answerTooLarge) << path;
+            EXPECT_EQ(error.userMessage(),
+                      "The server's answer was larger than the client accepts: " + reason + ".");
+        }
+    }
 }
 
 TEST(CurlHTTPTransport, RedirectIsReturnedNotFollowedAndCookiesAreNotKept) {
@@ -166,6 +239,38 @@ TEST(CurlHTTPTransport, FailuresWithoutAnAnswerHaveTheirKind) {
               Kind::secureConnectionFailed);
 }
 
+TEST(CurlHTTPTransport, ItsConnectionIsNotInheritedByProgramsWeStart) {
+    std::atomic<unsigned short> port{0};
+    std::vector<int> connections;
+    bool allCloseOnExec = true;
+    FakeHTTPServer server([&](const FakeRequest&) {
+        // The transfer is under way: its socket is the one connected to this server.
+        connections = testing::socketsWithPeerPort(port);
+        for (int fd : connections)
+            allCloseOnExec = allCloseOnExec && testing::isCloseOnExec(fd);
+        return FakeResponse::json(200, "{}");
+    });
+    port = server.port();
+    auto transport = loopbackTransport();
+    send(transport, get(server.address("/")));
+    EXPECT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(allCloseOnExec);
+}
+
+// The request's time-out covers the lookup of the server's name, which is left running when it fires.
+TEST(CurlHTTPTransport, ANameLookupThatNeverEndsTimesOutWithTheRequest) {
+    testing::SilentNameServer nameServer;
+    CurlHTTPTransport transport(
+        {.allowLoopbackHTTP = false, .trustAnchorsFile = {}, .nameResolver = nameServer.resolver()});
+    HTTPRequest request = get("https://oauth2.example/token");
+    request.timeout = std::chrono::milliseconds(300);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(transport, request), Kind::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(nameServer.queriesSeen(), 1);
+    EXPECT_EQ(nameServer.lookupsUnderWay(), 1);
+}
+
 TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
     FakeHTTPServer server([](const FakeRequest&) { return FakeResponse::json(200, "{}"); });
     CurlHTTPTransport strict;
@@ -178,10 +283,16 @@ TEST(CurlHTTPTransport, OnlyHTTPSLeavesTheMachine) {
                                    "not an address",
                                    ""};
     for (const auto& address : refused) {
-        EXPECT_EQ(failureOf(loopback, get(address)), Kind::badServerResponse) << address;
+        EXPECT_EQ(failureOf(loopback, get(address)), Kind::refusedBeforeSending) << address;
     }
     // Without the test allowance even loopback http is refused, before anything is sent.
-    EXPECT_EQ(failureOf(strict, get(server.address("/"))), Kind::badServerResponse);
+    try {
+        send(strict, get(server.address("/")));
+        ADD_FAILURE() << "sent over plain http";
+    } catch (const HTTPTransportError& error) {
+        EXPECT_EQ(error.userMessage(),
+                  "The request was refused before anything was sent: only https addresses are allowed.");
+    }
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -206,9 +317,8 @@ public:
         thread_.join();
     }
 
-    std::string address() const {
-        return "https://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
-    }
+    unsigned short port() const { return acceptor_.local_endpoint().port(); }
+    std::string address() const { return "https://127.0.0.1:" + std::to_string(port()) + "/"; }
 
 private:
     void serveOne() {
@@ -232,34 +342,74 @@ private:
     std::thread thread_;
 };
 
-// The server is proved by its certificate: issued by a trusted authority for the address asked for.
-TEST(CurlHTTPTransport, AnswersOnlyFromAServerItsCertificateProves) {
+// A folder of the test authority and its server certificates.
+struct Certificates {
+    Certificates() {
+        std::string command =
+            std::string(TOLMO_SOURCE_DIR) + "/scripts/test-certificates '" + folder.path().string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::filesystem::path at(const char* name) const { return folder.path() / name; }
+
     testing::TemporaryDirectory folder;
-    std::string command =
-        std::string(TOLMO_SOURCE_DIR) + "/scripts/test-certificates '" + folder.path().string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const auto at = [&](const char* name) { return folder.path() / name; };
-    CurlHTTPTransport trustingTheTestAuthority({.allowLoopbackHTTP = false, .trustAnchorsFile = at("ca.pem")});
+};
+
+// The server is proved by its certificate: issued by a trusted authority for the address asked for, and
+// still valid. A refusal says which of these failed.
+TEST(CurlHTTPTransport, AnswersOnlyFromAServerItsCertificateProves) {
+    Certificates certificates;
+    const auto at = [&](const char* name) { return certificates.at(name); };
+    CurlHTTPTransport trustingTheTestAuthority(
+        {.allowLoopbackHTTP = false, .trustAnchorsFile = at("ca.pem"), .nameResolver = {}});
     CurlHTTPTransport trustingTheSystem;
+    const std::string refused = "A secure connection to the server could not be made: ";
     struct Case {
         const char* name;
         std::filesystem::path certificate, key;
         CurlHTTPTransport& transport;
-        std::optional<Kind> failure;
+        std::optional<std::string> failure;
     };
     const Case cases[] = {
         {"trusted", at("server.pem"), at("server.key"), trustingTheTestAuthority, std::nullopt},
         {"unknown authority", at("stranger.pem"), at("stranger.key"), trustingTheTestAuthority,
-         Kind::secureConnectionFailed},
+         refused + "its certificate was not issued by a trusted authority."},
         {"other host", at("elsewhere.pem"), at("elsewhere.key"), trustingTheTestAuthority,
-         Kind::secureConnectionFailed},
+         refused + "its certificate is not for this server's name."},
+        {"expired", at("expired.pem"), at("expired.key"), trustingTheTestAuthority,
+         refused + "its certificate has expired."},
         {"authority not in the system store", at("server.pem"), at("server.key"), trustingTheSystem,
-         Kind::secureConnectionFailed},
+         refused + "its certificate was not issued by a trusted authority."},
     };
     for (const auto& c : cases) {
         TLSServer server(c.certificate, c.key);
-        EXPECT_EQ(failureOf(c.transport, get(server.address())), c.failure) << c.name;
+        std::optional<std::string> failure;
+        try {
+            send(c.transport, get(server.address()));
+        } catch (const HTTPTransportError& error) {
+            EXPECT_EQ(error.kind(), Kind::secureConnectionFailed) << c.name;
+            failure = error.userMessage();
+        }
+        EXPECT_EQ(failure, c.failure) << c.name;
     }
+}
+
+// libcurl connects where the program's own lookup found the server (a name the system knows nothing of),
+// and checks the certificate against the name asked for.
+TEST(CurlHTTPTransport, ReachesANamedServerAtTheAddressesItsLookupFound) {
+    Certificates certificates;
+    TLSServer server(certificates.at("elsewhere.pem"), certificates.at("elsewhere.key"));
+    std::vector<std::string> lookedUp;
+    CurlHTTPTransport transport(
+        {.allowLoopbackHTTP = false,
+         .trustAnchorsFile = certificates.at("ca.pem"),
+         .nameResolver = [&](const std::string& host, std::uint16_t port) {
+             lookedUp.push_back(host + ":" + std::to_string(port));
+             return ResolvedEndpoints{{boost::asio::ip::make_address("127.0.0.1"), port}};
+         }});
+    std::string named = "mail.elsewhere.test:" + std::to_string(server.port());
+    HTTPResponse response = send(transport, get("https://" + named + "/"));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(lookedUp, std::vector<std::string>{named});
 }
 
 TEST(CurlHTTPTransport, CancellingTheCallerStopsTheRequest) {

@@ -6,6 +6,8 @@
 #include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTP/SMTPClient.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
+#include "TolmoTestSupport/OpenDescriptors.h"
+#include "TolmoTestSupport/SilentNameServer.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -27,8 +29,9 @@ using testing::TestCertificates;
 
 using Client = std::function<asio::awaitable<void>(NetworkSMTPTransport&)>;
 
-NetworkSMTPTransport::Options trustingTheTestAuthority(std::shared_ptr<Clock> clock = nullptr) {
-    return {TestCertificates::shared().authority, std::move(clock)};
+NetworkSMTPTransport::Options trustingTheTestAuthority(std::shared_ptr<Clock> clock = nullptr,
+                                                       NameResolver nameResolver = {}) {
+    return {TestCertificates::shared().authority, std::move(clock), std::move(nameResolver)};
 }
 
 // Runs a client against a scripted server until both are done; gives the client's error, if any.
@@ -94,6 +97,20 @@ TEST_P(SMTPClientOverTLS, namesTheRefusedStepAndWritesNothingMore) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, SMTPClientOverTLS, ::testing::ValuesIn(testing::refusals()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkSMTPTransport, itsConnectionIsNotInheritedByProgramsWeStart) {
+    Exchange exchange({"S: 220 hi"});
+    std::vector<int> connections;
+    bool closeOnExec = false;
+    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+        co_await transport.readReply();
+        connections = testing::socketsWithPeerPort(exchange.server.port());
+        closeOnExec = connections.size() == 1 && testing::isCloseOnExec(connections[0]);
+    });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(closeOnExec);
+}
 
 TEST(NetworkSMTPTransport, readsRepliesHoweverTheNetworkCutsThem) {
     Exchange exchange({"S| 250-fir", "S| st\r\n250", "S| -second\r", "S| \n250 last\r\n354 next\r\n", "S| 22",
@@ -228,6 +245,36 @@ TEST(NetworkSMTPTransport, aServerThatNeverStartsTLSFailsTheConnectionWhenTheBou
     }
 }
 
+// The bound covers the lookup of the server's name too, and leaves it running rather than wait for it.
+TEST(NetworkSMTPTransport, aNameLookupThatNeverEndsFailsTheConnectionWhenTheBoundPasses) {
+    testing::SilentNameServer nameServer;
+    auto clock = std::make_shared<ManualClock>();
+    asio::io_context context;
+    asio::co_spawn(
+        context,
+        [&]() -> asio::awaitable<void> {
+            while (nameServer.queriesSeen() == 0 || clock->sleeperCount() == 0)
+                co_await asio::post(context, asio::use_awaitable);
+            clock->advance(smtpTimeBound);
+        },
+        asio::detached);
+    auto done =
+        asio::co_spawn(context,
+                       NetworkSMTPTransport::open("mail.example", 465,
+                                                  trustingTheTestAuthority(clock, nameServer.resolver())),
+                       asio::use_future);
+    auto started = std::chrono::steady_clock::now();
+    context.run();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    try {
+        done.get();
+        FAIL() << "connected without an address";
+    } catch (const SMTPTransportError& error) {
+        EXPECT_EQ(error.kind(), SMTPTransportError::Kind::timedOut);
+    }
+    EXPECT_EQ(nameServer.lookupsUnderWay(), 1);
+}
+
 TEST(NetworkSMTPTransport, aCancelledCallerStopsWaitingAtOnce) {
     auto clock = std::make_shared<ManualClock>();
     Exchange exchange({"S: 220 hi", "Z"});
@@ -312,7 +359,7 @@ TEST(NetworkSMTPTransport, failsWithTheReasonWhenItCannotConnect) {
               "Could not connect to 127.0.0.1 port " + std::to_string(closedPort) + ": Connection refused."},
              {"", trustingTheTestAuthority(), "No mail server host name was given."},
              {"127.0.0.1",
-              {"/nonexistent/anchors.pem", nullptr},
+              {"/nonexistent/anchors.pem", nullptr, {}},
               "The trusted certificates could not be loaded: No such file or directory."},
          }) {
         auto done = asio::co_spawn(context, NetworkSMTPTransport::open(bad.host, closedPort, bad.options),

@@ -100,17 +100,70 @@ TEST(SMTPClient, passesATransportFailureOnUnchangedAndClosesOnce) {
     EXPECT_EQ(transport.closeCount, 1);
 }
 
-TEST(SMTPClient, neverPutsTheTokenIntoARefusal) {
-    // A server that echoes what it refused.
-    std::string echoed = authLine.substr(3);
-    ScriptedTransport transport({"S: 220 hi", "C: EHLO localhost", "S: 250 ok", authLine,
-                                 "S: 535 refused " + echoed + " for ya29.token"});
-    try {
-        send(transport, "x", {});
-        FAIL();
-    } catch (const SMTPClient::SMTPError& error) {
-        EXPECT_EQ(error.reply(), "535 refused AUTH XOAUTH2 [redacted] for [redacted]");
-        EXPECT_EQ(std::string(error.what()).find(token), std::string::npos);
+// A server that echoes what it refused, whole, cut short or split across its lines.
+TEST(SMTPClient, neverPutsTheTokenOrAPieceOfItIntoARefusal) {
+    const std::string longToken = "ya29.a0AfB_byDx3kQm9TzLp7WvN2cRsHj4UeYf6GiOa8BlKtPq1MnVx5ZwCd0Er";
+    const std::string initialResponse = SMTPClient::xoauth2InitialResponse(sender, longToken);
+    struct Case {
+        std::vector<std::string> refusal;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {{"S: 535 refused AUTH XOAUTH2 " + initialResponse + " for " + longToken},
+         "535 refused AUTH XOAUTH2 [redacted] for [redacted]"},
+        {{"S: 535-token " + longToken.substr(0, 40), "S: 535 " + longToken.substr(40) + " expired"},
+         "535 token [redacted] [redacted] expired"},
+        {{"S: 535-got " + initialResponse.substr(0, 30) + "...", "S: 535 ..." + initialResponse.substr(50)},
+         "535 got [redacted]... ...[redacted]"},
+        // Pieces too short to be of use stay: the server's own words are not mistaken for the token.
+        {{"S: 535 5.7.8 ya29. Bad credentials"}, "535 5.7.8 ya29. Bad credentials"},
+    };
+    for (const auto& c : cases) {
+        auto script = joined({{"S: 220 hi", "C: EHLO localhost", "S: 250-hi", "S: 250 AUTH XOAUTH2",
+                               "C: AUTH XOAUTH2 " + initialResponse},
+                              c.refusal});
+        ScriptedTransport transport(script);
+        auto data = bytes("x");
+        try {
+            runAwaitable(SMTPClient::send(data, sender, {}, longToken, transport, "localhost"));
+            ADD_FAILURE() << c.reply;
+        } catch (const SMTPClient::SMTPError& error) {
+            EXPECT_EQ(error.reply(), c.reply);
+        }
+    }
+}
+
+// The token is written only to a server that offers to take it.
+TEST(SMTPClient, signsInOnlyWhereTheHelloOffersXOAUTH2) {
+    struct Case {
+        std::vector<std::string> hello;
+        bool offered;
+    };
+    const Case cases[] = {
+        {{"S: 250-hi", "S: 250 AUTH PLAIN XOAUTH2"}, true},
+        {{"S: 250-hi", "S: 250-auth=login xoauth2", "S: 250 SIZE 1000"}, true},
+        {{"S: 250-hi", "S: 250 X-AUTH XOAUTH2"}, false},
+        {{"S: 250 hi AUTH XOAUTH2"}, false}, // the greeting line names no extension
+        {{"S: 250 hi"}, false},
+    };
+    for (const auto& c : cases) {
+        auto script = joined({{"S: 220 hi", "C: EHLO localhost"}, c.hello});
+        if (c.offered)
+            script = joined({script, {authLine, "S: 535 5.7.8 no"}});
+        ScriptedTransport transport(script);
+        try {
+            send(transport, "x", {});
+            ADD_FAILURE() << script.back();
+        } catch (const SMTPClient::SMTPError& error) {
+            EXPECT_EQ(error.step(), "Sign-in");
+            EXPECT_EQ(error.userMessage(),
+                      c.offered
+                          ? "Sending stopped at sign-in: 535 5.7.8 no"
+                          : "Sending stopped at sign-in: the mail server does not offer sign-in with XOAUTH2")
+                << script.back();
+        }
+        EXPECT_EQ(transport.transcript, script);
+        EXPECT_EQ(transport.closeCount, 1);
     }
 }
 

@@ -23,12 +23,21 @@ const std::string goodToken = "ya29.good-token";
 void submit(const SMTPTestServer& server, const std::string& message, std::vector<std::string> recipients,
             const std::string& token, const std::string& host = "localhost") {
     std::vector<std::uint8_t> bytes(message.begin(), message.end());
-    NetworkSMTPTransport::Options options{TestCertificates::shared().authority, nullptr};
+    NetworkSMTPTransport::Options options{TestCertificates::shared().authority, nullptr, {}};
     runAwaitable([&]() -> boost::asio::awaitable<void> {
         auto transport = co_await NetworkSMTPTransport::open(host, server.port(), options);
         co_await SMTPClient::send(bytes, sender, recipients, token, *transport,
                                   std::string(SubmissionServer::helloName));
     }());
+}
+
+// Builds the message as the composer does and submits it with the good token; gives the built bytes.
+std::string buildAndSubmit(const SMTPTestServer& server, OutgoingMessage outgoing) {
+    outgoing.date = std::chrono::system_clock::now();
+    auto built = MessageBuilder::build(outgoing, "C0FFEE00-1111-2222-3333-444455556666");
+    std::string bytes(built.begin(), built.end());
+    submit(server, bytes, outgoing.envelopeRecipients(), goodToken);
+    return bytes;
 }
 
 TEST(Submission, aGoodTokenDeliversTheBuiltBytesToEveryEnvelopeRecipient) {
@@ -43,19 +52,36 @@ TEST(Submission, aGoodTokenDeliversTheBuiltBytesToEveryEnvelopeRecipient) {
     // Lines that begin with dots, and one that is only a dot, must survive the data phase.
     outgoing.html = "<p>x</p>\n.\n..two\n. dot and space\n" + std::string(990, 'y');
     outgoing.attachments = {{"notes.txt", "text/plain", toBytes(".\r\n.\r\n")}};
-    outgoing.date = std::chrono::system_clock::now();
     outgoing.messageID = "<submission-test@example.com>";
-    auto built = MessageBuilder::build(outgoing, "C0FFEE00-1111-2222-3333-444455556666");
-    submit(server, std::string(built.begin(), built.end()), outgoing.envelopeRecipients(), goodToken);
+    auto built = buildAndSubmit(server, outgoing);
 
     auto deliveries = server.deliveries();
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].mailFrom, sender);
     EXPECT_EQ(deliveries[0].recipients,
               (std::vector<std::string>{"a@example.com", "c@example.org", "hidden@example.net"}));
-    EXPECT_EQ(deliveries[0].bytes, std::string(built.begin(), built.end()));
+    EXPECT_EQ(deliveries[0].bytes, built);
     EXPECT_EQ(server.events(),
               (std::vector<std::string>{"EHLO localhost", "AUTH accepted", "DATA delivered"}));
+}
+
+// The server refuses any line over 1,000 characters: values that folding at their blanks could not bring
+// under that (a subject of blanks, a long file name) still go through whole.
+TEST(Submission, aMessageWithValuesTooLongForOneLineIsDeliveredWhole) {
+    const auto& certificates = TestCertificates::shared();
+    SMTPTestServer server(certificates.server, certificates.serverKey, sender, goodToken);
+    OutgoingMessage outgoing;
+    outgoing.from = MailAddress(std::string(600, '"'), sender);
+    outgoing.to = {MailAddress(std::nullopt, "a@example.com")};
+    outgoing.subject = "x" + std::string(2000, ' ');
+    outgoing.html = "<p>x</p>";
+    outgoing.attachments = {{std::string(5000, 'n') + ".txt", "text/plain", toBytes("x")}};
+    outgoing.messageID = "<long-lines@example.com>";
+    auto built = buildAndSubmit(server, outgoing);
+
+    auto deliveries = server.deliveries();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].bytes, built);
 }
 
 TEST(Submission, aWrongTokenStopsAtSignInWithTheServersReply) {

@@ -1,6 +1,8 @@
 // Parse throughput over a generated mailbox of about 100 MB: small text messages, HTML newsletters and
 // messages with large base64 attachments, then the reading pane's and the message list's work per message.
+#include "TolmoMIME/AddressList.h"
 #include "TolmoMIME/MIMEMessage.h"
+#include "TolmoMIME/MessageDate.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -39,6 +41,7 @@ std::string headers(const std::string& subject, const std::string& contentType) 
            "\twith ESMTPS id abc123 for <ann@example.org>; Mon, 5 Feb 2024 09:30:00 +0100\r\n"
            "From: =?utf-8?Q?J=C3=B6rg_M=C3=BCller?= <joerg@example.com>\r\n"
            "To: Ann Lee <ann@example.org>, \"Bob, Jr.\" <bob@example.org>\r\n"
+           "Cc: \"Lee, Carol\" <carol@example.org>\r\n"
            "Subject: " +
            subject +
            "\r\n"
@@ -131,6 +134,33 @@ void PreviewAndBody(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(parsed.size()));
 }
 BENCHMARK(PreviewAndBody)->Unit(benchmark::kMillisecond);
+
+// The message list's fields of every message, read from its header block as the mail engine stores them.
+void ListFields(benchmark::State& state) {
+    const auto& messages = mailbox();
+    const auto shownList = [](const tolmo::MIMEHeaders& headers, std::string_view name) {
+        std::string text;
+        for (const tolmo::MailAddress& address : tolmo::AddressList::parse(headers[name].value_or(""))) {
+            if (!text.empty())
+                text += ", ";
+            text += address.shown();
+        }
+        return text;
+    };
+    for (auto _ : state) {
+        for (const std::string& raw : messages) {
+            tolmo::Bytes block = tolmo::MIMEPart::headerBlock(tolmo::bytesOf(raw));
+            tolmo::MIMEHeaders headers(tolmo::textOf(block));
+            benchmark::DoNotOptimize(headers.decoded("Subject"));
+            benchmark::DoNotOptimize(tolmo::AddressList::parse(headers["From"].value_or("")));
+            benchmark::DoNotOptimize(shownList(headers, "To"));
+            benchmark::DoNotOptimize(shownList(headers, "Cc"));
+            benchmark::DoNotOptimize(tolmo::MessageDate::parse(headers["Date"].value_or("")));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(messages.size()));
+}
+BENCHMARK(ListFields)->Unit(benchmark::kMillisecond);
 
 void ParseLargeMultipart(benchmark::State& state) {
     std::mt19937 random(7);

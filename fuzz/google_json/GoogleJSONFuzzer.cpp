@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ClientReadError&) {
     }
     try {
-        GoogleTokens::readAnswer(200, body, {});
+        GoogleTokens::readAnswer(200, body, {}, {});
     } catch (const ExchangeError&) {
     }
     (void)GoogleTokens::addressFromIDToken(body);

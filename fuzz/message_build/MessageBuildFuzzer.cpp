@@ -1,6 +1,6 @@
-// Whatever the user types into a subject, a display name or the body, the built header keeps its shape:
-// every line ends with CR LF, no line exceeds 998 characters, no encoded word exceeds 75, and the only
-// failure is a refused header value.
+// Whatever the user types into a subject, a display name, the body or an attachment's name, the built
+// message keeps its shape: every line ends with CR LF, no line (of a part's header too) exceeds 998
+// characters, no encoded word exceeds 75, and the only failure is a refused header value.
 #include "TolmoMIME/Building/MessageBuilder.h"
 #include "TolmoMIME/Building/OutgoingMessageError.h"
 
@@ -33,19 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tolmo::OutgoingMessageError&) {
         return 0;
     }
-    auto header = std::string_view(text).substr(0, text.find("\r\n\r\n") + 2);
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == '\r' && (i + 1 >= header.size() || header[i + 1] != '\n'))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
             std::abort();
-        if (header[i] == '\n' && (i == 0 || header[i - 1] != '\r'))
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
             std::abort();
-        if (header[i] == '\n') {
+        if (text[i] == '\n') {
             if (i - 1 - lineStart > 998)
                 std::abort();
             lineStart = i + 1;
         }
     }
+    auto header = std::string_view(text).substr(0, text.find("\r\n\r\n") + 2);
     // The subject's words are all the builder's own: a typed text that looks like one is encoded too.
     auto subjectStart = header.find("\r\nSubject: ") + 11;
     auto subject = header.substr(subjectStart, header.find("\r\nMessage-ID: ") - subjectStart);

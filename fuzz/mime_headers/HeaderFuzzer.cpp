@@ -11,11 +11,13 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tolmo::ByteView bytes(data, size);
-    std::string text = tolmo::UnicodeText::isValidUTF8(bytes) ? std::string(tolmo::textOf(bytes))
-                                                              : tolmo::UnicodeText::latin1ToUTF8(bytes);
+    std::string_view text = tolmo::textOf(tolmo::ByteView(data, size));
     tolmo::MIMEHeaders headers(text);
     for (const auto& field : headers.fields) {
+        // Fields end only at real line breaks, and each field reads as text of its own.
+        if (field.value.find_first_of("\r\n") != std::string::npos ||
+            !tolmo::UnicodeText::isValidUTF8(field.value))
+            __builtin_trap();
         (void)tolmo::HeaderWords::decode(field.value);
         (void)tolmo::ContentType(std::string_view(field.value));
         (void)tolmo::MessageDate::parse(field.value);

@@ -1,5 +1,7 @@
 #include "TolmoMIME/Building/HeaderFolding.h"
 
+#include <algorithm>
+
 namespace tolmo::HeaderFolding {
 namespace {
 
@@ -7,6 +9,18 @@ constexpr std::size_t foldAt = 78;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+// Whether a fold may go before `line[i]`: the first blank of a run that has something other than blanks
+// after it (folding elsewhere would leave a line of blanks alone).
+bool mayFoldBefore(std::string_view line, std::size_t i, std::size_t lastNonBlank) {
+    return i < lastNonBlank && isBlank(line[i]) && !(i > 0 && isBlank(line[i - 1]));
+}
+
+// The first place a value may be folded: not at the space after the colon.
+std::size_t firstFoldable(std::string_view line) {
+    auto colon = line.find(':');
+    return colon == std::string_view::npos ? 1 : colon + 2;
 }
 
 // Where the physical line may be folded: a blank after `first` with something other than blanks after it.
@@ -17,8 +31,8 @@ std::size_t foldPoint(std::string_view line, std::size_t first) {
         return std::string_view::npos;
     std::size_t best = std::string_view::npos;
     for (std::size_t i = first; i < lastNonBlank; ++i) {
-        if (!isBlank(line[i]) || (i > 0 && isBlank(line[i - 1])))
-            continue; // fold before a run of blanks
+        if (!mayFoldBefore(line, i, lastNonBlank))
+            continue;
         if (i <= foldAt || best == std::string_view::npos)
             best = i;
         if (i > foldAt)
@@ -45,8 +59,7 @@ void foldPhysicalLine(std::string& out, std::string_view line, std::size_t first
 std::string fold(std::string_view line) {
     std::string out;
     out.reserve(line.size() + line.size() / 32);
-    auto colon = line.find(':');
-    std::size_t first = colon == std::string_view::npos ? 1 : colon + 2; // not at the space after the colon
+    std::size_t first = firstFoldable(line);
     for (;;) {
         auto end = line.find("\r\n");
         foldPhysicalLine(out, line.substr(0, end), first);
@@ -57,6 +70,20 @@ std::string fold(std::string_view line) {
         first = 1;
     }
     return out;
+}
+
+std::size_t longestUnfoldable(std::string_view value) {
+    std::size_t lastNonBlank = value.find_last_not_of(" \t");
+    std::size_t longest = 0, start = 0;
+    if (lastNonBlank != std::string_view::npos) {
+        for (std::size_t i = 1; i < lastNonBlank; ++i) {
+            if (mayFoldBefore(value, i, lastNonBlank)) {
+                longest = std::max(longest, i - start);
+                start = i;
+            }
+        }
+    }
+    return std::max(longest, value.size() - start);
 }
 
 } // namespace tolmo::HeaderFolding

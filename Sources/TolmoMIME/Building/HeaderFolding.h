@@ -10,4 +10,8 @@ namespace tolmo::HeaderFolding {
 // line back. Never folds before the value's first character or in front of trailing white space alone.
 std::string fold(std::string_view line);
 
+// The longest stretch of a header value that fold() can never break, so the shortest its longest line can
+// be. The first stretch also carries the header's name ("Subject: ") in front of it.
+std::size_t longestUnfoldable(std::string_view value);
+
 } // namespace tolmo::HeaderFolding

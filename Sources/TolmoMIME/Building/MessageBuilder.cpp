@@ -21,24 +21,24 @@ namespace tolmo {
 namespace {
 
 constexpr std::size_t encodedChunkBytes = 45; // 60 base64 characters, a word of 72
-// A plain text with a longer run of non-blank characters could not be folded under 998 characters a line,
-// so it is written as encoded words, which fold.
+constexpr std::size_t longestLine = 998;
+// A plain text with a longer stretch that folding cannot break (a word, a run of blanks, a word with the
+// blanks after it) would leave a line over 998 characters, so it is written as encoded words, which fold.
 constexpr std::size_t longestPlainRun = 980;
+// The longest header name an identifier follows ("In-Reply-To: "), so any one fits a line after it.
+constexpr std::size_t longestMessageID = longestLine - std::string_view("In-Reply-To: ").size();
+// "From: " before an address alone, or " <" and ">," around it on a folded line of a list.
+constexpr std::size_t longestAddress = longestLine - std::string_view("From: ").size();
 
 bool isPlain(std::string_view text) {
     // Typed text that looks like an encoded word would be shown decoded, so it is encoded itself.
     if (text.find("=?") != std::string_view::npos)
         return false;
-    std::size_t run = 0;
-    for (unsigned char c : text) {
-        // Line breaks and other control characters would change the header, so they are carried encoded.
-        if (c != '\t' && (c < ' ' || c >= 0x7F))
-            return false;
-        run = (c == ' ' || c == '\t') ? 0 : run + 1;
-        if (run > longestPlainRun)
-            return false;
-    }
-    return true;
+    // Line breaks and other control characters would change the header, so they are carried encoded.
+    if (std::any_of(text.begin(), text.end(),
+                    [](unsigned char c) { return c != '\t' && (c < ' ' || c >= 0x7F); }))
+        return false;
+    return HeaderFolding::longestUnfoldable(text) <= longestPlainRun;
 }
 
 // The text cut into user-perceived characters, as byte ranges.
@@ -76,6 +76,35 @@ void appendCodePointPieces(std::vector<std::string_view>& pieces, std::string_vi
     pieces.push_back(character);
 }
 
+// The text as encoded words of at most 45 bytes each, one a line, never splitting a character.
+std::string asEncodedWords(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (auto character : characters(text))
+        appendCodePointPieces(pieces, character);
+
+    std::string words;
+    auto closeChunk = [&words](std::string_view chunk) {
+        if (!words.empty())
+            words += "\r\n ";
+        words += "=?UTF-8?B?" + Base64::encode(bytesOf(chunk)) + "?=";
+    };
+    std::size_t chunkStart = 0, chunkLength = 0;
+    for (auto piece : pieces) {
+        auto offset = static_cast<std::size_t>(piece.data() - text.data());
+        if (chunkLength > 0 && chunkLength + piece.size() > encodedChunkBytes) {
+            closeChunk(text.substr(chunkStart, chunkLength));
+            chunkStart = offset;
+            chunkLength = 0;
+        }
+        if (chunkLength == 0)
+            chunkStart = offset;
+        chunkLength += piece.size();
+    }
+    if (chunkLength > 0)
+        closeChunk(text.substr(chunkStart, chunkLength));
+    return words;
+}
+
 // Shown in an error: control characters as "?", so the sentence itself stays one line.
 std::string shown(std::string_view value) {
     std::string text(value.substr(0, 200));
@@ -84,17 +113,26 @@ std::string shown(std::string_view value) {
     return text;
 }
 
+// An identifier or an address is never folded inside, so one too long for a line is refused.
 void checkMessageID(std::string_view role, std::string_view value) {
     if (!HeaderSyntax::isMessageID(value))
         throw OutgoingMessageError("The " + std::string(role) + " \"" + shown(value) +
                                    "\" is not a valid message identifier.");
+    if (value.size() > longestMessageID)
+        throw OutgoingMessageError("The " + std::string(role) + " \"" + shown(value) +
+                                   "...\" is too long for a header line.");
 }
 
 void checkAddress(const MailAddress& address) {
     if (!HeaderSyntax::isAddrSpec(address.address))
         throw OutgoingMessageError("The address \"" + shown(address.address) +
                                    "\" is not a valid email address.");
+    if (address.address.size() > longestAddress)
+        throw OutgoingMessageError("The address \"" + shown(address.address) +
+                                   "...\" is too long for a header line.");
 }
+
+const std::string attachmentTypeName = "Content-Type: ";
 
 void check(const OutgoingMessage& message, std::string_view boundary) {
     checkAddress(message.from);
@@ -106,10 +144,14 @@ void check(const OutgoingMessage& message, std::string_view boundary) {
         checkMessageID("In-Reply-To identifier", *message.inReplyTo);
     for (const auto& reference : message.references)
         checkMessageID("References identifier", reference);
-    for (const auto& attachment : message.attachments)
+    for (const auto& attachment : message.attachments) {
         if (!HeaderSyntax::isMIMEType(attachment.mimeType))
             throw OutgoingMessageError("The attachment \"" + shown(attachment.filename) +
                                        "\" has the invalid type \"" + shown(attachment.mimeType) + "\".");
+        if (attachmentTypeName.size() + HeaderFolding::longestUnfoldable(attachment.mimeType) > longestLine)
+            throw OutgoingMessageError("The attachment \"" + shown(attachment.filename) + "\" has a type \"" +
+                                       shown(attachment.mimeType) + "...\" too long for a header line.");
+    }
     if (!HeaderSyntax::isBoundary("mix-" + std::string(boundary)))
         throw OutgoingMessageError("The MIME boundary \"" + shown(boundary) + "\" is not valid.");
 }
@@ -122,6 +164,30 @@ std::string addressList(const std::vector<MailAddress>& addresses) {
         list += MessageBuilder::addressHeader(address);
     }
     return list;
+}
+
+// The file name as an RFC 2231 parameter; a long one in numbered continuations, a line each, none cutting a
+// percent escape.
+std::string disposition(std::string_view filename) {
+    const std::string encoded = PercentEncoding::alphanumeric(filename);
+    std::string single = "Content-Disposition: attachment; filename*=utf-8''" + encoded;
+    if (single.size() <= 78)
+        return single;
+    constexpr std::size_t pieceLength = 60;
+    std::string header = "Content-Disposition: attachment";
+    for (std::size_t at = 0, index = 0; at < encoded.size(); ++index) {
+        std::size_t length = std::min(pieceLength, encoded.size() - at);
+        // An escape is three characters: one begun in the last two of the piece goes whole to the next.
+        for (std::size_t back = 1; back <= 2 && at + length < encoded.size(); ++back)
+            if (encoded[at + length - back] == '%') {
+                length -= back;
+                break;
+            }
+        header += ";\r\n filename*" + std::to_string(index) + "*=" + (index == 0 ? "utf-8''" : "") +
+                  encoded.substr(at, length);
+        at += length;
+    }
+    return header;
 }
 
 std::string textPart(std::string_view type, std::string_view text) {
@@ -148,45 +214,21 @@ std::string MessageBuilder::addressHeader(const MailAddress& address) {
     if (!address.name)
         return address.address;
     const auto& name = *address.name;
-    if (!isPlain(name))
-        return encodedWords(name) + " <" + address.address + ">";
     std::string quoted = "\"";
     for (char c : name) {
         if (c == '\\' || c == '"')
             quoted += '\\';
         quoted += c;
     }
-    return quoted + "\" <" + address.address + ">";
+    quoted += '"';
+    // The escapes may make the quoted name too long to fold, where the plain name was not.
+    if (!isPlain(name) || HeaderFolding::longestUnfoldable(quoted) > longestPlainRun)
+        return asEncodedWords(name) + " <" + address.address + ">";
+    return quoted + " <" + address.address + ">";
 }
 
 std::string MessageBuilder::encodedWords(std::string_view text) {
-    if (isPlain(text))
-        return std::string(text);
-    std::vector<std::string_view> pieces;
-    for (auto character : characters(text))
-        appendCodePointPieces(pieces, character);
-
-    std::string words;
-    auto closeChunk = [&words](std::string_view chunk) {
-        if (!words.empty())
-            words += "\r\n ";
-        words += "=?UTF-8?B?" + Base64::encode(bytesOf(chunk)) + "?=";
-    };
-    std::size_t chunkStart = 0, chunkLength = 0;
-    for (auto piece : pieces) {
-        auto offset = static_cast<std::size_t>(piece.data() - text.data());
-        if (chunkLength > 0 && chunkLength + piece.size() > encodedChunkBytes) {
-            closeChunk(text.substr(chunkStart, chunkLength));
-            chunkStart = offset;
-            chunkLength = 0;
-        }
-        if (chunkLength == 0)
-            chunkStart = offset;
-        chunkLength += piece.size();
-    }
-    if (chunkLength > 0)
-        closeChunk(text.substr(chunkStart, chunkLength));
-    return words;
+    return isPlain(text) ? std::string(text) : asEncodedWords(text);
 }
 
 std::string MessageBuilder::quotedPrintable(std::string_view text) {
@@ -241,9 +283,9 @@ std::string MessageBuilder::multipart(std::string_view boundary, const std::vect
 }
 
 std::string MessageBuilder::attachmentPart(const OutgoingAttachment& attachment) {
-    return "Content-Type: " + attachment.mimeType + "\r\nContent-Disposition: attachment; filename*=utf-8''" +
-           PercentEncoding::alphanumeric(attachment.filename) +
-           "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64::encodeLines(attachment.data, 76);
+    return HeaderFolding::fold(attachmentTypeName + attachment.mimeType) + "\r\n" +
+           disposition(attachment.filename) + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           Base64::encodeLines(attachment.data, 76);
 }
 
 Bytes MessageBuilder::build(const OutgoingMessage& message, std::string_view boundary) {

@@ -18,7 +18,7 @@ struct MessageBuilder {
     // The bytes of the whole message. `boundary` must be fresh for each message (the composer draws a UUID);
     // the multipart boundaries are it with "alt-" and "mix-" before it. Throws OutgoingMessageError, before
     // anything is written, for a value that would change its header: a message identifier, address, MIME type
-    // or boundary with a line break, a control character or the wrong shape.
+    // or boundary with a line break, a control character or the wrong shape, or one too long for a line.
     static Bytes build(const OutgoingMessage& message, std::string_view boundary);
 
     // The pieces `build` is made of.

@@ -5,6 +5,7 @@
 #include "TolmoStore/IdentityRecord.h"
 #include "TolmoStore/MessageRecord.h"
 #include "TolmoStore/PlacementRecord.h"
+#include "TolmoTestSupport/AccountRecords.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace tolmo {
 namespace {
 
+using testing::account;
 using ::testing::ElementsAre;
 
 // The tables and columns are what the database file holds: renaming one breaks every stored database.
@@ -59,14 +61,6 @@ TEST(MailRecords, GmailPresetUsesImplicitTLSOnBothServers) {
     EXPECT_EQ(account.smtpSecurity, TransportSecurity::tls);
     EXPECT_EQ(account.createdAt, 1700000000.5);
     EXPECT_EQ(account.shownName(), "me@gmail.com");
-}
-
-AccountRecord account(std::optional<std::int64_t> id, std::string address,
-                      std::optional<std::string> displayName = std::nullopt) {
-    AccountRecord record = AccountRecord::gmail(std::move(address), 0);
-    record.id = id;
-    record.displayName = std::move(displayName);
-    return record;
 }
 
 std::vector<std::string> order(std::vector<AccountRecord> accounts) {
