@@ -23,10 +23,12 @@ TEST(AccountScopeTest, AScopeStandsWhileItsAccountIsThere) {
 
 TEST(AccountScopeTest, AnAccountsInboxIsItsFirstSelectableInbox) {
     const std::map<std::int64_t, std::vector<FolderSummary>> folders{
-        {7, {folder({.id = 70, .path = "Work", .accountID = 7}),
-             folder({.id = 71, .path = "INBOX", .role = FolderRole::inbox, .accountID = 7})}},
-        {8, {folder({.id = 80, .path = "INBOX", .role = FolderRole::inbox, .selectable = false, .accountID = 8}),
-             folder({.id = 81, .path = "Work", .accountID = 8})}},
+        {7,
+         {folder({.id = 70, .path = "Work", .accountID = 7}),
+          folder({.id = 71, .path = "INBOX", .role = FolderRole::inbox, .accountID = 7})}},
+        {8,
+         {folder({.id = 80, .path = "INBOX", .role = FolderRole::inbox, .selectable = false, .accountID = 8}),
+          folder({.id = 81, .path = "Work", .accountID = 8})}},
         {9, {folder({.id = 90, .path = "Work", .accountID = 9})}},
         {10, {folder({.id = std::nullopt, .path = "INBOX", .role = FolderRole::inbox, .accountID = 10})}},
     };
@@ -39,7 +41,9 @@ TEST(AccountScopeTest, AnAccountsInboxIsItsFirstSelectableInbox) {
 
 TEST(AccountScopeTest, AllAccountsHaveTheUnifiedInboxWhenAnyHasASelectableOne) {
     std::map<std::int64_t, std::vector<FolderSummary>> folders{
-        {8, {folder({.id = 80, .path = "INBOX", .role = FolderRole::inbox, .selectable = false, .accountID = 8})}},
+        {8,
+         {folder(
+             {.id = 80, .path = "INBOX", .role = FolderRole::inbox, .selectable = false, .accountID = 8})}},
     };
     EXPECT_EQ(AccountScope::all().inbox({}), std::nullopt);
     EXPECT_EQ(AccountScope::all().inbox(folders), std::nullopt);

@@ -51,8 +51,8 @@ asio::awaitable<void> MailSyncSchedule::loop() const {
     Clock::Duration counted{};
     for (;;) {
         const auto every = interval();
-        const Clock::Duration nap = every ? std::clamp(*every - counted, Clock::Duration::zero(), longestNap)
-                                          : longestNap;
+        const Clock::Duration nap =
+            every ? std::clamp(*every - counted, Clock::Duration::zero(), longestNap) : longestNap;
         const bool goesOn = co_await sleep(nap);
         const bool cancelled = co_await isCancelled();
         if (!goesOn || cancelled)

@@ -44,7 +44,8 @@ public:
 
     // The list of this scope's inbox, when a selectable one exists: the account's own, or the unified
     // inbox when any account has one.
-    std::optional<MailListScope> inbox(const std::map<std::int64_t, std::vector<FolderSummary>>& folders) const;
+    std::optional<MailListScope>
+    inbox(const std::map<std::int64_t, std::vector<FolderSummary>>& folders) const;
 
     friend bool operator==(const AccountScope&, const AccountScope&) = default;
 
