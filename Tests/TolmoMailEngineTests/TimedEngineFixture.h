@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
+#include "TolmoPlatform/HandOver.h"
 #include "TolmoPlatform/ManualClock.h"
 
 #include <functional>
@@ -16,6 +17,16 @@ struct TimedEngineFixture : EngineFixture {
     std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
         context.get_executor(), store, [this](const AccountRecord&) { return server; }, depth,
         [this] { return now; });
+
+    // Whatever is still under way (a task's last steps, the store handing its answers over) ends before
+    // the loop goes: a handler destroyed with the loop could hold the last reference to an actor.
+    ~TimedEngineFixture() override {
+        context.restart();
+        context.run_for(20ms);
+        detail::waitForHandOvers();
+        context.restart();
+        context.poll();
+    }
 
     void runUntil(const std::function<bool()>& done) {
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
