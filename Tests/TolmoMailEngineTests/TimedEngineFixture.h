@@ -20,9 +20,10 @@ struct TimedEngineFixture : EngineFixture {
 
     // Whatever is still under way (a task's last steps, the store handing its answers over) ends before
     // the loop goes: a handler destroyed with the loop could hold the last reference to an actor.
+    // The loop runs until it runs dry (every test ends its long-lived tasks first), or for 2 s at most.
     ~TimedEngineFixture() override {
         context.restart();
-        context.run_for(20ms);
+        context.run_for(2s);
         detail::waitForHandOvers();
         context.restart();
         context.poll();
