@@ -102,6 +102,35 @@ TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
     }
 }
 
+std::string loggedText(const fs::path& home) {
+    std::string logged;
+    for (const auto& file : fs::directory_iterator(home / ".local/state/app.tolmo.client/logs"))
+        logged += testing::contents(file.path());
+    return logged;
+}
+
+// With no account nothing connects; a quit lets the (no) IDLE connections go and closes the servers before
+// the process ends.
+TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
+    testing::TemporaryHome home;
+    Application app(home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+    const fs::path logs = home.path() / ".local/state/app.tolmo.client/logs";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(fs::exists(logs) && loggedText(home.path()).find("start-up finished") != std::string::npos)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "start-up never finished";
+        std::this_thread::sleep_for(5ms);
+    }
+    app.signal(SIGTERM);
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    const std::string logged = loggedText(home.path());
+    EXPECT_NE(logged.find("MailIdleCoordinator letting 0 watching connections go"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("MailIdleCoordinator all 0 watching connections let go"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("sync failed"), std::string::npos) << "no account, no sync";
+}
+
 TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
     testing::TemporaryHome home;
     fs::create_directories(home.path() / ".local");
@@ -133,9 +162,7 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
     EXPECT_EQ(WEXITSTATUS(*status), 1);
     EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n")) << testing::contents(errors);
 
-    std::string logged;
-    for (const auto& file : fs::directory_iterator(home.path() / ".local/state/app.tolmo.client/logs"))
-        logged += testing::contents(file.path());
+    const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find(" [ERR] Application database not opened: "), std::string::npos) << logged;
     EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
