@@ -64,7 +64,8 @@ private:
 } // namespace
 
 MailServers::MakeSignedIn servers() {
-    return [](const AccountRecord&, MailServers::Credential) { return std::make_shared<UnavailableServer>(); };
+    return
+        [](const AccountRecord&, MailServers::Credential) { return std::make_shared<UnavailableServer>(); };
 }
 
 FolderWatch::Maker watches(asio::any_io_executor executor) {

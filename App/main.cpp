@@ -30,8 +30,8 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -47,14 +47,16 @@ class QuitSignals {
 public:
     QuitSignals() {
         sigemptyset(&signals_);
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, signal);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&signals_, signal);
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     }
 
     // Hands them to the loop: `quit` runs on it at the first one.
     template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
         set.async_wait([quit](const boost::system::error_code& error, int) {
-            if (!error) quit();
+            if (!error)
+                quit();
         });
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
     }
@@ -68,8 +70,8 @@ private:
 // lines then stay in the process slot (the newest 1000) and the system log still gets each one.
 std::shared_ptr<tolmo::LogFile> installLogFile() {
     try {
-        auto file = std::make_shared<tolmo::LogFile>(tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow,
-                                                     tolmo::LogFile::localTimeZone());
+        auto file = std::make_shared<tolmo::LogFile>(
+            tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow, tolmo::LogFile::localTimeZone());
         tolmo::LogFile::install(file);
         return file;
     } catch (const std::exception& error) {
@@ -90,15 +92,17 @@ int cannotOpenData(const std::exception& error) {
 std::unique_ptr<tolmo::MailDatabase> openMailDatabase(const std::filesystem::path& dataFolder) {
     tolmo::Log log{"Application"};
     try {
-        auto database = std::make_unique<tolmo::MailDatabase>(dataFolder / tolmo::MailDatabase::fileName,
-                                                              tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
+        auto database =
+            std::make_unique<tolmo::MailDatabase>(dataFolder / tolmo::MailDatabase::fileName,
+                                                  tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
         if (database->unexportedBodies() != 0)
             log.warning({"stored bodies not exported: ", tolmo::logPublic(database->unexportedBodies())});
         return database;
     } catch (const tolmo::MigrationError& error) {
         log.error({"database update failed; the copy is at ", tolmo::logPrivate(error.copy().string()), ": ",
                    tolmo::logPrivate(error.reason())});
-        if (error.restoreFailure()) log.error({"copy not put back: ", tolmo::logPrivate(*error.restoreFailure())});
+        if (error.restoreFailure())
+            log.error({"copy not put back: ", tolmo::logPrivate(*error.restoreFailure())});
         throw;
     } catch (const std::exception& error) {
         log.error(tolmo::LogMessage::failure("database not opened: ", error));
@@ -163,7 +167,8 @@ int main() {
         engineWork.executor(), dataFolder / tolmo::GoogleClient::fileName,
         tolmo::TokenStore(std::string(tolmo::AppIdentity::bundleIdentifier),
                           std::make_shared<tolmo::SecretServiceStore>()),
-        std::make_shared<tolmo::CurlHTTPTransport>(), [] { return std::chrono::system_clock::now(); }, systemClock);
+        std::make_shared<tolmo::CurlHTTPTransport>(), [] { return std::chrono::system_clock::now(); },
+        systemClock);
     tolmo::MailServers::AccessToken accessToken = [google](std::string address) {
         return google->accessToken(std::move(address));
     };

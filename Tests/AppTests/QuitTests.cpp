@@ -1,4 +1,8 @@
+#include "TolmoShared/DataFolder.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/FileContents.h"
+#include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <chrono>
@@ -104,6 +108,8 @@ TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
 
 std::string loggedText(const fs::path& home) {
     std::string logged;
+    if (!fs::exists(home / ".local/state/app.tolmo.client/logs"))
+        return logged;
     for (const auto& file : fs::directory_iterator(home / ".local/state/app.tolmo.client/logs"))
         logged += testing::contents(file.path());
     return logged;
@@ -115,9 +121,8 @@ TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
     testing::TemporaryHome home;
     Application app(home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
-    const fs::path logs = home.path() / ".local/state/app.tolmo.client/logs";
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!(fs::exists(logs) && loggedText(home.path()).find("start-up finished") != std::string::npos)) {
+    while (loggedText(home.path()).find("start-up finished") == std::string::npos) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "start-up never finished";
         std::this_thread::sleep_for(5ms);
     }
@@ -126,9 +131,38 @@ TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     const std::string logged = loggedText(home.path());
-    EXPECT_NE(logged.find("MailIdleCoordinator letting 0 watching connections go"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("MailIdleCoordinator all 0 watching connections let go"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("MailIdleCoordinator letting 0 watching connections go"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("MailIdleCoordinator all 0 watching connections let go"), std::string::npos)
+        << logged;
     EXPECT_EQ(logged.find("sync failed"), std::string::npos) << "no account, no sync";
+}
+
+// An account in the store is synced at start; this build has no IMAP client, so the sync fails with its
+// sentence, and the quit is clean all the same.
+TEST(Application, SyncsAStoredAccountAtStart) {
+    testing::TemporaryHome home;
+    const fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+    fs::create_directories(dataFolder);
+    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
+    {
+        const MailTree tree{DataFolder::mailTree(dataFolder)};
+        MailDatabase database(dataFolder / MailDatabase::fileName, tree);
+        MailStore store(database, tree);
+        testing::runAwaitable(store.addAccount(AccountRecord::gmail("me@x.org", 0)));
+    }
+    Application app(home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (loggedText(home.path()).find("sync failed: ") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no sync at start";
+        std::this_thread::sleep_for(5ms);
+    }
+    app.signal(SIGTERM);
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_NE(loggedText(home.path()).find("all 0 watching connections let go"), std::string::npos);
 }
 
 TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
@@ -160,7 +194,8 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
     ASSERT_TRUE(status) << "start-up went on past the database";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n")) << testing::contents(errors);
+    EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n"))
+        << testing::contents(errors);
 
     const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find(" [ERR] Application database not opened: "), std::string::npos) << logged;
