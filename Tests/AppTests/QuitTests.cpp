@@ -115,21 +115,33 @@ std::string loggedText(const fs::path& home) {
     return logged;
 }
 
+// Whether the log files hold `text` within `limit`.
+bool waitForLogged(const fs::path& home, const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (loggedText(home).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// A quit asked by SIGTERM ends the process with success within 10 s.
+void expectCleanQuit(Application& app) {
+    app.signal(SIGTERM);
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "no quit within 10 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
 // With no account nothing connects; a quit lets the (no) IDLE connections go and closes the servers before
 // the process ends.
 TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
     testing::TemporaryHome home;
     Application app(home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (loggedText(home.path()).find("start-up finished") == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "start-up never finished";
-        std::this_thread::sleep_for(5ms);
-    }
-    app.signal(SIGTERM);
-    auto status = app.waitForExit(10s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_TRUE(waitForLogged(home.path(), "start-up finished", 10s));
+    expectCleanQuit(app);
     const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find("MailIdleCoordinator letting 0 watching connections go"), std::string::npos)
         << logged;
@@ -153,15 +165,8 @@ TEST(Application, SyncsAStoredAccountAtStart) {
     }
     Application app(home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (loggedText(home.path()).find("sync failed: ") == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no sync at start";
-        std::this_thread::sleep_for(5ms);
-    }
-    app.signal(SIGTERM);
-    auto status = app.waitForExit(10s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_TRUE(waitForLogged(home.path(), "sync failed: ", 10s)) << "no sync at start";
+    expectCleanQuit(app);
     EXPECT_NE(loggedText(home.path()).find("all 0 watching connections let go"), std::string::npos);
 }
 
