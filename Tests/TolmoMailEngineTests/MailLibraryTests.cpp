@@ -201,6 +201,18 @@ TEST_F(MailLibraryTest, OpenedListsMoveTheWatches) {
     EXPECT_TRUE(watches.journal->empty()) << "a role no folder has opens nothing";
 }
 
+TEST_F(MailLibraryTest, ARebuiltFolderHasItsAccountSyncedAgain) {
+    const std::int64_t id = addAccount();
+    addServerFolder("INBOX", 7, FolderRole::inbox);
+    addDatedMessage("INBOX", 1);
+    startAndSettle();
+    const auto inbox = library->sidebarFolders(id).front().folder;
+    run(library->rebuild(*inbox.id));
+    runUntil([&] { return server->count(Operation::listFolders) == 2; });
+    runUntil([&] { return library->syncing().empty(); });
+    EXPECT_EQ(totalOf(id, "INBOX"), 1);
+}
+
 TEST_F(MailLibraryTest, AWakeSyncsEveryAccount) {
     addAccount();
     addServerFolder("INBOX", 7, FolderRole::inbox);

@@ -21,12 +21,18 @@ struct IdleReport {
         watching, // the folder is examined and IDLE is about to start
         moved,    // the folder changed on the server
     };
+    // A constructor, not an aggregate: g++ 12 destroys a braced temporary awaited in place twice.
+    explicit IdleReport(Kind kind, std::exception_ptr error = nullptr)
+        : kind(kind), error(std::move(error)) {}
+
+    static IdleReport ended(std::exception_ptr error = nullptr) {
+        return IdleReport(Kind::ended, std::move(error));
+    }
+    static IdleReport watching() { return IdleReport(Kind::watching); }
+    static IdleReport moved() { return IdleReport(Kind::moved); }
+
     Kind kind;
     std::exception_ptr error;
-
-    static IdleReport ended(std::exception_ptr error = nullptr) { return {Kind::ended, std::move(error)}; }
-    static IdleReport watching() { return {Kind::watching, nullptr}; }
-    static IdleReport moved() { return {Kind::moved, nullptr}; }
 };
 
 class FolderWatch {
