@@ -1,6 +1,8 @@
 // The composition root: builds what the application is made of, in start-up order, runs the main loop
 // until a quit is requested, then takes it down in order.
 
+#include "MissingIMAPClient.h"
+#include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
 #include "TolmoCommon/EnvironmentReport.h"
@@ -9,8 +11,14 @@
 #include "TolmoCommon/SessionMarker.h"
 #include "TolmoCommon/SettingsStore.h"
 #include "TolmoCommon/Toasts.h"
+#include "TolmoGoogle/GoogleAccess.h"
+#include "TolmoGoogle/GoogleClient.h"
+#include "TolmoMail/Engine/MailLibrary.h"
+#include "TolmoPlatform/CurlHTTPTransport.h"
+#include "TolmoPlatform/ExecutorPool.h"
 #include "TolmoPlatform/InstanceLock.h"
 #include "TolmoPlatform/MainQueue.h"
+#include "TolmoPlatform/SecretServiceStore.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
@@ -18,8 +26,11 @@
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoStore/Schema/MigrationError.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -36,14 +47,16 @@ class QuitSignals {
 public:
     QuitSignals() {
         sigemptyset(&signals_);
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, signal);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&signals_, signal);
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     }
 
     // Hands them to the loop: `quit` runs on it at the first one.
     template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
         set.async_wait([quit](const boost::system::error_code& error, int) {
-            if (!error) quit();
+            if (!error)
+                quit();
         });
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
     }
@@ -57,8 +70,8 @@ private:
 // lines then stay in the process slot (the newest 1000) and the system log still gets each one.
 std::shared_ptr<tolmo::LogFile> installLogFile() {
     try {
-        auto file = std::make_shared<tolmo::LogFile>(tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow,
-                                                     tolmo::LogFile::localTimeZone());
+        auto file = std::make_shared<tolmo::LogFile>(
+            tolmo::LogFile::standardFolder(), tolmo::LogFile::systemNow, tolmo::LogFile::localTimeZone());
         tolmo::LogFile::install(file);
         return file;
     } catch (const std::exception& error) {
@@ -79,15 +92,17 @@ int cannotOpenData(const std::exception& error) {
 std::unique_ptr<tolmo::MailDatabase> openMailDatabase(const std::filesystem::path& dataFolder) {
     tolmo::Log log{"Application"};
     try {
-        auto database = std::make_unique<tolmo::MailDatabase>(dataFolder / tolmo::MailDatabase::fileName,
-                                                              tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
+        auto database =
+            std::make_unique<tolmo::MailDatabase>(dataFolder / tolmo::MailDatabase::fileName,
+                                                  tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
         if (database->unexportedBodies() != 0)
             log.warning({"stored bodies not exported: ", tolmo::logPublic(database->unexportedBodies())});
         return database;
     } catch (const tolmo::MigrationError& error) {
         log.error({"database update failed; the copy is at ", tolmo::logPrivate(error.copy().string()), ": ",
                    tolmo::logPrivate(error.reason())});
-        if (error.restoreFailure()) log.error({"copy not put back: ", tolmo::logPrivate(*error.restoreFailure())});
+        if (error.restoreFailure())
+            log.error({"copy not put back: ", tolmo::logPrivate(*error.restoreFailure())});
         throw;
     } catch (const std::exception& error) {
         log.error(tolmo::LogMessage::failure("database not opened: ", error));
@@ -144,13 +159,55 @@ int main() {
         return cannotOpenData(error);
     }
 
+    // The engine's actors, backfills and schedule run beside the main loop.
+    tolmo::ExecutorPool engineWork;
+    const tolmo::MailStore store(*database, tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
+    auto systemClock = std::make_shared<tolmo::SystemClock>();
+    auto google = std::make_shared<tolmo::GoogleAccess>(
+        engineWork.executor(), dataFolder / tolmo::GoogleClient::fileName,
+        tolmo::TokenStore(std::string(tolmo::AppIdentity::bundleIdentifier),
+                          std::make_shared<tolmo::SecretServiceStore>()),
+        std::make_shared<tolmo::CurlHTTPTransport>(), [] { return std::chrono::system_clock::now(); },
+        systemClock);
+    tolmo::MailServers::AccessToken accessToken = [google](std::string address) {
+        return google->accessToken(std::move(address));
+    };
+    auto servers = tolmo::MailServers::oauth(accessToken, tolmo::MissingIMAPClient::servers());
+    auto health = std::make_shared<tolmo::AccountHealth>(engineWork.executor());
+    // Nothing yields wakes until the system's sleep signal is listened to; the producing end stays here.
+    auto [wakes, wakeEvents] = tolmo::MailLibrary::Wakes::make();
+    auto library = std::make_shared<tolmo::MailLibrary>(tolmo::MailLibrary::Parts{
+        store, servers, accessToken, *settings, health, std::move(wakes), *systemClock,
+        [] { return std::chrono::system_clock::now(); },
+        tolmo::MissingIMAPClient::watches(engineWork.executor()), engineWork.executor()});
+    library->start(); // with no account, nothing connects
+
     tolmo::Log("Application").info({"start-up finished"});
 
+    // A quit lets the IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
+    // before the loop ends.
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
-    quitSignals.deliverTo(quitRequests, [&mainLoop] { mainLoop.stop(); });
+    quitSignals.deliverTo(quitRequests, [&mainLoop, library] {
+        boost::asio::co_spawn(
+            mainLoop,
+            [&mainLoop, library]() -> boost::asio::awaitable<void> {
+                co_await library->close();
+                mainLoop.stop();
+            },
+            boost::asio::detached);
+    });
     mainLoop.run();
 
-    // Quit, in order: what started last stops first; the log file is drained last.
+    // Quit, in order: what started last stops first; the log file is drained last. The syncs the library
+    // started end on the closed servers; they hold the library until then.
+    const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    mainLoop.restart();
+    while (library.use_count() > 1 && std::chrono::steady_clock::now() < settleBy)
+        mainLoop.run_for(std::chrono::milliseconds(10));
+    quitRequests.cancel();
+    mainLoop.poll();
+    library.reset();
+    engineWork.join();
     database.reset();
     marker.release();
     tolmo::MainQueue::bind(nullptr);

@@ -1,4 +1,8 @@
+#include "TolmoShared/DataFolder.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/FileContents.h"
+#include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <chrono>
@@ -102,6 +106,70 @@ TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
     }
 }
 
+std::string loggedText(const fs::path& home) {
+    std::string logged;
+    if (!fs::exists(home / ".local/state/app.tolmo.client/logs"))
+        return logged;
+    for (const auto& file : fs::directory_iterator(home / ".local/state/app.tolmo.client/logs"))
+        logged += testing::contents(file.path());
+    return logged;
+}
+
+// Whether the log files hold `text` within `limit`.
+bool waitForLogged(const fs::path& home, const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (loggedText(home).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// A quit asked by SIGTERM ends the process with success within 10 s.
+void expectCleanQuit(Application& app) {
+    app.signal(SIGTERM);
+    auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "no quit within 10 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// With no account nothing connects; a quit lets the (no) IDLE connections go and closes the servers before
+// the process ends.
+TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
+    testing::TemporaryHome home;
+    Application app(home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(waitForLogged(home.path(), "start-up finished", 10s));
+    expectCleanQuit(app);
+    const std::string logged = loggedText(home.path());
+    EXPECT_NE(logged.find("MailIdleCoordinator letting 0 watching connections go"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("MailIdleCoordinator all 0 watching connections let go"), std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("sync failed"), std::string::npos) << "no account, no sync";
+}
+
+// An account in the store is synced at start; this build has no IMAP client, so the sync fails with its
+// sentence, and the quit is clean all the same.
+TEST(Application, SyncsAStoredAccountAtStart) {
+    testing::TemporaryHome home;
+    const fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";
+    fs::create_directories(dataFolder);
+    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
+    {
+        const MailTree tree{DataFolder::mailTree(dataFolder)};
+        MailDatabase database(dataFolder / MailDatabase::fileName, tree);
+        MailStore store(database, tree);
+        testing::runAwaitable(store.addAccount(AccountRecord::gmail("me@x.org", 0)));
+    }
+    Application app(home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(waitForLogged(home.path(), "sync failed: ", 10s)) << "no sync at start";
+    expectCleanQuit(app);
+    EXPECT_NE(loggedText(home.path()).find("all 0 watching connections let go"), std::string::npos);
+}
+
 TEST(Application, SaysItCannotOpenItsDataWhenTheFolderCantBeMade) {
     testing::TemporaryHome home;
     fs::create_directories(home.path() / ".local");
@@ -131,11 +199,10 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
     ASSERT_TRUE(status) << "start-up went on past the database";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n")) << testing::contents(errors);
+    EXPECT_TRUE(testing::contents(errors).starts_with("tolmo Cannot Open Its Data\n"))
+        << testing::contents(errors);
 
-    std::string logged;
-    for (const auto& file : fs::directory_iterator(home.path() / ".local/state/app.tolmo.client/logs"))
-        logged += testing::contents(file.path());
+    const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find(" [ERR] Application database not opened: "), std::string::npos) << logged;
     EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
