@@ -1,7 +1,6 @@
 // The composition root: builds what the application is made of, in start-up order, runs the main loop
 // until a quit is requested, then takes it down in order.
 
-#include "MissingIMAPClient.h"
 #include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
@@ -13,6 +12,7 @@
 #include "TolmoCommon/Toasts.h"
 #include "TolmoGoogle/GoogleAccess.h"
 #include "TolmoGoogle/GoogleClient.h"
+#include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoMail/Engine/MailLibrary.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/ExecutorPool.h"
@@ -172,14 +172,14 @@ int main() {
     tolmo::MailServers::AccessToken accessToken = [google](std::string address) {
         return google->accessToken(std::move(address));
     };
-    auto servers = tolmo::MailServers::oauth(accessToken, tolmo::MissingIMAPClient::servers());
+    auto servers = tolmo::MailServers::oauth(accessToken, tolmo::IMAPClient::servers(systemClock));
     auto health = std::make_shared<tolmo::AccountHealth>(engineWork.executor());
     // Nothing yields wakes until the system's sleep signal is listened to; the producing end stays here.
     auto [wakes, wakeEvents] = tolmo::MailLibrary::Wakes::make();
     auto library = std::make_shared<tolmo::MailLibrary>(tolmo::MailLibrary::Parts{
         store, servers, accessToken, *settings, health, std::move(wakes), *systemClock,
         [] { return std::chrono::system_clock::now(); },
-        tolmo::MissingIMAPClient::watches(engineWork.executor()), engineWork.executor()});
+        tolmo::IMAPClient::watches(engineWork.executor()), engineWork.executor()});
     library->start(); // with no account, nothing connects
 
     tolmo::Log("Application").info({"start-up finished"});
