@@ -3,11 +3,18 @@
 #include "EngineFixture.h"
 #include "ScriptedMailServer.h"
 #include "TolmoMail/Engine/Actions/ActionError.h"
+#include "TolmoMail/Engine/Actions/TransferWriter.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoPlatform/Task.h"
 
 #include <functional>
+
+namespace tolmo {
+inline void PrintTo(const ActionError& error, std::ostream* out) {
+    *out << error.userMessage();
+}
+} // namespace tolmo
 
 namespace tolmo::testing {
 
@@ -30,6 +37,16 @@ struct ActionsFixture : EngineFixture {
     };
     std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
         context.get_executor(), store, lookup, depth, [this] { return now; });
+    // As the mail library reads a message: what the store holds whole, else the server's bytes, stored.
+    TransferWriter::RawReader raw =
+        [this](MessageEntry entry) -> boost::asio::awaitable<std::optional<imap::Bytes>> {
+        if (auto held = co_await store.rawMessage(*entry.message.id))
+            co_return held;
+        auto folder = co_await store.folder(entry.placement.folderID);
+        auto owner = co_await store.account(folder->accountID);
+        co_return co_await engine->fetchBody(entry, *folder, *owner);
+    };
+
     ActionsFixture() {
         addServerFolder("INBOX", 7, FolderRole::inbox);
         addServerFolder("Work");
