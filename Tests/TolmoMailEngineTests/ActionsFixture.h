@@ -2,11 +2,9 @@
 
 #include "EngineFixture.h"
 #include "ScriptedMailServer.h"
-#include "TolmoMail/Engine/Actions/ActionError.h"
-#include "TolmoMail/Engine/Actions/TransferWriter.h"
+#include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/ManualClock.h"
-#include "TolmoPlatform/Task.h"
 
 #include <functional>
 
@@ -18,8 +16,9 @@ inline void PrintTo(const ActionError& error, std::ostream* out) {
 
 namespace tolmo::testing {
 
-// Two accounts over in-memory servers, synced into the store by the sync engine. Mine has an inbox with two
-// messages, a plain folder, an archive and a Trash; theirs an inbox and a Trash.
+// Two accounts over in-memory servers, synced into the store by the sync engine, with the message actions
+// over both on a manual clock. Mine has an inbox with two messages, a plain folder, an archive and a Trash;
+// theirs an inbox and a Trash.
 struct ActionsFixture : EngineFixture {
     const std::chrono::system_clock::time_point recently = utc(std::chrono::year(2026) / 3 / 1, 9h);
 
@@ -46,6 +45,10 @@ struct ActionsFixture : EngineFixture {
         auto owner = co_await store.account(folder->accountID);
         co_return co_await engine->fetchBody(entry, *folder, *owner);
     };
+    ManualClock clock;
+    std::shared_ptr<MailActions> actions = std::make_shared<MailActions>(
+        context.get_executor(), store, lookup, [this](MessageEntry entry) { return raw(std::move(entry)); },
+        clock);
 
     ActionsFixture() {
         addServerFolder("INBOX", 7, FolderRole::inbox);
@@ -64,14 +67,18 @@ struct ActionsFixture : EngineFixture {
 
     void sync(std::int64_t accountID) { run(engine->sync(account(accountID))); }
     std::int64_t folderID(std::int64_t accountID, const std::string& path) {
-        return *folderAt(accountID, path)->id;
+        for (const auto& each : settle(store.folders(accountID)))
+            if (each.path == path)
+                return *each.id;
+        throw std::out_of_range("no folder " + path);
     }
+    FolderRecord folderRecord(std::int64_t id) { return *settle(store.folder(id)); }
     std::int64_t mineIn(const std::string& path) { return folderID(myAccount, path); }
     std::int64_t theirsIn(const std::string& path) { return folderID(theirAccount, path); }
     MessageEntry entry(std::int64_t folderID, std::int64_t uid) {
         for (const auto& placement : placements(folderID))
             if (placement.uid == uid)
-                return *run(store.entry(*placement.id));
+                return *settle(store.entry(*placement.id));
         throw std::out_of_range("no copy at UID " + std::to_string(uid));
     }
     std::optional<PlacementRecord> placementAt(std::int64_t folderID, std::int64_t uid) {
@@ -93,7 +100,7 @@ struct ActionsFixture : EngineFixture {
     std::vector<std::string> subjectsInStore(std::int64_t folderID) {
         std::vector<std::string> subjects;
         for (const auto& placement : placements(folderID))
-            subjects.push_back(run(store.entry(*placement.id))->message.subject);
+            subjects.push_back(settle(store.entry(*placement.id))->message.subject);
         return subjects;
     }
 
@@ -106,11 +113,17 @@ struct ActionsFixture : EngineFixture {
             context.run_one_for(std::chrono::milliseconds(5));
         }
     }
-    template <class T> T wait(Task<T> task) { return run(task.value()); }
+    // Runs the loop until `operation` ends, whatever else still waits there (a hung write, a sleeper).
+    template <class T> T settle(boost::asio::awaitable<T> operation) {
+        auto result = boost::asio::co_spawn(context, std::move(operation), boost::asio::use_future);
+        runUntil([&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        return result.get();
+    }
+    template <class T> T wait(Task<T> task) { return settle(task.value()); }
     // The ActionError the task failed with.
     template <class T> std::optional<ActionError> failure(Task<T> task) {
         try {
-            run(task.value());
+            settle(task.value());
         } catch (const ActionError& error) {
             return error;
         }
