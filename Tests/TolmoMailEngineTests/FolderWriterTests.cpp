@@ -57,8 +57,9 @@ TEST_F(FolderWriterTest, AWriteGoesOnOnlyWhenTheServersUIDValidityIsTheStoredOne
 
         EXPECT_EQ(error, each.goesOn ? std::nullopt : std::optional(ActionError::folderChanged("Flag")));
         EXPECT_EQ(server->message(path, 1).flags.isFlagged, each.goesOn);
-        if (each.goesOn && !each.stored)
+        if (each.goesOn && !each.stored) {
             EXPECT_EQ(folder(id).uidValidity, 1234);
+        }
         std::vector<std::string> lines = logged("FolderWriter");
         std::vector<std::string> added(lines.begin() + linesBefore, lines.end());
         std::string expected = each.logged;

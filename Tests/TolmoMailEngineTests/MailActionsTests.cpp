@@ -188,6 +188,13 @@ TEST_F(MailActionsTest, AFailedWriteIsPutBackInTheStoreWithItsError) {
     EXPECT_EQ(server->uids("Work").size(), 0u);
 }
 
+TEST_F(MailActionsTest, AGestureOnAMessageWhoseFolderLeftTheStoreHasNoDestinationAndWritesNothing) {
+    const MessageEntry hello = entry(mineIn("INBOX"), 1);
+    settle(store.removeFolders({"Work", "Archive", "Trash"}, myAccount));
+    EXPECT_EQ(failure(actions->setFlag(MessageFlag::flagged, true, hello, me)), ActionError::noDestination());
+    EXPECT_TRUE(server->calls().empty());
+}
+
 TEST_F(MailActionsTest, AMoveOfAMessageTheServerNoLongerHoldsIsGoneAndLosesOnlyTheStaleCopy) {
     server->expunge("INBOX", 1);
     EXPECT_EQ(failure(actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me)),
