@@ -24,18 +24,6 @@ bool isNotAnswered(const std::exception_ptr& failure) {
     }
 }
 
-std::string typeNameOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return errorTypeName(error);
-    } catch (const CancellationError&) {
-        return "CancellationError";
-    } catch (...) {
-        return "Error";
-    }
-}
-
 } // namespace
 
 MailActions::MailActions(const asio::any_io_executor& executor, MailStore store, ServerLookup server,
@@ -59,41 +47,38 @@ Task<T> MailActions::gesture(std::string name, Step answer, std::function<asio::
         co_await answered.value();
         co_return co_await write();
     });
-    return Task<T>::start(executor_,
-                          [self = shared_from_this(), name = std::move(name), answered, written, applied,
-                           putBack = std::move(putBack)]() -> asio::awaitable<T> {
-                              std::exception_ptr failure;
-                              try {
-                                  if constexpr (std::is_void_v<T>) {
-                                      co_await written.value();
-                                      co_return;
-                                  } else {
-                                      T value = co_await written.value();
-                                      co_return value;
-                                  }
-                              } catch (...) {
-                                  failure = translateCancellation(std::current_exception());
-                              }
-                              try {
-                                  co_await answered.value();
-                              } catch (...) {
-                                  // Its outcome is in `applied`.
-                              }
-                              if (applied->load()) {
-                                  std::exception_ptr putBackFailure;
-                                  try {
-                                      co_await putBack();
-                                  } catch (...) {
-                                      putBackFailure = std::current_exception();
-                                  }
-                                  if (putBackFailure)
-                                      log.error({logPublic(name), ": the store could not be put back: ",
-                                                 logPublic(typeNameOf(putBackFailure))});
-                              }
-                              if (isNotAnswered(failure))
-                                  throw ActionError::notAnswered(name);
-                              std::rethrow_exception(failure);
-                          });
+    auto settle = [name = std::move(name), answered, written, applied,
+                   putBack = std::move(putBack)]() -> asio::awaitable<T> {
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await written.value();
+                co_return;
+            } else {
+                T value = co_await written.value();
+                co_return value;
+            }
+        } catch (...) {
+            failure = translateCancellation(std::current_exception());
+        }
+        try {
+            co_await answered.value();
+        } catch (...) {
+            // Its outcome is in `applied`.
+        }
+        if (applied->load()) {
+            try {
+                co_await putBack();
+            } catch (const std::exception& error) {
+                log.error({logPublic(name),
+                           ": the store could not be put back: ", logPublic(errorTypeName(error))});
+            }
+        }
+        if (isNotAnswered(failure))
+            throw ActionError::notAnswered(name);
+        std::rethrow_exception(failure);
+    };
+    return Task<T>::start(executor_, std::move(settle));
 }
 
 Task<void> MailActions::setFlag(imap::MessageFlag flag, bool value, MessageEntry entry,

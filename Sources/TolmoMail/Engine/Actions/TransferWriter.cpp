@@ -22,29 +22,6 @@ std::chrono::system_clock::time_point sentTime(double secondsSince1970) {
             std::chrono::duration<double>(secondsSince1970)));
 }
 
-// Runs `step`; a cancellation comes out as a fresh CancellationError, any other failure as the error.
-template <class Step> asio::awaitable<std::exception_ptr> attempt(Step& step) {
-    try {
-        co_await step();
-    } catch (...) {
-        auto failure = translateCancellation(std::current_exception());
-        if (isCancellation(failure))
-            throw CancellationError{};
-        co_return failure;
-    }
-    co_return nullptr;
-}
-
-std::string typeNameOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return errorTypeName(error);
-    } catch (...) {
-        return "Error";
-    }
-}
-
 } // namespace
 
 std::vector<std::int64_t> Transfer::removable(const std::vector<std::int64_t>& attempted,
@@ -139,15 +116,17 @@ asio::awaitable<int> TransferWriter::letGo(MessageEntry entry, FolderRecord sour
         log.notice("the original has no other Trash to go to");
         co_return 0;
     }
-    auto step = [&]() -> asio::awaitable<void> {
+    // A cancellation is no std::exception: it passes on.
+    std::string failure;
+    try {
         if (!source.id || !trash->id)
             throw ActionError::noDestination();
         co_await folders_.move(entry.placement.uid, entry.placement.isSeen, source, *trash, account, action);
-    };
-    auto failure = co_await attempt(step);
-    if (!failure)
         co_return 1;
-    log.warning({"the source would not let go: ", logPublic(typeNameOf(failure))});
+    } catch (const std::exception& error) {
+        failure = errorTypeName(error);
+    }
+    log.warning({"the source would not let go: ", logPublic(failure)});
     co_return 0;
 }
 
@@ -157,16 +136,15 @@ asio::awaitable<void> TransferWriter::takeBack(std::int64_t uid, bool isSeen, Fo
     const auto trash = destinationFolder(ActionDestination::deletion, folders);
     if (!trash)
         throw ActionError::inBothPlaces();
-    auto step = [&]() -> asio::awaitable<void> {
+    try {
         if (!destination.id || !trash->id)
             throw ActionError::noDestination();
         co_await folders_.move(uid, isSeen, destination, *trash, account, action);
-    };
-    auto failure = co_await attempt(step);
-    if (!failure)
-        throw ActionError::sourceKept(action);
-    log.warning("taking our copy back failed; both copies remain");
-    throw ActionError::inBothPlaces();
+    } catch (const std::exception&) {
+        log.warning("taking our copy back failed; both copies remain");
+        throw ActionError::inBothPlaces();
+    }
+    throw ActionError::sourceKept(action);
 }
 
 } // namespace tolmo
