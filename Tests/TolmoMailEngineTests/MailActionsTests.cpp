@@ -1,0 +1,297 @@
+#include "ActionsFixture.h"
+#include "TolmoIMAP/Connection/IMAPErrors.h"
+
+#include <boost/asio/detached.hpp>
+#include <future>
+
+namespace tolmo::testing {
+namespace {
+
+using imap::IMAPSessionError;
+using imap::MessageFlag;
+using When = ScriptedMailServer::When;
+
+struct MailActionsTest : ActionsFixture {
+    AccountRecord me = account(myAccount);
+
+    FolderRecord destination(MailActions::Destination kind) {
+        return *MailActions::destination(kind, run(store.folders(myAccount)));
+    }
+    // Starts the gesture with the server's write held back, checks what the store shows meanwhile, then
+    // lets the write through and waits for the gesture.
+    template <class T> T throughHeldWrite(Operation write, std::function<Task<T>()> start) {
+        mine->hang(write, When::beforeDoing);
+        Task<T> task = start();
+        runUntil([this] { return mine->isHanging(); });
+        return wait(std::move(task));
+    }
+};
+
+TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWriteIsThrough) {
+    addServerMessage("INBOX", "third", recently);
+    addServerMessage("INBOX", "fourth", recently);
+    sync(myAccount);
+    const std::int64_t inbox = mineIn("INBOX");
+    struct Case {
+        std::string name;
+        Operation write;
+        std::function<Task<void>()> start;
+        std::function<void()> shownAtOnce;
+        std::function<void()> doneOnServer;
+    };
+    auto moving = [this, inbox](std::int64_t uid, FolderRecord to) {
+        return [this, inbox, uid, to]() -> Task<void> {
+            Task<MailActions::Move> move = actions->move(entry(inbox, uid), to, me);
+            return Task<void>::start(context.get_executor(),
+                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+        };
+    };
+    auto leaving = [this, inbox](std::int64_t uid, const std::string& path) {
+        return [this, inbox, uid, path] {
+            EXPECT_TRUE(placementAt(inbox, uid)->isLeaving);
+            EXPECT_EQ(server->uids(path).size(), 0u);
+        };
+    };
+    auto arrived = [this](const std::string& path, const std::string& subject) {
+        return [this, path, subject] {
+            EXPECT_EQ(subjectsOnServer(*server, path), std::vector<std::string>{subject});
+            EXPECT_EQ(subjectsInStore(mineIn(path)), std::vector<std::string>{subject});
+        };
+    };
+    const std::vector<Case> cases{
+        {"Flag", Operation::setFlag,
+         [&] { return actions->setFlag(MessageFlag::flagged, true, entry(inbox, 1), me); },
+         [&] {
+             EXPECT_TRUE(placementAt(inbox, 1)->isFlagged);
+             EXPECT_FALSE(server->message("INBOX", 1).flags.isFlagged);
+         },
+         [&] { EXPECT_TRUE(server->message("INBOX", 1).flags.isFlagged); }},
+        {"Mark as read", Operation::setFlag,
+         [&] { return actions->setFlag(MessageFlag::seen, true, entry(inbox, 1), me); },
+         [&] {
+             EXPECT_TRUE(placementAt(inbox, 1)->isSeen);
+             EXPECT_EQ(folderRecord(inbox).serverUnread, 2);
+         },
+         [&] { EXPECT_TRUE(server->message("INBOX", 1).flags.isSeen); }},
+        {"Move", Operation::move, moving(2, folderRecord(mineIn("Work"))), leaving(2, "Work"),
+         arrived("Work", "again")},
+        {"Delete", Operation::move, moving(3, destination(MailActions::Destination::deletion)),
+         leaving(3, "Trash"), arrived("Trash", "third")},
+        {"Archive", Operation::move, moving(4, destination(MailActions::Destination::archive)),
+         leaving(4, "Archive"), arrived("Archive", "fourth")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        mine->hang(each.write, When::beforeDoing);
+        Task<void> task = each.start();
+        runUntil([this] { return mine->isHanging(); });
+        each.shownAtOnce();
+        mine->release();
+        wait(task);
+        each.doneOnServer();
+    }
+    EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(MailActionsTest, AnUndoBringsTheMessageBackToItsFolderOnTheServerAndInTheStore) {
+    auto move = wait(actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me));
+    ASSERT_EQ(move.destinationUID, 1);
+    EXPECT_EQ(move.source.id, mineIn("INBOX"));
+
+    wait(actions->undo(move, me));
+
+    EXPECT_EQ(subjectsOnServer(*server, "INBOX"), (std::vector<std::string>{"again", "hello"}));
+    EXPECT_EQ(subjectsOnServer(*server, "Work"), std::vector<std::string>{});
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), (std::vector<std::string>{"again", "hello"}));
+    EXPECT_EQ(subjectsInStore(mineIn("Work")), std::vector<std::string>{});
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 3)->isLeaving);
+}
+
+TEST_F(MailActionsTest, AMoveToAnotherAccountCopiesTheMessageThereAndCannotBeUndone) {
+    auto move = wait(actions->move(entry(mineIn("INBOX"), 1), folderRecord(theirsIn("INBOX")), me));
+
+    EXPECT_EQ(move.destinationUID, std::nullopt);
+    EXPECT_EQ(subjectsOnServer(*otherServer, "INBOX"), std::vector<std::string>{"hello"});
+    EXPECT_EQ(subjectsOnServer(*server, "INBOX"), std::vector<std::string>{"again"});
+    EXPECT_EQ(subjectsOnServer(*server, "Trash"), std::vector<std::string>{"hello"});
+    EXPECT_EQ(subjectsInStore(mineIn("Trash")), std::vector<std::string>{"hello"});
+    EXPECT_EQ(failure(actions->undo(move, me)), ActionError::cannotUndo());
+    sync(theirAccount);
+    EXPECT_EQ(subjectsInStore(theirsIn("INBOX")), std::vector<std::string>{"hello"});
+}
+
+TEST_F(MailActionsTest, AMoveTheServerNamedNoUIDForIsDoneButCannotBeUndone) {
+    mine->moveNamesUIDs = false;
+    auto move = wait(actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me));
+    EXPECT_EQ(move.destinationUID, std::nullopt);
+    EXPECT_EQ(subjectsOnServer(*server, "Work"), std::vector<std::string>{"hello"});
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 1));
+    server->clearCalls();
+    EXPECT_EQ(failure(actions->undo(move, me)), ActionError::cannotUndo());
+    EXPECT_TRUE(server->calls().empty());
+}
+
+TEST_F(MailActionsTest, AFailedWriteIsPutBackInTheStoreWithItsError) {
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        std::function<Task<void>()> start;
+        ActionError expected;
+        std::function<void()> putBack;
+    };
+    auto moving = [this](std::int64_t uid, FolderRecord to) {
+        return [this, uid, to]() -> Task<void> {
+            Task<MailActions::Move> move = actions->move(entry(mineIn("INBOX"), uid), to, me);
+            return Task<void>::start(context.get_executor(),
+                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+        };
+    };
+    auto stillInInbox = [this](std::int64_t uid) {
+        return [this, uid] {
+            EXPECT_FALSE(placementAt(mineIn("INBOX"), uid)->isLeaving);
+            EXPECT_NE(std::find(server->uids("INBOX").begin(), server->uids("INBOX").end(), uid),
+                      server->uids("INBOX").end());
+        };
+    };
+    const std::vector<Case> cases{
+        {"a refused flag",
+         [this] {
+             server->inject(Operation::setFlag,
+                            std::make_exception_ptr(IMAPSessionError::commandFailed("NO")));
+         },
+         [this] { return actions->setFlag(MessageFlag::seen, true, entry(mineIn("INBOX"), 1), me); },
+         ActionError::refused("Mark as read"),
+         [this] {
+             EXPECT_FALSE(placementAt(mineIn("INBOX"), 1)->isSeen);
+             EXPECT_EQ(folderRecord(mineIn("INBOX")).serverUnread, 1);
+         }},
+        {"a refused move",
+         [this] {
+             server->inject(Operation::move, std::make_exception_ptr(IMAPSessionError::commandFailed("NO")));
+         },
+         moving(1, folderRecord(mineIn("Work"))), ActionError::refused("Move"), stillInInbox(1)},
+        {"a renumbered folder", [this] { mine->selectionUIDValidity = 99; },
+         moving(1, folderRecord(mineIn("Work"))), ActionError::folderChanged("Move"), stillInInbox(1)},
+        {"a copy to another account without a new UID",
+         [this] {
+             mine->selectionUIDValidity.reset();
+             theirs->appendNamesUID = false;
+         },
+         moving(2, folderRecord(theirsIn("INBOX"))), ActionError::refused("Move"), stillInInbox(2)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.arrange();
+        EXPECT_EQ(failure(each.start()), each.expected);
+        each.putBack();
+    }
+    EXPECT_EQ(server->uids("Work").size(), 0u);
+}
+
+TEST_F(MailActionsTest, AGestureOnAMessageWhoseFolderLeftTheStoreHasNoDestinationAndWritesNothing) {
+    const MessageEntry hello = entry(mineIn("INBOX"), 1);
+    settle(store.removeFolders({"Work", "Archive", "Trash"}, myAccount));
+    EXPECT_EQ(failure(actions->setFlag(MessageFlag::flagged, true, hello, me)), ActionError::noDestination());
+    EXPECT_TRUE(server->calls().empty());
+}
+
+TEST_F(MailActionsTest, AMoveOfAMessageTheServerNoLongerHoldsIsGoneAndLosesOnlyTheStaleCopy) {
+    server->expunge("INBOX", 1);
+    EXPECT_EQ(failure(actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me)),
+              ActionError::gone());
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 1));
+    EXPECT_EQ(server->count(Operation::move), 0);
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), std::vector<std::string>{"again"});
+}
+
+TEST_F(MailActionsTest, ASecondMoveOfAMessageStillMovingIsGoneAndPutsNothingBack) {
+    mine->hang(Operation::move, When::beforeDoing);
+    auto first = actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me);
+    runUntil([this] { return mine->isHanging(); });
+    auto second = actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Archive")), me);
+    mine->release();
+
+    EXPECT_EQ(failure(second), ActionError::gone());
+    EXPECT_EQ(wait(first).destinationUID, 1);
+    EXPECT_EQ(server->count(Operation::move), 1);
+    EXPECT_EQ(subjectsOnServer(*server, "Work"), std::vector<std::string>{"hello"});
+    EXPECT_EQ(server->uids("Archive").size(), 0u);
+}
+
+TEST_F(MailActionsTest, GesturesInARowAnswerAtOnceAndWriteOneAfterTheOther) {
+    mine->hang(Operation::setFlag, When::beforeDoing);
+    auto flag = actions->setFlag(MessageFlag::flagged, true, entry(mineIn("INBOX"), 1), me);
+    runUntil([this] { return mine->isHanging(); });
+    auto read = actions->setFlag(MessageFlag::seen, true, entry(mineIn("INBOX"), 1), me);
+    runUntil([this] { return placementAt(mineIn("INBOX"), 1)->isSeen; });
+
+    EXPECT_TRUE(placementAt(mineIn("INBOX"), 1)->isFlagged);
+    EXPECT_EQ(server->count(Operation::setFlag), 0);
+    mine->release();
+    wait(read);
+    wait(flag);
+    EXPECT_EQ(server->message("INBOX", 1).flags, (MessageFlags{true, true, false}));
+    EXPECT_EQ(server->count(Operation::setFlag), 2);
+}
+
+// The server does the write, then says nothing: past the bound the change is put back in the store, the
+// user is told it may have reached the server, and the next sync shows what the server did.
+TEST_F(MailActionsTest, AWriteTheServerDidButNeverAnsweredIsPutBackAndTheNextSyncConverges) {
+    mine->hang(Operation::setFlag, When::afterDoing);
+    auto flag = actions->setFlag(MessageFlag::flagged, true, entry(mineIn("INBOX"), 1), me);
+    runUntil([this] { return mine->isHanging(); });
+    clock.advance(MailActions::writeBound);
+    EXPECT_EQ(failure(flag), ActionError::notAnswered("Flag"));
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 1)->isFlagged);
+
+    mine->hang(Operation::move, When::afterDoing);
+    auto move = actions->move(entry(mineIn("INBOX"), 2), folderRecord(mineIn("Work")), me);
+    runUntil([this] { return mine->isHanging(); });
+    clock.advance(MailActions::writeBound);
+    EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 2)->isLeaving);
+    EXPECT_EQ(subjectsOnServer(*server, "Work"), std::vector<std::string>{"again"});
+
+    sync(myAccount);
+    EXPECT_TRUE(placementAt(mineIn("INBOX"), 1)->isFlagged);
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), std::vector<std::string>{"hello"});
+    EXPECT_EQ(subjectsInStore(mineIn("Work")), std::vector<std::string>{"again"});
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(MailActionsTest, AWriteThatHangsBeforeTheServerDidItIsPutBackAndLaterWritesGoOn) {
+    mine->hang(Operation::heldUIDs, When::beforeDoing);
+    auto move = actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me);
+    runUntil([this] { return mine->isHanging(); });
+    auto flag = actions->setFlag(MessageFlag::flagged, true, entry(mineIn("INBOX"), 2), me);
+    runUntil([this] { return placementAt(mineIn("INBOX"), 2)->isFlagged; });
+    clock.advance(MailActions::writeBound);
+
+    EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 1)->isLeaving);
+    wait(flag);
+    EXPECT_TRUE(server->message("INBOX", 2).flags.isFlagged);
+    EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1, 2}));
+}
+
+// A leaving mark committed by an answer the bound cut short would hide the message until the next start,
+// and no later move could take it.
+TEST_F(MailActionsTest, AnAnswerCutByTheBoundAfterItsChangeCommittedIsPutBack) {
+    std::promise<void> busy;
+    std::shared_future<void> released = busy.get_future().share();
+    boost::asio::co_spawn(context, database->writer().write([released](Connection&) { released.wait(); }),
+                          boost::asio::detached);
+    auto move = actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me);
+    runUntil([this] { return clock.sleeperCount() == 2; }); // the answer's bound and the write's
+    clock.advance(MailActions::writeBound);
+    busy.set_value();
+
+    EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+    EXPECT_FALSE(placementAt(mineIn("INBOX"), 1)->isLeaving);
+    EXPECT_EQ(server->count(Operation::move), 0);
+    EXPECT_EQ(wait(actions->move(entry(mineIn("INBOX"), 1), folderRecord(mineIn("Work")), me)).destinationUID,
+              1);
+}
+
+} // namespace
+} // namespace tolmo::testing
