@@ -153,6 +153,19 @@ TEST_F(MailLibraryTest, RawMessageHandsOutWholeMessagesOnly) {
     EXPECT_EQ(run(library->rawMessage(gone)), std::nullopt) << "a copy whose folder is gone";
 }
 
+TEST_F(MailLibraryTest, ItsActionsWriteToTheAccountsServer) {
+    const std::int64_t id = addAccount();
+    addServerFolder("INBOX", 7, FolderRole::inbox);
+    const auto uid = addDatedMessage("INBOX", 1);
+    run(library->engine()->sync(account(id)));
+    auto entries = run(store.messagesLackingBytes(id, std::nullopt, 10));
+    ASSERT_EQ(entries.size(), 1u);
+
+    auto flagging = library->actions().setFlag(imap::MessageFlag::flagged, true, entries.front(), account(id));
+    run(flagging.value());
+    EXPECT_TRUE(server->message("INBOX", uid).flags.isFlagged);
+}
+
 TEST_F(MailLibraryTest, LookupsAndSidebarFoldersFollowTheStore) {
     const std::int64_t id = addAccount();
     for (const auto& [path, role] :

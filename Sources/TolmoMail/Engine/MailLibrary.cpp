@@ -34,6 +34,10 @@ MailLibrary::MailLibrary(Parts parts)
     };
     watches_ = std::make_shared<MailIdleCoordinator>(work_, store_, server, accountHealth_, clock_,
                                                      syncFolder, std::move(parts.makeWatch));
+    MailActions::RawReader raw = [store = store_, engine = engine_](MessageEntry entry) {
+        return rawMessage(std::move(entry), store, engine);
+    };
+    actions_ = std::make_shared<MailActions>(work_, store_, server, std::move(raw), clock_);
 }
 
 void MailLibrary::start() {

@@ -9,6 +9,7 @@
 #include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/ChangeSignal.h"
 #include "TolmoCommon/SettingsStore.h"
+#include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoMail/Engine/CacheDepth.h"
 #include "TolmoMail/Engine/FolderWatch.h"
 #include "TolmoMail/Engine/MailIdleCoordinator.h"
@@ -71,6 +72,8 @@ public:
 
     const MailStore& store() const { return store_; }
     const std::shared_ptr<MailSyncEngine>& engine() const { return engine_; }
+    // The message gestures the mail views call.
+    MailActions& actions() { return *actions_; }
 
     // The long-lived tasks, unless they run already.
     void start();
@@ -126,6 +129,7 @@ private:
     Clock& clock_;
     CacheDepth depth_;
     std::shared_ptr<MailSyncEngine> engine_;
+    std::shared_ptr<MailActions> actions_;
     std::shared_ptr<MailIdleCoordinator> watches_;
 
     std::vector<AccountRecord> accounts_;
