@@ -63,6 +63,23 @@ struct ResponseText {
 
 enum class Status { ok, no, bad, bye, preauth };
 
+// As written on the wire: "OK", "NO", "BAD", "BYE", "PREAUTH".
+constexpr const char* statusWord(Status status) {
+    switch (status) {
+    case Status::ok:
+        return "OK";
+    case Status::no:
+        return "NO";
+    case Status::bad:
+        return "BAD";
+    case Status::bye:
+        return "BYE";
+    case Status::preauth:
+        return "PREAUTH";
+    }
+    return "";
+}
+
 struct TaggedResponse {
     std::string tag;
     Status status = Status::ok; // ok, no or bad

@@ -41,22 +41,6 @@ std::string textOfResponse(const ResponseText& text) {
     return result;
 }
 
-const char* statusName(Status status) {
-    switch (status) {
-    case Status::ok:
-        return "OK";
-    case Status::no:
-        return "NO";
-    case Status::bad:
-        return "BAD";
-    case Status::bye:
-        return "BYE";
-    case Status::preauth:
-        return "PREAUTH";
-    }
-    return "?";
-}
-
 std::string joinedWords(const std::vector<std::string>& words) {
     std::string text;
     for (const auto& word : words)
@@ -149,10 +133,10 @@ std::string describe(const BodyStructure& s) {
 std::string describe(const Response& response) {
     struct {
         std::string operator()(const TaggedResponse& r) {
-            return r.tag + " " + statusName(r.status) + textOfResponse(r.text);
+            return r.tag + " " + statusWord(r.status) + textOfResponse(r.text);
         }
         std::string operator()(const UntaggedStatus& r) {
-            return std::string("* ") + statusName(r.status) + textOfResponse(r.text);
+            return std::string("* ") + statusWord(r.status) + textOfResponse(r.text);
         }
         std::string operator()(const CapabilityResponse& r) { return "CAPABILITY " + joinedWords(r.names); }
         std::string operator()(const ListResponse& r) {

@@ -53,6 +53,20 @@ struct MailLibraryTest : TimedEngineFixture {
                 return false;
         return true;
     }
+    // An account whose inbox holds one message, synced: its id, the message's UID and the store's entries
+    // of what lacks its bytes (the one header block).
+    struct SyncedInbox {
+        std::int64_t id;
+        std::int64_t uid;
+        std::vector<MessageEntry> entries;
+    };
+    SyncedInbox syncedInboxOfOneMessage() {
+        const std::int64_t id = addAccount();
+        addServerFolder("INBOX", 7, FolderRole::inbox);
+        const auto uid = addDatedMessage("INBOX", 1);
+        run(library->engine()->sync(account(id)));
+        return {id, uid, run(store.messagesLackingBytes(id, std::nullopt, 10))};
+    }
     int totalOf(std::int64_t accountID, const std::string& path) {
         for (const auto& summary : library->folders().at(accountID))
             if (summary.folder.path == path)
@@ -131,11 +145,7 @@ TEST_F(MailLibraryTest, HealthCarriesTheSentencesOfFailedSyncsAndOfARefusedIdle)
 }
 
 TEST_F(MailLibraryTest, RawMessageHandsOutWholeMessagesOnly) {
-    const std::int64_t id = addAccount();
-    addServerFolder("INBOX", 7, FolderRole::inbox);
-    const auto uid = addDatedMessage("INBOX", 1);
-    run(library->engine()->sync(account(id)));
-    auto entries = run(store.messagesLackingBytes(id, std::nullopt, 10));
+    const auto [id, uid, entries] = syncedInboxOfOneMessage();
     ASSERT_EQ(entries.size(), 1u);
     server->clearCalls();
 
@@ -154,11 +164,7 @@ TEST_F(MailLibraryTest, RawMessageHandsOutWholeMessagesOnly) {
 }
 
 TEST_F(MailLibraryTest, ItsActionsWriteToTheAccountsServer) {
-    const std::int64_t id = addAccount();
-    addServerFolder("INBOX", 7, FolderRole::inbox);
-    const auto uid = addDatedMessage("INBOX", 1);
-    run(library->engine()->sync(account(id)));
-    auto entries = run(store.messagesLackingBytes(id, std::nullopt, 10));
+    const auto [id, uid, entries] = syncedInboxOfOneMessage();
     ASSERT_EQ(entries.size(), 1u);
 
     auto flagging = library->actions().setFlag(imap::MessageFlag::flagged, true, entries.front(), account(id));

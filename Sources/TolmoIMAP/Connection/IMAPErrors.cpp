@@ -43,22 +43,6 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
-const char* statusWord(Status status) {
-    switch (status) {
-    case Status::ok:
-        return "OK";
-    case Status::no:
-        return "NO";
-    case Status::bad:
-        return "BAD";
-    case Status::bye:
-        return "BYE";
-    case Status::preauth:
-        return "PREAUTH";
-    }
-    return "";
-}
-
 std::string codeText(const ResponseCode& code) {
     return std::visit(Overloaded{
                           [](const CapabilityCode&) -> std::string { return "CAPABILITY"; },
