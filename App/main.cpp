@@ -134,6 +134,9 @@ int main() {
     const tolmo::AppVersion version{TOLMO_VERSION, std::nullopt};
     tolmo::EnvironmentReport::current(version).log();
 
+    // The engine's actors, backfills and schedule run beside the main loop. Declared first so that it goes
+    // last: the main loop's unfinished work, destroyed with the loop, still holds the engine's strands.
+    tolmo::ExecutorPool engineWork;
     boost::asio::io_context mainLoop;
     tolmo::MainQueue::bind(std::make_shared<tolmo::LoopMainQueue>(mainLoop));
     tolmo::SystemClock clock;
@@ -159,8 +162,6 @@ int main() {
         return cannotOpenData(error);
     }
 
-    // The engine's actors, backfills and schedule run beside the main loop.
-    tolmo::ExecutorPool engineWork;
     const tolmo::MailStore store(*database, tolmo::MailTree(tolmo::DataFolder::mailTree(dataFolder)));
     auto systemClock = std::make_shared<tolmo::SystemClock>();
     auto google = std::make_shared<tolmo::GoogleAccess>(
