@@ -148,5 +148,33 @@ TEST(Actor, CancellingTheCallerCancelsTheOperation) {
     });
 }
 
+// A cancellation that arrives just as the operation ends on the actor's thread, many times over: under the
+// address sanitizer this catches a cancellation handed on through memory the ending already freed.
+TEST(Actor, ACancellationRacingTheOperationsEndTouchesNothingFreed) {
+    ExecutorPool pool(2);
+    runBlocking([&]() -> awaitable<void> {
+        auto executor = co_await boost::asio::this_coro::executor;
+        Actor actor(pool.executor());
+        std::atomic<int> ran = 0;
+        for (int round = 0; round < 2000; ++round) {
+            auto caller = Task<void>::start(executor, [&]() -> awaitable<void> {
+                co_await actor.run([&]() -> awaitable<void> {
+                    ++ran;
+                    co_return;
+                });
+            });
+            while (ran.load() <= round && !caller.isFinished())
+                co_await yieldNow();
+            caller.cancel();
+            try {
+                co_await caller.value();
+            } catch (const CancellationError&) {
+            }
+        }
+        EXPECT_EQ(ran.load(), 2000);
+    });
+    pool.join();
+}
+
 } // namespace
 } // namespace tolmo
