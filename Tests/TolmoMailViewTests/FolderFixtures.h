@@ -8,7 +8,7 @@
 
 namespace tolmo::testing {
 
-struct FolderSpec {
+struct FolderFields {
     std::optional<std::int64_t> id;
     std::string path;
     std::optional<std::string> delimiter = "/";
@@ -19,11 +19,11 @@ struct FolderSpec {
     std::int64_t accountID = 1;
 };
 
-inline FolderSummary folder(const FolderSpec& spec) {
-    FolderRecord record(spec.accountID, spec.path, spec.path.substr(spec.path.rfind('/') + 1), spec.delimiter,
-                        spec.role, spec.selectable);
-    record.id = spec.id;
-    return {record, spec.unread, spec.total};
+inline FolderSummary folder(const FolderFields& fields) {
+    FolderRecord record(fields.accountID, fields.path, fields.path.substr(fields.path.rfind('/') + 1), fields.delimiter,
+                        fields.role, fields.selectable);
+    record.id = fields.id;
+    return {record, fields.unread, fields.total};
 }
 
 } // namespace tolmo::testing
