@@ -1,17 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tolmo::testing {
 
 // The real IMAP server of the tests: scripts/dovecot-test-server with the tests' certificates, started once
-// per process on free ports of 127.0.0.1; it stops itself when the process ends. Both ports are 0 when it
-// did not start.
+// per process and layout on free ports of 127.0.0.1; it stops itself when the process ends. Both ports are
+// 0 when it did not start. Its users are "tolmo" and "tolmo2", password "test-password", XOAUTH2 token
+// "USER-test-token".
 struct DovecotTestServer {
     std::uint16_t startTLS = 0; // plain IMAP, STARTTLS offered
     std::uint16_t tls = 0;      // TLS from the first byte
+    std::filesystem::path folder; // its configuration, log and mail
 
     static const DovecotTestServer& shared();
+    // Laid out like Gmail: Spam, labels, "[Gmail]/All Mail", IDLE checking every second.
+    static const DovecotTestServer& gmailLike();
+
+    bool started() const { return tls != 0; }
+    // doveadm with this server's configuration; `arguments` are shell words, quoted by the caller. Its
+    // standard output when it succeeded, else nothing.
+    std::optional<std::string> doveadm(const std::string& arguments) const;
+    // What the server logged so far.
+    std::string log() const;
 };
 
 } // namespace tolmo::testing
