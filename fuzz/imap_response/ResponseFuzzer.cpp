@@ -2,10 +2,11 @@
 // overflow, and every split must give the same responses as one read. The stream is ended with a line
 // end: the parser may notice a malformed response only once a byte arrives that could end it.
 //
-// Input: one byte n (the number of splits, at most 15), n bytes of chunk lengths, then the server's bytes.
+// Input: as SplitInput lays it out, the stream being the server's bytes.
 
 #include "TolmoIMAP/ClientCodec.h"
 #include "TolmoIMAP/ResponseParser.h"
+#include "SplitInput.h"
 #include "TolmoIMAPTests/JoinedChunks.h"
 
 #include <cstddef>
@@ -15,13 +16,11 @@
 using namespace tolmo::imap;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    const auto input = tolmo::fuzz::splitInput(data, size);
+    if (!input)
         return 0;
-    std::size_t splits = data[0] % 16;
-    if (size < 1 + splits)
-        return 0;
-    std::span<const std::uint8_t> lengths(data + 1, splits);
-    Bytes stream(data + 1 + splits, data + size);
+    const auto lengths = input->lengths;
+    Bytes stream(input->stream.begin(), input->stream.end());
     stream.push_back('\r');
     stream.push_back('\n');
     std::span<const std::uint8_t> bytes(stream);

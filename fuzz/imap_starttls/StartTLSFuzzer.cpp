@@ -3,8 +3,9 @@
 // to the switch is exactly the rest of the stream after the go-ahead; and the outcome is the same for
 // every split into reads.
 //
-// Input: one byte n (the number of splits, at most 15), n bytes of read lengths, then the server's bytes.
+// Input: as SplitInput lays it out, the stream being the server's bytes.
 
+#include "SplitInput.h"
 #include "TolmoIMAP/Connection/IMAPStartTLSHandler.h"
 
 #include <algorithm>
@@ -54,13 +55,10 @@ Outcome negotiate(std::span<const std::uint8_t> bytes, std::span<const std::uint
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    const auto input = tolmo::fuzz::splitInput(data, size);
+    if (!input)
         return 0;
-    std::size_t splits = data[0] % 16;
-    if (size < 1 + splits)
-        return 0;
-    std::span<const std::uint8_t> lengths(data + 1, splits);
-    std::span<const std::uint8_t> bytes(data + 1 + splits, size - 1 - splits);
+    const auto [lengths, bytes] = *input;
 
     auto whole = negotiate(bytes, {});
     const std::string allowed[] = {"", "S1 CAPABILITY\r\n", "S2 STARTTLS\r\n",
