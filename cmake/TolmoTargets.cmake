@@ -21,10 +21,16 @@ function(tolmo_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tolmo_test_suite(NAME [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder.
+# tolmo_test_suite(NAME [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder,
+# leaving out sub-folders with a CMakeLists.txt of their own (helpers the suite builds beside it).
 function(tolmo_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(helper IN LISTS helpers)
+    get_filename_component(helperDir ${helper} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${helperDir}/")
+  endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} TolmoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)

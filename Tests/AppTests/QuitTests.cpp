@@ -1,3 +1,4 @@
+#include "AppProcess.h"
 #include "TolmoShared/DataFolder.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
@@ -8,19 +9,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,58 +22,19 @@ using namespace std::chrono_literals;
 namespace tolmo {
 namespace {
 
-// The application as a child process in a temporary home; stopped with SIGKILL if a test leaves it running.
-class Application {
+using testing::AppProcess;
+using testing::eventually;
+using testing::loggedText;
+using testing::waitForLogged;
+
+// `tolmo` itself, in the test's temporary home.
+class Application : public AppProcess {
 public:
-    // Its standard error goes to `errors`.
-    explicit Application(const fs::path& errors) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        char* arguments[] = {const_cast<char*>(TOLMO_APP_PATH), nullptr};
-        int result = posix_spawn(&pid_, TOLMO_APP_PATH, &actions, nullptr, arguments, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (result != 0)
-            pid_ = -1;
-    }
-    ~Application() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
-    void signal(int number) { kill(pid_, number); }
-
-    // The wait status once it ended within `limit`, else nothing.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return status;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
+    explicit Application(const fs::path& errors) : AppProcess(TOLMO_APP_PATH, {}, errors) {}
 };
 
 bool waitFor(const fs::path& path, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return eventually([&] { return fs::exists(path); }, limit);
 }
 
 mode_t mode(const fs::path& path) {
@@ -106,26 +61,6 @@ TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
     }
 }
 
-std::string loggedText(const fs::path& home) {
-    std::string logged;
-    if (!fs::exists(home / ".local/state/app.tolmo.client/logs"))
-        return logged;
-    for (const auto& file : fs::directory_iterator(home / ".local/state/app.tolmo.client/logs"))
-        logged += testing::contents(file.path());
-    return logged;
-}
-
-// Whether the log files hold `text` within `limit`.
-bool waitForLogged(const fs::path& home, const std::string& text, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (loggedText(home).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // A quit asked by SIGTERM ends the process with success within 10 s.
 void expectCleanQuit(Application& app) {
     app.signal(SIGTERM);
@@ -150,8 +85,8 @@ TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
     EXPECT_EQ(logged.find("sync failed"), std::string::npos) << "no account, no sync";
 }
 
-// An account in the store is synced at start; this build has no IMAP client, so the sync fails with its
-// sentence, and the quit is clean all the same.
+// An account in the store is synced at start; with no Google client file installed no access token comes,
+// so the sync fails with its sentence, and the quit is clean all the same.
 TEST(Application, SyncsAStoredAccountAtStart) {
     testing::TemporaryHome home;
     const fs::path dataFolder = home.path() / ".local/share/app.tolmo.client";

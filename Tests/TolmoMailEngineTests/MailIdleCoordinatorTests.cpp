@@ -4,6 +4,8 @@
 #include "TolmoMail/Engine/IdleWatchRule.h"
 #include "TolmoMail/Engine/MailIdleCoordinator.h"
 
+#include <set>
+
 using namespace tolmo;
 using namespace tolmo::testing;
 using imap::IMAPConnectionFailure;
@@ -81,6 +83,27 @@ TEST_F(CoordinatorTest, WatchesMoveWithTheOpenedFoldersNewOnesFirst) {
     EXPECT_EQ(watched(), (std::vector<std::string>{"A", "B", "D", "INBOX"}))
         << "the inbox takes no second slot";
     EXPECT_TRUE(watches.journal->empty()) << "a folder that stays wanted keeps its watch";
+}
+
+// Forty folders opened at once: the first 32 are remembered. Once the 31 newest are gone from the store,
+// only the 32nd is left to watch beside the inbox; the eight beyond the limit were never kept.
+TEST_F(CoordinatorTest, OnlyTheNewest32OpenedFoldersAreRemembered) {
+    std::vector<std::string> paths{"INBOX"};
+    for (int number = 1; number <= 40; ++number)
+        paths.push_back("F" + std::to_string(number));
+    addFolders(accountID, paths);
+    std::vector<std::int64_t> openedAtOnce;
+    for (int number = 1; number <= 40; ++number)
+        openedAtOnce.push_back(id("F" + std::to_string(number)));
+    run(coordinator->noteOpened(openedAtOnce));
+    EXPECT_EQ(watched(), (std::vector<std::string>{"F1", "F2", "F3", "INBOX"}));
+
+    std::set<std::string> left{"INBOX"};
+    for (int number = 32; number <= 40; ++number)
+        left.insert("F" + std::to_string(number));
+    run(store.removeFolders(left, accountID));
+    run(coordinator->apply());
+    EXPECT_EQ(watched(), (std::vector<std::string>{"F32", "INBOX"}));
 }
 
 TEST_F(CoordinatorTest, AnAccountWithoutASelectableInboxWatchesItsFourNewest) {

@@ -1,9 +1,9 @@
+#include "MainQueueBinding.h"
 #include "ScriptedFolderWatch.h"
 #include "TimedEngineFixture.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoMail/Engine/BodyBackfill.h"
 #include "TolmoMail/Engine/MailLibrary.h"
-#include "TolmoPlatform/MainQueue.h"
 
 using namespace tolmo;
 using namespace tolmo::testing;
@@ -13,13 +13,7 @@ using imap::IMAPSessionError;
 namespace {
 
 struct MailLibraryTest : TimedEngineFixture {
-    // Bound before the library is made, unbound after it is gone.
-    struct MainQueueBinding {
-        explicit MainQueueBinding(boost::asio::io_context& loop) {
-            MainQueue::bind(std::make_shared<LoopMainQueue>(loop));
-        }
-        ~MainQueueBinding() { MainQueue::bind(nullptr); }
-    } mainQueue{context};
+    MainQueueBinding mainQueue{context};
     std::shared_ptr<AccountHealth> health = std::make_shared<AccountHealth>(context.get_executor());
     std::shared_ptr<MailServers> servers =
         std::make_shared<MailServers>([this](const AccountRecord&) { return server; });
@@ -167,7 +161,8 @@ TEST_F(MailLibraryTest, ItsActionsWriteToTheAccountsServer) {
     const auto [id, uid, entries] = syncedInboxOfOneMessage();
     ASSERT_EQ(entries.size(), 1u);
 
-    auto flagging = library->actions().setFlag(imap::MessageFlag::flagged, true, entries.front(), account(id));
+    auto flagging =
+        library->actions().setFlag(imap::MessageFlag::flagged, true, entries.front(), account(id));
     run(flagging.value());
     EXPECT_TRUE(server->message("INBOX", uid).flags.isFlagged);
 }

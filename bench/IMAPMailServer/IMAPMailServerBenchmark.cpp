@@ -22,24 +22,9 @@ using namespace std::chrono_literals;
 
 constexpr int folderSize = 20000;
 
-Bytes message(int number) {
-    const std::string n = std::to_string(number);
-    return bytesOf(
-        "From: Ann <ann@example.com>\r\nTo: Bob <bob@example.com>\r\nSubject: Message " + n +
-        "\r\nDate: Thu, 6 Mar 2025 12:00:00 +0000\r\nMessage-ID: <" + n +
-        "@example.com>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nBody " + n +
-        "\r\n");
-}
-
 // Fills "Projects" once with the folder's messages.
 void fillFolder(asio::io_context& context, IMAPMailServer& server) {
-    runBlocking(context, [&]() -> asio::awaitable<void> {
-        co_await server.withWriter("Projects", [&](MailServerWriter& writer) -> asio::awaitable<void> {
-            const auto date = std::chrono::system_clock::now();
-            for (int number = 0; number < folderSize; ++number)
-                co_await writer.append(message(number), "Projects", {}, date);
-        });
-    });
+    runBlocking(context, [&] { return test::appendPlainMessages(server, "Projects", folderSize); });
 }
 
 void headersOfAFullFolder(benchmark::State& state) {
@@ -94,10 +79,11 @@ void idleArrival(benchmark::State& state) {
             auto delivery =
                 Task<void>::start(co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
                     co_await SystemClock().sleep(50ms); // lets the IDLE begin
-                    co_await server->withWriter(
-                        "Sent", [&](MailServerWriter& writer) -> asio::awaitable<void> {
-                            co_await writer.append(message(0), "Sent", {}, std::chrono::system_clock::now());
-                        });
+                    co_await server->withWriter("Sent",
+                                                [&](MailServerWriter& writer) -> asio::awaitable<void> {
+                                                    co_await writer.append(test::plainMessage(0), "Sent", {},
+                                                                           std::chrono::system_clock::now());
+                                                });
                     delivered = std::chrono::steady_clock::now();
                 });
             auto end =

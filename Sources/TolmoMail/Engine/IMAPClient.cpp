@@ -1,8 +1,10 @@
 #include "TolmoMail/Engine/IMAPClient.h"
 
+#include "TolmoIMAP/Connection/IMAPConnector.h"
 #include "TolmoIMAP/Server/IMAPIdleSession.h"
 #include "TolmoIMAP/Server/IMAPMailServer.h"
 #include "TolmoShared/Overloaded.h"
+#include "TolmoTransport/TLSClient.h"
 
 #include <limits>
 
@@ -41,23 +43,35 @@ private:
 
 } // namespace
 
-MailServers::MakeSignedIn servers(std::shared_ptr<Clock> clock) {
-    return [clock](const AccountRecord& account, MailServers::Credential credential) {
-        return std::make_shared<imap::IMAPMailServer>(account.imapHost, portOf(account), account.imapSecurity,
-                                                      std::move(credential), clock);
+ServerTrust ServerTrust::system() {
+    return ServerTrust{{}, imap::IMAPConnector::googleTokenHosts()};
+}
+
+MailServers::MakeSignedIn servers(const ServerTrust& trust, std::shared_ptr<Clock> clock) {
+    const TLSClient tls =
+        trust.trustAnchors.empty() ? TLSClient::system() : TLSClient::trusting(trust.trustAnchors);
+    return [tls, tokenHosts = trust.tokenHosts, clock](const AccountRecord& account,
+                                                       MailServers::Credential credential) {
+        imap::IMAPConnector connector{account.imapHost,
+                                      portOf(account),
+                                      account.imapSecurity,
+                                      std::move(credential),
+                                      imap::IMAPPipeline(ChannelOpener::network(), tls, clock),
+                                      tokenHosts};
+        return std::make_shared<imap::IMAPMailServer>(std::move(connector), clock);
     };
 }
 
 FolderWatch::Maker watches(asio::any_io_executor executor) {
-    return [executor](std::string path, FolderWatch::OpenChannel open, Clock& clock, FolderWatch::Report report) {
+    return [executor](std::string path, FolderWatch::OpenChannel open, Clock& clock,
+                      FolderWatch::Report report) {
         // Borrowed, not owned: the library's clock outlives its watches.
         std::shared_ptr<Clock> borrowed(std::shared_ptr<Clock>(), &clock);
         imap::IMAPIdleSession::Report forward = [report](imap::IdleReport received) -> asio::awaitable<void> {
             co_await report(reportOf(received));
         };
-        return std::make_shared<SessionWatch>(imap::IMAPIdleSession::make(std::move(path), std::move(open),
-                                                                          std::move(borrowed), std::move(forward),
-                                                                          executor));
+        return std::make_shared<SessionWatch>(imap::IMAPIdleSession::make(
+            std::move(path), std::move(open), std::move(borrowed), std::move(forward), executor));
     };
 }
 

@@ -8,11 +8,24 @@
 #include "TolmoPlatform/Clock.h"
 
 #include <boost/asio/any_io_executor.hpp>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace tolmo::IMAPClient {
 
-MailServers::MakeSignedIn servers(std::shared_ptr<Clock> clock);
+// Whom the servers' connections trust and where an access token may go. The application takes the
+// system's trust store and Google's IMAP host; only a test harness names its own.
+struct ServerTrust {
+    std::filesystem::path trustAnchors; // a PEM file; empty: the system's trust store
+    std::set<std::string> tokenHosts;
+
+    static ServerTrust system();
+};
+
+// Throws boost::system::system_error when the trust anchors cannot be read.
+MailServers::MakeSignedIn servers(const ServerTrust& trust, std::shared_ptr<Clock> clock);
 // Each watch's loop runs on `executor`; the clock handed to the maker must outlive the watch.
 FolderWatch::Maker watches(boost::asio::any_io_executor executor);
 

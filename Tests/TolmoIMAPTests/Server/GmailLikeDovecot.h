@@ -1,21 +1,25 @@
 #pragma once
 
 // A real Dovecot laid out like Gmail (scripts/dovecot-test-server with "gmail"), started once per process
-// over TLS with the tests' certificates, and the account's mail server on it. Shared by the live tests and
-// the benchmark.
+// over TLS with the tests' certificates, the account's mail server on it, and plain messages to fill its
+// folders with. Shared by the live tests and the benchmarks.
 
 #include "TolmoIMAP/Server/IMAPMailServer.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoTestSupport/DovecotTestServer.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace tolmo::imap::test {
 
 // 0 when the server did not start. It stops itself when the process ends.
-inline std::uint16_t gmailLikeDovecotPort() { return testing::DovecotTestServer::gmailLike().tls; }
+inline std::uint16_t gmailLikeDovecotPort() {
+    return testing::DovecotTestServer::gmailLike().tls;
+}
 
 inline std::unique_ptr<IMAPMailServer> gmailLikeMailServer() {
     auto clock = std::make_shared<SystemClock>();
@@ -26,6 +30,34 @@ inline std::unique_ptr<IMAPMailServer> gmailLikeMailServer() {
                                          TLSClient::trusting(testing::TestCertificates::shared().authority),
                                          clock)};
     return std::make_unique<IMAPMailServer>(std::move(connector), clock);
+}
+
+// A plain text message, its subject and Message-ID made from `number`, with a body of about `bodyBytes`.
+inline Bytes plainMessage(int number, std::size_t bodyBytes = 0) {
+    const std::string n = std::to_string(number);
+    std::string body = "Body " + n + "\r\n";
+    while (body.size() < bodyBytes)
+        body += "The quick brown fox jumps over the lazy dog, line after line of it, to give the body "
+                "weight.\r\n";
+    return bytesOf("From: Ann <ann@example.com>\r\nTo: Bob <bob@example.com>\r\nSubject: Message " + n +
+                   "\r\nDate: Thu, 6 Mar 2025 12:00:00 +0000\r\nMessage-ID: <" + n +
+                   "@example.com>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
+                   body);
+}
+
+// Appends `count` plain messages numbered from `first` to the folder at `path`, dated now.
+inline boost::asio::awaitable<void> appendPlainMessages(MailServer& server, std::string path, int count,
+                                                        int first = 0, std::size_t bodyBytes = 0) {
+    MailServer::WriterBody append = [path, count, first,
+                                     bodyBytes](MailServerWriter& writer) -> boost::asio::awaitable<void> {
+        const auto date = std::chrono::system_clock::now();
+        for (int number = first; number < first + count; ++number) {
+            auto appending = writer.append(plainMessage(number, bodyBytes), path, MessageFlags{}, date);
+            co_await std::move(appending);
+        }
+    };
+    auto writing = server.withWriter(path, std::move(append));
+    co_await std::move(writing);
 }
 
 } // namespace tolmo::imap::test

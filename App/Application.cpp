@@ -1,0 +1,225 @@
+// The composition root: builds what the application is made of, in start-up order, runs the main loop
+// until a quit is requested, then takes it down in order.
+
+#include "Application.h"
+
+#include "TolmoCommon/AccountHealth.h"
+#include "TolmoCommon/AppVersion.h"
+#include "TolmoCommon/Confirmations.h"
+#include "TolmoCommon/EnvironmentReport.h"
+#include "TolmoCommon/Log.h"
+#include "TolmoCommon/LogFile.h"
+#include "TolmoCommon/SessionMarker.h"
+#include "TolmoCommon/SettingsStore.h"
+#include "TolmoCommon/Toasts.h"
+#include "TolmoGoogle/GoogleAccess.h"
+#include "TolmoGoogle/GoogleClient.h"
+#include "TolmoMail/Engine/IMAPClient.h"
+#include "TolmoMail/Engine/MailLibrary.h"
+#include "TolmoPlatform/CurlHTTPTransport.h"
+#include "TolmoPlatform/ExecutorPool.h"
+#include "TolmoPlatform/InstanceLock.h"
+#include "TolmoPlatform/MainQueue.h"
+#include "TolmoPlatform/SystemClock.h"
+#include "TolmoShared/AppIdentity.h"
+#include "TolmoShared/DataFolder.h"
+#include "TolmoStore/MailTree.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoStore/Schema/MigrationError.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <pthread.h>
+
+namespace tolmo {
+
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP ask for a clean quit. They are held back from the first instruction on, so
+// one that arrives during start-up is answered by the main loop instead of ending the process uncleanly.
+class QuitSignals {
+public:
+    QuitSignals() {
+        sigemptyset(&signals_);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&signals_, signal);
+        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    }
+
+    // Hands them to the loop: `quit` runs on it at the first one.
+    template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
+        set.async_wait([quit](const boost::system::error_code& error, int) {
+            if (!error)
+                quit();
+        });
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
+    }
+
+private:
+    sigset_t signals_;
+    sigset_t previous_;
+};
+
+// The log file comes first, so every later step's lines reach it. Without a home folder there is none;
+// lines then stay in the process slot (the newest 1000) and the system log still gets each one.
+std::shared_ptr<LogFile> installLogFile() {
+    try {
+        auto file = std::make_shared<LogFile>(LogFile::standardFolder(), LogFile::systemNow,
+                                              LogFile::localTimeZone());
+        LogFile::install(file);
+        return file;
+    } catch (const std::exception& error) {
+        Log("Application").error(LogMessage::failure("log file not installed: ", error));
+        return nullptr;
+    }
+}
+
+// Without a window system the failure window is this message; nothing else starts.
+int cannotOpenData(const std::exception& error) {
+    const auto name = AppIdentity::displayName;
+    std::fprintf(stderr, "%.*s Cannot Open Its Data\n%s\n", int(name.size()), name.data(), error.what());
+    LogFile::drainInstalled();
+    return 1;
+}
+
+// The mail database, brought up to date; a failed update has put the copy back (or says it could not).
+std::unique_ptr<MailDatabase> openMailDatabase(const std::filesystem::path& dataFolder) {
+    Log log{"Application"};
+    try {
+        auto database = std::make_unique<MailDatabase>(dataFolder / MailDatabase::fileName,
+                                                       MailTree(DataFolder::mailTree(dataFolder)));
+        if (database->unexportedBodies() != 0)
+            log.warning({"stored bodies not exported: ", logPublic(database->unexportedBodies())});
+        return database;
+    } catch (const MigrationError& error) {
+        log.error({"database update failed; the copy is at ", logPrivate(error.copy().string()), ": ",
+                   logPrivate(error.reason())});
+        if (error.restoreFailure())
+            log.error({"copy not put back: ", logPrivate(*error.restoreFailure())});
+        throw;
+    } catch (const std::exception& error) {
+        log.error(LogMessage::failure("database not opened: ", error));
+        throw;
+    }
+}
+
+} // namespace
+
+int runApplication(const ApplicationSeams& seams) {
+    QuitSignals quitSignals;
+
+    // One instance per data folder, settled before the log file, the session marker or the database are
+    // touched: a second one leaves all of them as the first has them.
+    std::filesystem::path dataFolder;
+    std::optional<InstanceLock> instance;
+    try {
+        dataFolder = DataFolder::createIfMissing();
+        instance = InstanceLock::acquire(dataFolder);
+    } catch (const std::exception& error) {
+        return cannotOpenData(error);
+    }
+    if (!instance) {
+        std::fprintf(stderr, "tolmo is already running.\n");
+        return 1;
+    }
+
+    auto logFile = installLogFile();
+    const AppVersion version{TOLMO_VERSION, std::nullopt};
+    EnvironmentReport::current(version).log();
+
+    // The engine's actors, backfills and schedule run beside the main loop. Declared first so that it goes
+    // last: the main loop's unfinished work, destroyed with the loop, still holds the engine's strands.
+    ExecutorPool engineWork;
+    boost::asio::io_context mainLoop;
+    MainQueue::bind(std::make_shared<LoopMainQueue>(mainLoop));
+    SystemClock clock;
+    auto toasts = std::make_shared<Toasts>(clock, mainLoop.get_executor());
+    Confirmations confirmations;
+
+    std::optional<SettingsStore> settings;
+    try {
+        settings = SettingsStore::standard();
+    } catch (const std::exception& error) { // no home folder to hold the settings
+        return cannotOpenData(error);
+    }
+
+    const SessionMarker marker{dataFolder};
+    // For the start-up health check, which offers to show that session's log file.
+    const std::optional<UncleanSession> uncleanSession =
+        marker.claim(logFile ? logFile->currentFile() : std::nullopt);
+
+    std::unique_ptr<MailDatabase> database;
+    try {
+        database = openMailDatabase(dataFolder);
+    } catch (const std::exception& error) {
+        return cannotOpenData(error);
+    }
+
+    const MailStore store(*database, MailTree(DataFolder::mailTree(dataFolder)));
+    auto systemClock = std::make_shared<SystemClock>();
+    CurlHTTPTransport::Options http;
+    http.allowLoopbackHTTP = seams.allowLoopbackHTTP;
+    http.trustAnchorsFile = seams.httpTrustAnchors.string();
+    GoogleSignIn::Options signIn;
+    signIn.allowLoopbackHTTP = seams.allowLoopbackHTTP;
+    auto google = std::make_shared<GoogleAccess>(
+        engineWork.executor(), dataFolder / GoogleClient::fileName,
+        TokenStore(std::string(AppIdentity::bundleIdentifier), seams.secrets),
+        std::make_shared<CurlHTTPTransport>(http), [] { return std::chrono::system_clock::now(); },
+        systemClock, signIn);
+    MailServers::AccessToken accessToken = [google](std::string address) {
+        return google->accessToken(std::move(address));
+    };
+    auto servers = MailServers::oauth(accessToken, IMAPClient::servers(seams.imap, systemClock));
+    auto health = std::make_shared<AccountHealth>(engineWork.executor());
+    // Nothing yields wakes until the system's sleep signal is listened to; the producing end stays here.
+    auto [wakes, wakeEvents] = MailLibrary::Wakes::make();
+    auto library = std::make_shared<MailLibrary>(
+        MailLibrary::Parts{store, servers, accessToken, *settings, health, std::move(wakes), *systemClock,
+                           [] { return std::chrono::system_clock::now(); },
+                           IMAPClient::watches(engineWork.executor()), engineWork.executor()});
+    library->start(); // with no account, nothing connects
+
+    Log("Application").info({"start-up finished"});
+
+    // A quit lets the IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
+    // before the loop ends.
+    boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
+    quitSignals.deliverTo(quitRequests, [&mainLoop, library] {
+        boost::asio::co_spawn(
+            mainLoop,
+            [&mainLoop, library]() -> boost::asio::awaitable<void> {
+                co_await library->close();
+                mainLoop.stop();
+            },
+            boost::asio::detached);
+    });
+    mainLoop.run();
+
+    // Quit, in order: what started last stops first; the log file is drained last. The syncs the library
+    // started end on the closed servers; they hold the library until then.
+    const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    mainLoop.restart();
+    while (library.use_count() > 1 && std::chrono::steady_clock::now() < settleBy)
+        mainLoop.run_for(std::chrono::milliseconds(10));
+    quitRequests.cancel();
+    mainLoop.poll();
+    library.reset();
+    engineWork.join();
+    database.reset();
+    marker.release();
+    MainQueue::bind(nullptr);
+    LogFile::drainInstalled();
+    return 0;
+}
+
+} // namespace tolmo

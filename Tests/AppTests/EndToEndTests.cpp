@@ -1,0 +1,221 @@
+// The application's own composition, run by the loopback harness, against a real Dovecot over TLS that
+// checks XOAUTH2 tokens, and a fake of Google's token endpoint that turns the account's refresh token into
+// the token Dovecot accepts: the first sync, the backfill of whole messages, a delivery seen over IDLE, and
+// a quit that logs every connection out.
+
+#include "AppProcess.h"
+#include "TolmoFakeHTTPServer/FakeHTTPServer.h"
+#include "TolmoGoogle/GoogleClient.h"
+#include "TolmoShared/DataFolder.h"
+#include "TolmoStore/Database/Connection.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/DovecotTestServer.h"
+#include "TolmoTestSupport/RunAwaitable.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/TestCertificates.h"
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace tolmo::testing {
+namespace {
+
+// Dovecot's token stub takes this token as the user "tolmo".
+constexpr const char* accessToken = "tolmo-test-token";
+constexpr const char* refreshToken = "1//tolmo-refresh";
+constexpr const char* address = "tolmo";
+
+// Google's token endpoint as far as a refresh goes: the one refresh token known, anything else refused.
+FakeResponse tokenEndpoint(const FakeRequest& request) {
+    if (request.path() != "/token" || request.method != "POST")
+        return FakeResponse::json(404, R"({"error":"not_found"})");
+    if (request.body.find("grant_type=refresh_token") == std::string::npos ||
+        request.body.find("refresh_token=1%2F%2Ftolmo-refresh") == std::string::npos)
+        return FakeResponse::json(400, R"({"error":"invalid_grant","error_description":"Bad Request"})");
+    return FakeResponse::json(
+        200,
+        nlohmann::json{{"access_token", accessToken}, {"expires_in", 3599}, {"token_type", "Bearer"}}.dump());
+}
+
+std::string clientFile(const FakeHTTPServer& google) {
+    return nlohmann::json{{"installed",
+                           {{"client_id", "tolmo-test.apps.example"},
+                            {"client_secret", "test-client-secret"},
+                            {"auth_uri", google.address("/o/oauth2/auth")},
+                            {"token_uri", google.address("/token")},
+                            {"redirect_uris", {"http://localhost"}}}}}
+        .dump();
+}
+
+std::string rfc5322Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
+    return text;
+}
+
+// The data folder of `home` holding one account on the Dovecot's TLS port, and the client file naming the
+// fake token endpoint.
+fs::path prepareDataFolder(const fs::path& home, std::uint16_t port, const FakeHTTPServer& google) {
+    const fs::path dataFolder = home / ".local/share/app.tolmo.client";
+    fs::create_directories(dataFolder);
+    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
+    const MailTree tree{DataFolder::mailTree(dataFolder)};
+    MailDatabase database(dataFolder / MailDatabase::fileName, tree);
+    MailStore store(database, tree);
+    runAwaitable(store.addAccount(
+        AccountRecord(address, std::nullopt, AccountKind::gmail, "127.0.0.1", port, TransportSecurity::tls,
+                      std::string(AccountRecord::gmailSMTPHost), 465, TransportSecurity::tls, 0)));
+    std::ofstream(dataFolder / GoogleClient::fileName) << clientFile(google);
+    fs::permissions(dataFolder / GoogleClient::fileName, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    return dataFolder;
+}
+
+// Reads the running application's database beside it, without migrating or writing anything.
+struct StoreReader {
+    fs::path database;
+
+    std::int64_t count(const std::string& sql) const {
+        Connection connection(database.string(), {.queryOnly = true});
+        return connection.fetchValue<std::int64_t>(sql).value_or(-1);
+    }
+    std::int64_t messages(const std::string& subjectPrefix, const std::string& condition = "1") const {
+        return count("SELECT count(*) FROM message WHERE subject LIKE '" + subjectPrefix + "%' AND " +
+                     condition);
+    }
+};
+
+struct TreeFiles {
+    int whole = 0;
+    int partial = 0;
+};
+
+TreeFiles treeFiles(const fs::path& tree) {
+    TreeFiles files;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.ends_with(".eml"))
+            continue;
+        (name.ends_with(".partial.eml") ? files.partial : files.whole) += 1;
+    }
+    return files;
+}
+
+int occurrences(const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++found;
+    return found;
+}
+
+// Sessions of the user that ended any other way than by LOGOUT.
+int droppedConnections(const std::string& log) {
+    int dropped = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        dropped += line.find("imap(tolmo)") != std::string::npos &&
+                   line.find("Disconnected: ") != std::string::npos &&
+                   line.find("Disconnected: Logged out ") == std::string::npos;
+    return dropped;
+}
+
+struct EndToEndTest : ::testing::Test {
+    void SetUp() override {
+        if (!dovecot.started())
+            GTEST_SKIP() << "scripts/dovecot-test-server did not start";
+    }
+
+    // Delivered into the inbox by Dovecot itself, as mail from outside arrives.
+    void deliver(const std::string& subject) {
+        const fs::path file = scratch.path() / "delivery.eml";
+        std::ofstream(file) << "From: Ann <ann@example.com>\r\nTo: tolmo <tolmo@example.com>\r\nSubject: "
+                            << subject << "\r\nDate: " << rfc5322Now() << "\r\nMessage-ID: <"
+                            << subject.size() << "." << std::hash<std::string>()(subject)
+                            << "@example.com>\r\nMIME-Version: 1.0\r\n"
+                            << "Content-Type: text/plain; charset=utf-8\r\n\r\nThe body of " << subject
+                            << ".\r\n";
+        ASSERT_TRUE(dovecot.doveadm("save -u tolmo -m INBOX < '" + file.string() + "'"))
+            << "doveadm save failed";
+    }
+    // What Dovecot logged since the test began.
+    std::string serverLog() const { return dovecot.log().substr(logStart); }
+
+    const DovecotTestServer& dovecot = DovecotTestServer::shared();
+    std::size_t logStart = dovecot.started() ? dovecot.log().size() : 0;
+    TemporaryDirectory scratch;
+};
+
+TEST_F(EndToEndTest, SyncsBackfillsFollowsIdleAndLogsEveryConnectionOutOnQuit) {
+    constexpr int delivered = 4;
+    const std::string prefix = "End to end " + std::to_string(std::time(nullptr)) + " ";
+    for (int number = 1; number <= delivered; ++number)
+        deliver(prefix + std::to_string(number));
+
+    TemporaryHome home;
+    FakeHTTPServer google(tokenEndpoint);
+    const fs::path dataFolder = prepareDataFolder(home.path(), dovecot.tls, google);
+    const StoreReader store{dataFolder / MailDatabase::fileName};
+
+    AppProcess app(TOLMO_LOOPBACK_APP_PATH,
+                   {TestCertificates::shared().authority.string(), address, refreshToken},
+                   home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+
+    // The first sync stores every header block.
+    ASSERT_TRUE(eventually([&] { return store.messages(prefix) == delivered; }, 60s))
+        << "not synced; " << loggedText(home.path());
+    EXPECT_GE(google.requestCount(), 1u) << "the token came from the fake endpoint";
+
+    // The backfill, which found nothing before the sync, fetches every body after its pause when idle.
+    ASSERT_TRUE(eventually([&] { return store.messages(prefix, "byteState = 'full'") == delivered; }, 90s))
+        << "not backfilled; " << loggedText(home.path());
+    const TreeFiles files = treeFiles(DataFolder::mailTree(dataFolder));
+    EXPECT_EQ(files.whole, store.count("SELECT count(*) FROM placement JOIN message ON message.id = "
+                                       "placement.messageID WHERE byteState = 'full'"));
+    EXPECT_EQ(files.partial, 0) << "every header block gave way to its whole message";
+
+    // A message delivered while the inbox is watched is in the store within 2 s.
+    ASSERT_TRUE(waitForLogged(home.path(), "watching INBOX over IDLE", 30s)) << loggedText(home.path());
+    const auto deliveredAt = std::chrono::steady_clock::now();
+    deliver(prefix + "over IDLE");
+    ASSERT_TRUE(eventually([&] { return store.messages(prefix + "over IDLE") == 1; }, 10s))
+        << "the delivery never reached the store; " << loggedText(home.path());
+    EXPECT_LE(std::chrono::steady_clock::now() - deliveredAt, 2s);
+
+    app.signal(SIGTERM);
+    const auto status = app.waitForExit(20s);
+    ASSERT_TRUE(status) << "no quit within 20 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+
+    // Every connection that signed in logged out; none was dropped.
+    const std::string signIn = "Login: user=<tolmo>, method=XOAUTH2";
+    const std::string logOut = ": Logged out ";
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string log = serverLog();
+            return occurrences(log, signIn) > 0 && occurrences(log, signIn) == occurrences(log, logOut);
+        },
+        10s))
+        << serverLog();
+    EXPECT_EQ(droppedConnections(serverLog()), 0) << serverLog();
+    const std::string logged = loggedText(home.path());
+    EXPECT_EQ(logged.find("sync failed"), std::string::npos) << logged;
+}
+
+} // namespace
+} // namespace tolmo::testing

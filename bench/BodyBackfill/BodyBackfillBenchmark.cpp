@@ -1,0 +1,78 @@
+// The body backfill of one account against a local Dovecot over TLS (scripts/dovecot-test-server): after a
+// first sync has stored the header blocks of a folder of 200 messages of about 20 KB, how many whole
+// messages a second the backfill fetches and stores, with its pauses between messages taken out, so the
+// figure is the store query, the fetch and the store write of each turn.
+
+#include "TolmoMail/Engine/BodyBackfill.h"
+#include "TolmoMailEngineTests/DovecotEngineAccount.h"
+#include "TolmoPlatform/Cancellation.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace tolmo::testing {
+namespace {
+
+namespace asio = boost::asio;
+
+constexpr int folderSize = 200;
+constexpr std::size_t bodySize = 20 * 1024;
+
+// Every pause between messages is over at once; the pause when nothing is left ends the task, as a
+// cancellation would.
+class NoPauseClock final : public Clock {
+public:
+    TimePoint now() const override { return std::chrono::steady_clock::now(); }
+    asio::awaitable<void> sleep(Duration duration) override {
+        if (duration >= BodyBackfill::whenIdle)
+            throw CancellationError();
+        const auto executor = co_await asio::this_coro::executor;
+        co_await asio::post(executor, asio::use_awaitable);
+    }
+};
+
+// Fills "Projects" once per process.
+void fillFolderOnce() {
+    static const bool filled = [] {
+        DovecotEngineAccount account;
+        account.run(imap::test::appendPlainMessages(*account.server, "Projects", folderSize, 0, bodySize));
+        return true;
+    }();
+    (void)filled;
+}
+
+void backfillOfAFolder(benchmark::State& state) {
+    if (imap::test::gmailLikeDovecotPort() == 0) {
+        state.SkipWithError("scripts/dovecot-test-server did not start");
+        return;
+    }
+    fillFolderOnce();
+    std::int64_t fetched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto account = std::make_unique<DovecotEngineAccount>();
+        account->run(account->engine->sync(account->account));
+        {
+            // Gone before the account's loop, since it holds the account's engine.
+            NoPauseClock clock;
+            const BodyBackfill backfill(account->store, account->engine, account->depth, clock);
+            state.ResumeTiming();
+            account->run(backfill.run(account->account));
+            state.PauseTiming();
+        }
+        const auto lacking =
+            account->run(account->store.messagesLackingBytes(*account->account.id, std::nullopt, 1));
+        if (!lacking.empty())
+            state.SkipWithError("a message was left without its bytes");
+        fetched += folderSize;
+        account.reset();
+        state.ResumeTiming();
+    }
+    state.counters["messages/s"] = benchmark::Counter(double(fetched), benchmark::Counter::kIsRate);
+}
+BENCHMARK(backfillOfAFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+} // namespace tolmo::testing
