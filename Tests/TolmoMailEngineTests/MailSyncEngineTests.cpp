@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
+#include "TolmoPlatform/Cancellation.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -325,6 +326,34 @@ TEST_F(FetchBodyTest, AMessageWithoutIdOrWithoutBytesGivesNothing) {
 
 namespace tolmo::testing {
 namespace {
+
+// At the quit the servers close after the engine: a pass still running, or one asked for later, must not
+// make the account's server again and open a connection nobody logs out.
+TEST_F(FetchBodyTest, AClosedEngineCancelsItsPassAndAsksNoServerAgain) {
+    auto wanted = entry();
+    int lookups = 0;
+    engine = std::make_shared<MailSyncEngine>(
+        context.get_executor(), store,
+        [this, &lookups](const AccountRecord&) {
+            ++lookups;
+            return server;
+        },
+        depth, [this] { return now; });
+    auto running = boost::asio::co_spawn(context, engine->sync(account(accountID)), boost::asio::use_future);
+    auto closing = boost::asio::co_spawn(context, engine->close(), boost::asio::use_future);
+    context.restart();
+    context.run();
+    EXPECT_NO_THROW(closing.get());
+    EXPECT_THROW(running.get(), CancellationError);
+
+    lookups = 0;
+    server->clearCalls();
+    EXPECT_THROW(sync(), CancellationError);
+    EXPECT_THROW(run(engine->syncFolder(folderID("INBOX"), SyncSkipping::refused)), CancellationError);
+    EXPECT_THROW(fetch(wanted), CancellationError);
+    EXPECT_EQ(lookups, 0);
+    EXPECT_TRUE(server->calls().empty());
+}
 
 TEST_F(MailSyncEngineTest, OnlyTheFirstPassOfARunSweepsTheAccountsTree) {
     addUsualFolders();

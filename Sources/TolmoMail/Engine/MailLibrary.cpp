@@ -86,6 +86,7 @@ void MailLibrary::stop() {
 
 asio::awaitable<void> MailLibrary::close() {
     stop();
+    co_await engine_->close();
     co_await watches_->stopAll();
     co_await servers_->closeAll();
 }

@@ -79,7 +79,8 @@ public:
     void start();
     // Cancels every task it keeps, without waiting.
     void stop();
-    // Stops, lets the IDLE connections go and closes every server.
+    // Stops, closes the engine (its passes end, no new one starts), lets the IDLE connections go and
+    // closes every server.
     boost::asio::awaitable<void> close();
 
     // Returns when every account's sync has ended; reports nothing itself.

@@ -102,6 +102,21 @@ asio::awaitable<void> MailSyncEngine::sync(AccountRecord account) {
     });
 }
 
+asio::awaitable<void> MailSyncEngine::close() {
+    return actor_.run([this]() -> asio::awaitable<void> {
+        closed_ = true;
+        for (auto& [id, task] : running_)
+            task.cancel();
+        co_return;
+    });
+}
+
+std::shared_ptr<imap::MailServer> MailSyncEngine::serverOf(const AccountRecord& account) const {
+    if (closed_)
+        throw CancellationError();
+    return server_(account);
+}
+
 asio::awaitable<void> MailSyncEngine::pass(AccountRecord account, std::int64_t accountID) {
     std::exception_ptr failure;
     try {
@@ -120,7 +135,7 @@ asio::awaitable<void> MailSyncEngine::run(AccountRecord account, std::int64_t ac
         co_await store_.sweepAtStart(accountID);
     const CacheWindow window = currentWindow();
     const OpenedWindows opened = openedWindows_;
-    auto server = server_(account);
+    auto server = serverOf(account);
     auto body = [this, accountID, &window, &opened](imap::MailServerSession& session) {
         return passBody(session, accountID, window, opened);
     };
@@ -206,7 +221,7 @@ asio::awaitable<void> MailSyncEngine::syncFolder(std::int64_t folderID, SyncSkip
                 if (each.isSelectable)
                     asked.push_back(each.path);
         }
-        auto server = server_(*account);
+        auto server = serverOf(*account);
         auto body =
             [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<std::set<std::int64_t>>> {
             auto statuses = co_await session.statuses(asked);
@@ -235,7 +250,7 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
                        account = std::move(account)]() -> asio::awaitable<std::optional<Bytes>> {
         if (!entry.message.id)
             co_return std::nullopt;
-        auto server = server_(account);
+        auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
             auto examined = co_await session.examine(folder.path);
             // A renumbered folder may give this UID to another message.

@@ -46,6 +46,9 @@ public:
     // since the entry was stored, so another message's bytes are never filed under this one.
     boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
     fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord account);
+    // For the quit: cancels the passes running, and every later call that would need a server ends with
+    // CancellationError, so nothing asks for a connection once the servers are closed.
+    boost::asio::awaitable<void> close();
 
     // Opened in this run under this window, and synced before.
     static bool mayStayShut(const FolderRecord& folder, const OpenedWindows& opened,
@@ -64,6 +67,8 @@ private:
     boost::asio::awaitable<void> settleAttachments(std::int64_t accountID) const;
     boost::asio::awaitable<void> sweep(PassResult listed);
     boost::asio::awaitable<void> pruneAccount(std::int64_t accountID) const;
+    // The account's server; CancellationError once closed.
+    std::shared_ptr<imap::MailServer> serverOf(const AccountRecord& account) const;
     static void logAnswer(FolderChange answer, const FolderRecord& folder, SyncSkipping skipping);
     CacheWindow currentWindow() const { return {depth_.months()}; }
 
@@ -77,6 +82,7 @@ private:
     std::set<std::int64_t> sweptAccounts_;
     std::set<std::int64_t> sweptFolders_;
     OpenedWindows openedWindows_;
+    bool closed_ = false;
 };
 
 } // namespace tolmo
