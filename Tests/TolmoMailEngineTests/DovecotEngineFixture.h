@@ -108,10 +108,11 @@ struct DovecotEngineFixture : EngineFixture {
                          std::optional<std::chrono::system_clock::time_point> arrived = std::nullopt,
                          const std::string& date = "Mon, 2 Mar 2026 10:00:00 +0000") {
         const auto bytes = rawMessage(subject, "<" + subject + "@x.org>", date);
+        const auto arrival = arrived.value_or(recently);
         auto uid = run(otherConnection->withWriterValue<std::optional<std::int64_t>>(
             path, [&](imap::MailServerWriter& writer) -> boost::asio::awaitable<std::optional<std::int64_t>> {
                 const MessageFlags unflagged;
-                co_return co_await writer.append(bytes, path, unflagged, arrived.value_or(recently));
+                co_return co_await writer.append(bytes, path, unflagged, arrival);
             }));
         return uid.value();
     }
