@@ -65,7 +65,7 @@ struct DovecotEngineFixture : EngineFixture {
                         {.allowLoopbackHTTP = true}};
 
     std::shared_ptr<MailServers> servers = MailServers::oauth(
-        [this](std::string address) { return google.accessToken(std::move(address)); },
+        [this](std::string who) { return google.accessToken(std::move(who)); },
         [this](const AccountRecord& account, MailServers::Credential credential) {
             imap::IMAPConnector connector{
                 account.imapHost, std::uint16_t(account.imapPort), account.imapSecurity,
