@@ -112,9 +112,12 @@ struct UIDMoveCommand {
 
 struct IdleCommand {};
 
+// UNSELECT: leaves the selected folder without expunging, whatever the mode it was selected in.
+struct UnselectCommand {};
+
 using Command = std::variant<CapabilityCommand, NoopCommand, LogoutCommand, LoginCommand, AuthenticateCommand,
                              ListCommand, StatusCommand, SelectCommand, UIDSearchCommand, UIDFetchCommand,
-                             UIDStoreCommand, UIDMoveCommand, IdleCommand>;
+                             UIDStoreCommand, UIDMoveCommand, IdleCommand, UnselectCommand>;
 
 struct TaggedCommand {
     std::string tag;

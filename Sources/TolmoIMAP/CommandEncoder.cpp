@@ -1,8 +1,8 @@
 #include "TolmoIMAP/CommandEncoder.h"
 
+#include "TolmoIMAP/IMAPError.h"
 #include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Base64.h"
-#include "TolmoIMAP/IMAPError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -272,6 +272,7 @@ struct CommandWriter {
     void operator()(const NoopCommand&) { out.text("NOOP"); }
     void operator()(const LogoutCommand&) { out.text("LOGOUT"); }
     void operator()(const IdleCommand&) { out.text("IDLE"); }
+    void operator()(const UnselectCommand&) { out.text("UNSELECT"); }
 
     void operator()(const LoginCommand& c) {
         out.text("LOGIN ");

@@ -104,6 +104,7 @@ TEST(CommandEncoder, writesEachCommandAsItsExactBytes) {
         {tagged("A14", UIDMoveCommand{set({10, 11, 12, 20}), bytesOf("Trash")}), sync,
          "A14 UID MOVE 10:12,20 Trash\r\n"},
         {tagged("A15", IdleCommand{}), sync, "A15 IDLE\r\n"},
+        {tagged("A16", UnselectCommand{}), sync, "A16 UNSELECT\r\n"},
         {IdleDone{}, sync, "DONE\r\n"},
         {ContinuationAnswer{bytesOf("abc")}, sync, "YWJj\r\n"},
         {ContinuationAnswer{}, sync, "\r\n"},

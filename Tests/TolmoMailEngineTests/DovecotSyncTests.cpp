@@ -1,101 +1,50 @@
-// The sync engine over a real store and a real Dovecot laid out like Gmail, signed in with a password over
-// TLS. Every test of this process shares the one server, so what a test expects of a folder it reads from
-// the server itself rather than from what the test put there.
+// The sync engine against the real Dovecot laid out like Gmail, signed in by XOAUTH2 with tokens from the
+// fake token endpoint; what each pass costs is read from the commands the connections sent.
 
-#include "EngineFixture.h"
-#include "TolmoIMAPTests/Server/GmailLikeDovecot.h"
-#include "TolmoMail/Engine/MailSyncEngine.h"
+#include "DovecotEngineFixture.h"
+#include "TolmoCommon/SettingsKey.h"
+#include "TolmoTestSupport/FileContents.h"
+#include "TolmoTestSupport/RealisticHeader.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <set>
 
 namespace tolmo::testing {
 namespace {
 
-using imap::MailServerSession;
 using imap::MailServerWriter;
 
-struct DovecotSyncTest : EngineFixture {
-    void SetUp() override {
-        if (imap::test::gmailLikeDovecotPort() == 0)
-            GTEST_SKIP() << "scripts/dovecot-test-server did not start";
-        dovecot = imap::test::gmailLikeMailServer();
-        otherConnection = imap::test::gmailLikeMailServer();
-    }
-    void TearDown() override {
-        for (auto* each : {&dovecot, &otherConnection})
-            if (*each)
-                run((*each)->close());
-    }
+using DovecotSyncTest = DovecotEngineFixture;
 
-    std::int64_t accountID = addAccount();
-    std::shared_ptr<imap::IMAPMailServer> dovecot, otherConnection;
-    std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), store, [this](const AccountRecord&) { return dovecot; }, depth,
-        [this] { return now; });
-    const std::chrono::system_clock::time_point recently = now - 48h;
+// The commands from the EXAMINE of `path` up to the next EXAMINE.
+std::vector<std::string> commandsIn(const std::vector<std::string>& commands, const std::string& path) {
+    auto start = std::find_if(commands.begin(), commands.end(), [&](const std::string& command) {
+        return command.starts_with("EXAMINE " + path + " ");
+    });
+    if (start == commands.end())
+        return {};
+    auto end = std::find_if(start + 1, commands.end(),
+                            [](const std::string& command) { return command.starts_with("EXAMINE "); });
+    return {start, end};
+}
 
-    // The pool keeps its connections reading on the loop between leases, so the loop never runs dry: each
-    // operation runs it until that operation ends.
-    template <typename T> T run(boost::asio::awaitable<T> operation) {
-        return runBlocking(context, [&operation] { return std::move(operation); });
-    }
-    void sync() {
-        auto stored = run(store.account(accountID));
-        run(engine->sync(std::move(*stored)));
-    }
+TEST_F(DovecotSyncTest, EverySignInAsksTheTokenEndpointForAFreshToken) {
+    sync();
+    auto commands = takeCommands();
+    const auto signIns = countStarting(commands, "AUTHENTICATE");
+    ASSERT_GE(signIns, 1u);
+    EXPECT_EQ(countStarting(commands, "LOGIN"), 0u);
+    EXPECT_EQ(tokenEndpoint.requestCount(), signIns);
 
-    // Delivered by another connection, as another client of the account would; its UID in `path`.
-    std::int64_t deliver(const std::string& path, const std::string& subject) {
-        const auto bytes = rawMessage(subject, "<" + subject + "@x.org>");
-        auto uid = run(otherConnection->withWriterValue<std::optional<std::int64_t>>(
-            path, [&](MailServerWriter& writer) -> boost::asio::awaitable<std::optional<std::int64_t>> {
-                const MessageFlags unflagged;
-                co_return co_await writer.append(bytes, path, unflagged, recently);
-            }));
-        return uid.value();
-    }
+    run(servers->closeAll());
+    sync();
 
-    // Every selectable folder the server lists, with the UIDs it holds.
-    std::map<std::string, std::set<std::int64_t>> serverContents() {
-        using Contents = std::map<std::string, std::set<std::int64_t>>;
-        return run(otherConnection->withSessionValue<Contents>(
-            [](MailServerSession& session) -> boost::asio::awaitable<Contents> {
-                Contents contents;
-                auto folders = co_await session.listFolders();
-                for (const auto& folder : folders) {
-                    if (!folder.isSelectable)
-                        continue;
-                    co_await session.examine(folder.path);
-                    auto uids = co_await session.searchUIDs(std::nullopt);
-                    contents[folder.path] = {uids.begin(), uids.end()};
-                }
-                co_return contents;
-            }));
-    }
-
-    std::map<std::string, FolderRecord> storedFolders() {
-        std::map<std::string, FolderRecord> folders;
-        for (auto& folder : run(store.folders(accountID)))
-            folders.emplace(folder.path, folder);
-        return folders;
-    }
-    std::set<std::int64_t> storedUIDs(const FolderRecord& folder) {
-        std::set<std::int64_t> uids;
-        for (const auto& [uid, flags] : run(store.storedFlags(*folder.id)))
-            uids.insert(uid);
-        return uids;
-    }
-    std::string engineSummary() const {
-        auto lines = logged("MailSyncEngine");
-        auto found = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-            return line.find(" folders unchanged") != std::string::npos;
-        });
-        return found == lines.rend() ? "" : *found;
-    }
-};
+    commands = takeCommands();
+    ASSERT_GE(countStarting(commands, "AUTHENTICATE"), 1u) << "a new pool signs in again";
+    EXPECT_EQ(tokenEndpoint.requestCount(), signIns + countStarting(commands, "AUTHENTICATE"));
+    for (const auto& request : tokenEndpoint.requests())
+        EXPECT_NE(request.body.find("grant_type=refresh_token"), std::string::npos) << request.body;
+}
 
 TEST_F(DovecotSyncTest, TheFirstPassStoresEveryFolderAndTheHeadersOfEveryMessage) {
     deliver("INBOX", "first-pass-inbox");
@@ -115,29 +64,63 @@ TEST_F(DovecotSyncTest, TheFirstPassStoresEveryFolderAndTheHeadersOfEveryMessage
         EXPECT_TRUE(folder.syncedAt);
         EXPECT_EQ(storedUIDs(folder), uids);
         for (std::int64_t uid : uids)
-            EXPECT_TRUE(std::filesystem::exists(tree.fileURL({{"me@x.org", *folder.directory}, uid}, true)))
-                << uid;
+            EXPECT_TRUE(std::filesystem::exists(headerBlockFile(folder, uid))) << uid;
     }
     EXPECT_GE(onServer.at("INBOX").size(), 2u);
     EXPECT_GE(onServer.at("[Gmail]/All Mail").size(), 3u) << "the inbox's and the label's";
 }
 
-TEST_F(DovecotSyncTest, ASecondPassWithNothingChangedOpensOnlyTheFolderLeftSelected) {
+TEST_F(DovecotSyncTest, AFirstPassFetchesTheHeadersNewestFirstInHundreds) {
+    std::vector<DovecotTestServer::Delivery> bulk;
+    for (int i = 1; i <= 250; ++i)
+        bulk.push_back({realisticHeader(i) + "Hello.\r\n", recently});
+    ASSERT_TRUE(dovecot().importMessages("tolmo", "Bulk-Headers", bulk));
+
+    sync();
+
+    const auto commands = commandsIn(takeCommands(), "Bulk-Headers");
+    std::vector<std::string> headerFetches;
+    for (const auto& command : commands)
+        if (command.find("BODY.PEEK[HEADER]") != std::string::npos)
+            headerFetches.push_back(command.substr(0, command.find(" (")));
+    EXPECT_EQ(headerFetches,
+              (std::vector<std::string>{"UID FETCH 151:250", "UID FETCH 51:150", "UID FETCH 1:50"}));
+
+    const FolderRecord folder = storedFolders().at("Bulk-Headers");
+    const auto uids = storedUIDs(folder);
+    ASSERT_EQ(uids, serverContents().at("Bulk-Headers"));
+    ASSERT_EQ(uids.size(), 250u);
+    const auto newest = contents(headerBlockFile(folder, 250));
+    EXPECT_TRUE(newest.starts_with("Received: from relay0")) << newest.substr(0, 80);
+    EXPECT_NE(newest.find("Subject: Quarterly numbers, part 250\r\n"), std::string::npos);
+    EXPECT_TRUE(newest.ends_with("\r\n\r\n")) << "the header block alone";
+    const auto all = messages();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const MessageRecord& message) {
+                                return message.subject.starts_with("Quarterly numbers, part ");
+                            }),
+              250);
+}
+
+TEST_F(DovecotSyncTest, ASecondPassWithNothingChangedSendsTheListingAndOneListStatus) {
     deliver("INBOX", "unchanged-inbox");
     sync();
     const auto folders = storedFolders();
     const auto selectable = std::count_if(folders.begin(), folders.end(),
                                           [](const auto& each) { return each.second.isSelectable; });
     ASSERT_GE(selectable, 8);
+    takeCommands();
 
     sync();
 
-    // The pooled connection still has the last folder of the first pass selected, and a selected folder's
-    // status is not asked for, so that one folder is opened again.
-    EXPECT_EQ(engineSummary(), std::to_string(selectable - 1) + " of " + std::to_string(selectable) +
+    auto commands = takeCommands();
+    std::erase_if(commands, [](const std::string& command) { return command == "NOOP"; });
+    ASSERT_EQ(commands.size(), 3u) << ::testing::PrintToString(commands);
+    EXPECT_EQ(commands[0], "LIST \"\" *");
+    EXPECT_EQ(commands[1], "UNSELECT") << "the folder the first pass left selected";
+    EXPECT_TRUE(commands[2].starts_with("LIST \"\" * RETURN (STATUS (")) << commands[2];
+    EXPECT_EQ(engineSummary(), std::to_string(selectable) + " of " + std::to_string(selectable) +
                                    " folders unchanged and not opened, MODSEQ perFolder");
-    const auto lines = logged("MailSyncEngine");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "folder <private>: notAnswered"), 1);
 }
 
 TEST_F(DovecotSyncTest, AFlagSetByAnotherConnectionReachesTheStoreOnTheNextPass) {
@@ -153,6 +136,139 @@ TEST_F(DovecotSyncTest, AFlagSetByAnotherConnectionReachesTheStoreOnTheNextPass)
     sync();
 
     EXPECT_EQ(run(store.storedFlags(*inbox.id)).at(uid), (MessageFlags{.isFlagged = true}));
+}
+
+TEST_F(DovecotSyncTest, FlagsChangedOnTheServerArriveByChangedSince) {
+    createFolder("Flags-Changed");
+    std::vector<std::int64_t> uids;
+    for (const char* subject : {"flags-one", "flags-two", "flags-three"})
+        uids.push_back(deliver("Flags-Changed", subject));
+    sync();
+    const FolderRecord before = storedFolders().at("Flags-Changed");
+    ASSERT_GE(before.highestModSeq.value_or(0), 1);
+    takeCommands();
+
+    ASSERT_TRUE(dovecot().doveadm("flags add -u tolmo '\\Flagged \\Seen' mailbox Flags-Changed uid " +
+                                  std::to_string(uids[1])));
+    sync();
+
+    const auto commands = commandsIn(takeCommands(), "Flags-Changed");
+    ASSERT_FALSE(commands.empty()) << "the folder's HIGHESTMODSEQ moved, so it is opened";
+    const auto flagFetches = std::count_if(commands.begin(), commands.end(), [](const std::string& command) {
+        return command.starts_with("UID FETCH") && command.find("BODY.PEEK") == std::string::npos;
+    });
+    EXPECT_EQ(flagFetches, 1);
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [&](const std::string& command) {
+                                return command.starts_with("UID FETCH 1:* ") &&
+                                       command.ends_with("(CHANGEDSINCE " +
+                                                         std::to_string(*before.highestModSeq) + ")");
+                            }),
+              1)
+        << ::testing::PrintToString(commands);
+    const auto flags = run(store.storedFlags(*before.id));
+    EXPECT_EQ(flags.at(uids[0]), MessageFlags{});
+    EXPECT_EQ(flags.at(uids[1]), (MessageFlags{.isSeen = true, .isFlagged = true}));
+    EXPECT_EQ(flags.at(uids[2]), MessageFlags{});
+}
+
+TEST_F(DovecotSyncTest, ANewUIDValidityEmptiesTheFolderAndFillsItAgain) {
+    createFolder("Renumbered");
+    deliver("Renumbered", "renumbered-one");
+    deliver("Renumbered", "renumbered-two");
+    sync();
+    const FolderRecord before = storedFolders().at("Renumbered");
+    const std::int64_t renumbered = *before.uidValidity + 1000;
+    ASSERT_TRUE(dovecot().doveadm("mailbox update -u tolmo --uid-validity " + std::to_string(renumbered) +
+                                  " Renumbered"));
+    takeCommands();
+
+    sync();
+
+    const FolderRecord after = storedFolders().at("Renumbered");
+    EXPECT_EQ(after.uidValidity, renumbered);
+    const auto uids = storedUIDs(after);
+    EXPECT_EQ(uids, serverContents().at("Renumbered"));
+    EXPECT_EQ(uids.size(), 2u);
+    for (std::int64_t uid : uids)
+        EXPECT_TRUE(std::filesystem::exists(headerBlockFile(after, uid))) << uid;
+    const auto commands = commandsIn(takeCommands(), "Renumbered");
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& command) {
+                                return command.find("BODY.PEEK[HEADER]") != std::string::npos;
+                            }),
+              1)
+        << "every message fetched anew";
+    const auto lines = logged("MailSyncEngine");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "folder <private>: uidValidity"), lines.end());
+}
+
+TEST_F(DovecotSyncTest, AFolderDeletedOnTheServerLeavesTheStoreWithItsMessages) {
+    createFolder("Deleted-Soon");
+    const std::int64_t uid = deliver("Deleted-Soon", "deleted-with-its-folder");
+    sync();
+    const FolderRecord gone = storedFolders().at("Deleted-Soon");
+    ASSERT_TRUE(std::filesystem::exists(headerBlockFile(gone, uid)));
+
+    ASSERT_TRUE(dovecot().doveadm("mailbox delete -u tolmo Deleted-Soon"));
+    sync();
+
+    EXPECT_FALSE(storedFolders().contains("Deleted-Soon"));
+    EXPECT_FALSE(std::filesystem::exists(headerBlockFile(gone, uid)));
+    const auto all = messages();
+    EXPECT_EQ(std::count_if(
+                  all.begin(), all.end(),
+                  [](const MessageRecord& message) { return message.subject == "deleted-with-its-folder"; }),
+              0);
+    const auto pruned = logged("MailPruner");
+    EXPECT_NE(std::find(pruned.begin(), pruned.end(), "removed 1 folders the server no longer lists"),
+              pruned.end());
+}
+
+TEST_F(DovecotSyncTest, AWiderCacheWindowFetchesOlderMailAndANarrowerOneKeepsOnlyItsHeaders) {
+    createFolder("Window");
+    const std::int64_t old = deliver("Window", "window-old", utc(std::chrono::year(2026) / 1 / 5, 9h),
+                                     "Mon, 5 Jan 2026 09:00:00 +0000");
+    const std::int64_t recent = deliver("Window", "window-recent");
+    settings.set(std::int64_t{1}, SettingsKey::mailCacheMonths);
+    sync();
+    ASSERT_EQ(storedUIDs(storedFolders().at("Window")), (std::set<std::int64_t>{recent}));
+    takeCommands();
+
+    settings.set(std::int64_t{12}, SettingsKey::mailCacheMonths);
+    sync();
+
+    const auto folders = storedFolders();
+    const auto selectable = std::count_if(folders.begin(), folders.end(),
+                                          [](const auto& each) { return each.second.isSelectable; });
+    EXPECT_EQ(countStarting(takeCommands(), "EXAMINE "), std::size_t(selectable)) << "every folder once more";
+    const FolderRecord window = folders.at("Window");
+    ASSERT_EQ(storedUIDs(window), (std::set<std::int64_t>{old, recent}));
+
+    const auto lacking = run(store.messagesLackingBytes(accountID, std::nullopt, 1000));
+    auto oldEntry = std::find_if(lacking.begin(), lacking.end(), [&](const MessageEntry& entry) {
+        return entry.placement.folderID == *window.id && entry.placement.uid == old;
+    });
+    ASSERT_NE(oldEntry, lacking.end());
+    ASSERT_TRUE(run(engine->fetchBody(*oldEntry, window, storedAccount())));
+    const auto whole = run(store.rawMessage(*oldEntry->message.id));
+    ASSERT_TRUE(whole);
+    ASSERT_NE(std::string(whole->begin(), whole->end()).find("Hello."), std::string::npos);
+
+    settings.set(std::int64_t{1}, SettingsKey::mailCacheMonths);
+    sync();
+
+    EXPECT_EQ(storedUIDs(window), (std::set<std::int64_t>{old, recent}))
+        << "a copy below the window's lowest listed UID stays";
+    EXPECT_FALSE(run(store.rawMessage(*oldEntry->message.id))) << "held whole no longer";
+    EXPECT_FALSE(std::filesystem::exists(tree.fileURL({{address, *window.directory}, old}, false)));
+    const std::string kept = contents(headerBlockFile(window, old));
+    EXPECT_NE(kept.find("Subject: window-old\r\n"), std::string::npos);
+    EXPECT_EQ(kept.find("Hello."), std::string::npos);
+    const auto pruned = logged("MailPruner");
+    EXPECT_NE(std::find(pruned.begin(), pruned.end(),
+                        "kept only the header blocks of 1 messages outside the window"),
+              pruned.end());
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 #include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -43,7 +48,8 @@ const DovecotTestServer& DovecotTestServer::gmailLike() {
 std::optional<std::string> DovecotTestServer::doveadm(const std::string& arguments) const {
     if (!started())
         return std::nullopt;
-    const std::string command = "/usr/bin/doveadm -c '" + (folder / "dovecot.conf").string() + "' " + arguments;
+    const std::string command =
+        "/usr/bin/doveadm -c '" + (folder / "dovecot.conf").string() + "' " + arguments;
     Pipe pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
         return std::nullopt;
@@ -57,6 +63,46 @@ std::optional<std::string> DovecotTestServer::doveadm(const std::string& argumen
     return output;
 }
 
-std::string DovecotTestServer::log() const { return contents(folder / "dovecot.log"); }
+bool DovecotTestServer::importMessages(const std::string& user, const std::string& mailbox,
+                                       const std::vector<Delivery>& messages) const {
+    const bool plainName = !mailbox.empty() && std::all_of(mailbox.begin(), mailbox.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+    if (!started() || !plainName)
+        return false;
+    // An mbox named after the folder, in a folder of its own that the server's mail user may write to.
+    static std::atomic<int> imports{0};
+    const auto source = folder / ("import-" + std::to_string(++imports));
+    std::filesystem::create_directories(source);
+    std::filesystem::permissions(source, std::filesystem::perms::all);
+    {
+        std::ofstream mbox(source / mailbox, std::ios::binary);
+        for (const auto& message : messages) {
+            if (message.bytes.starts_with("From ") || message.bytes.find("\nFrom ") != std::string::npos)
+                return false;
+            const std::time_t arrived = std::chrono::system_clock::to_time_t(message.arrived);
+            std::tm utc{};
+            gmtime_r(&arrived, &utc);
+            std::array<char, 64> line{};
+            std::strftime(line.data(), line.size(), "From tolmo@localhost %a %b %e %H:%M:%S %Y\n", &utc);
+            mbox << line.data() << message.bytes << "\n";
+        }
+        if (!mbox)
+            return false;
+    }
+    std::filesystem::permissions(
+        source / mailbox, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                              std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                              std::filesystem::perms::others_read | std::filesystem::perms::others_write);
+    const bool imported =
+        doveadm("import -u '" + user + "' mbox:'" + source.string() + "' '' mailbox " + mailbox).has_value();
+    std::error_code ignored;
+    std::filesystem::remove_all(source, ignored);
+    return imported;
+}
+
+std::string DovecotTestServer::log() const {
+    return contents(folder / "dovecot.log");
+}
 
 } // namespace tolmo::testing

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolmo::testing {
 
@@ -12,8 +14,8 @@ namespace tolmo::testing {
 // 0 when it did not start. Its users are "tolmo" and "tolmo2", password "test-password", XOAUTH2 token
 // "USER-test-token".
 struct DovecotTestServer {
-    std::uint16_t startTLS = 0; // plain IMAP, STARTTLS offered
-    std::uint16_t tls = 0;      // TLS from the first byte
+    std::uint16_t startTLS = 0;   // plain IMAP, STARTTLS offered
+    std::uint16_t tls = 0;        // TLS from the first byte
     std::filesystem::path folder; // its configuration, log and mail
 
     static const DovecotTestServer& shared();
@@ -24,6 +26,14 @@ struct DovecotTestServer {
     // doveadm with this server's configuration; `arguments` are shell words, quoted by the caller. Its
     // standard output when it succeeded, else nothing.
     std::optional<std::string> doveadm(const std::string& arguments) const;
+    struct Delivery {
+        std::string bytes; // no line may begin with "From "
+        std::chrono::system_clock::time_point arrived;
+    };
+    // Makes the new top-level folder `mailbox` (letters, digits and "-") of `user` holding the messages, in
+    // order, in one doveadm import: thousands take well under a second. False when anything failed.
+    bool importMessages(const std::string& user, const std::string& mailbox,
+                        const std::vector<Delivery>& messages) const;
     // What the server logged so far.
     std::string log() const;
 };

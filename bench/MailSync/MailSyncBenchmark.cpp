@@ -2,10 +2,12 @@
 // first pass until every header is stored and the first list page can be read, a pass with nothing changed,
 // and one after 1,000 flags changed on the server. The server is held in memory, so the figures are the
 // engine's and the store's share of a pass, without the network.
+#include "PassBenchmarks.h"
 #include "TolmoCommon/SettingsStore.h"
 #include "TolmoIMAP/Server/InMemoryMailServer.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/RealisticHeader.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -21,37 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 using tolmo::imap::InMemoryMailServer;
 
-constexpr int mailboxSize = 20'000;
-constexpr int flagsChanged = 1'000;
-
-// About 2.5 KB, as a message that went through a few relays and carries a signature.
-std::string headerOf(int i) {
-    const std::string n = std::to_string(i);
-    std::string text;
-    for (int hop = 0; hop < 4; ++hop)
-        text += "Received: from relay" + std::to_string(hop) + ".example.net (relay" + std::to_string(hop) +
-                ".example.net [192.0.2." + std::to_string(hop + 10) +
-                "])\r\n\tby mx.example.org with ESMTPS id " + n +
-                "abcdef\r\n\tfor <me@x.org>; Mon, 2 Mar 2026 "
-                "10:00:00 +0000\r\n";
-    text +=
-        "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.net; s=s1;\r\n\th=from:to:subject:"
-        "date:message-id; bh=" +
-        std::string(44, 'b') + ";\r\n\tb=" + std::string(344, 'S') + "\r\n";
-    text += "From: Ann Example <ann@example.net>\r\nTo: Me <me@x.org>, Bob <bob@example.org>\r\n"
-            "Subject: Quarterly numbers, part " +
-            n +
-            "\r\nDate: Mon, 2 Mar 2026 10:00:00 +0000\r\n"
-            "Message-ID: <" +
-            n +
-            ".quarterly@example.net>\r\nMIME-Version: 1.0\r\n"
-            "Content-Type: multipart/alternative; boundary=\"b" +
-            n +
-            "\"\r\n"
-            "List-Unsubscribe: <https://example.net/unsubscribe/" +
-            std::string(64, 'u') + ">\r\n\r\n";
-    return text;
-}
+using tolmo::bench::flagsChanged;
+using tolmo::bench::mailboxSize;
 
 struct Account {
     tolmo::testing::TemporaryDirectory scratch;
@@ -74,7 +47,7 @@ struct Account {
         // Synced after the inbox, so the connection is left with this one selected, as in a real account.
         server->addFolder({"Archive", "Archive", "/", std::nullopt, true}, 1);
         for (int i = 1; i <= mailboxSize; ++i) {
-            std::string text = headerOf(i) + "--b" + std::to_string(i) + "--\r\n";
+            std::string text = tolmo::testing::realisticHeader(i) + "--b" + std::to_string(i) + "--\r\n";
             InMemoryMailServer::Message message;
             message.bytes.assign(text.begin(), text.end());
             message.internalDate = now - std::chrono::minutes(i);
@@ -96,44 +69,25 @@ struct Account {
         auto page = run(stream.next());
         return page ? page->size() : 0;
     }
+    bool changeFlags(bool seen) {
+        for (int uid = 1; uid <= flagsChanged; ++uid)
+            server->setFlags("INBOX", uid * 7, {.isSeen = seen});
+        return true;
+    }
 };
 
+std::unique_ptr<Account> freshAccount() {
+    return std::make_unique<Account>();
+}
+
 void firstPass(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto account = std::make_unique<Account>();
-        state.ResumeTiming();
-        account->pass();
-        auto shown = account->firstPage();
-        state.PauseTiming();
-        if (shown != 50)
-            state.SkipWithError("the first page is not full");
-        account.reset();
-        state.ResumeTiming();
-    }
+    tolmo::bench::measureFirstPass(state, freshAccount);
 }
-
 void unchangedPass(benchmark::State& state) {
-    Account account;
-    account.pass();
-    account.pass();
-    for (auto _ : state)
-        account.pass();
+    tolmo::bench::measureUnchangedPass(state, freshAccount);
 }
-
 void flagPass(benchmark::State& state) {
-    Account account;
-    account.pass();
-    account.pass();
-    bool seen = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        seen = !seen;
-        for (int uid = 1; uid <= flagsChanged; ++uid)
-            account.server->setFlags("INBOX", uid * 7, {.isSeen = seen});
-        state.ResumeTiming();
-        account.pass();
-    }
+    tolmo::bench::measureFlagPass(state, freshAccount);
 }
 
 BENCHMARK(firstPass)->Unit(benchmark::kMillisecond)->Iterations(3);

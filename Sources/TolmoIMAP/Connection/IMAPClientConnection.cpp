@@ -32,16 +32,18 @@ void checkEncodable(const ClientMessage& message) {
 
 struct IMAPClientConnection::Pieces {
     Pieces(std::shared_ptr<NetworkChannel> channel, std::shared_ptr<Clock> clock,
-           IMAPConversation::Opening opening, ParserLimits limits)
+           IMAPConversation::Opening opening, ParserLimits limits, CommandTrace trace)
         : channel(std::move(channel)), clock(std::move(clock)),
           timeout(*this->clock, TransportTimeout::bound),
-          conversation(std::make_shared<IMAPConversation>(timeout, opening)), codec(limits) {}
+          conversation(std::make_shared<IMAPConversation>(timeout, opening)), codec(limits),
+          trace(std::move(trace)) {}
 
     std::shared_ptr<NetworkChannel> channel;
     std::shared_ptr<Clock> clock;
     TransportTimeout timeout;
     std::shared_ptr<IMAPConversation> conversation;
     ClientCodec codec; // touched only on the channel's strand
+    CommandTrace trace;
     bool flushing = false;
 
     asio::awaitable<void> flush();
@@ -93,6 +95,9 @@ asio::awaitable<void> IMAPClientConnection::Pieces::reader() {
 
 asio::awaitable<void> IMAPClientConnection::Pieces::writer() {
     while (auto write = co_await conversation->writes().next()) {
+        if (trace)
+            if (auto command = tracedCommand(write->message))
+                trace(*command);
         codec.write(write->message);
         co_await flush();
         conversation->wrote(write->number);
@@ -135,8 +140,9 @@ asio::awaitable<void> IMAPClientConnection::Pieces::run() {
 std::shared_ptr<IMAPClientConnection> IMAPClientConnection::start(std::shared_ptr<NetworkChannel> channel,
                                                                   std::shared_ptr<Clock> clock,
                                                                   IMAPConversation::Opening opening,
-                                                                  ParserLimits limits) {
-    auto pieces = std::make_shared<Pieces>(std::move(channel), std::move(clock), opening, limits);
+                                                                  ParserLimits limits, CommandTrace trace) {
+    auto pieces =
+        std::make_shared<Pieces>(std::move(channel), std::move(clock), opening, limits, std::move(trace));
     if (opening == IMAPConversation::Opening::expectsGreeting)
         pieces->timeout.start();
     std::shared_ptr<IMAPClientConnection> connection(new IMAPClientConnection(pieces));

@@ -12,6 +12,7 @@
 // CancellationError, and cancelling a caller whose command runs closes the connection.
 
 #include "TolmoIMAP/Command.h"
+#include "TolmoIMAP/Connection/CommandTrace.h"
 #include "TolmoIMAP/Connection/IMAPConversation.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoIMAP/Response.h"
@@ -39,11 +40,11 @@ public:
     using IdleBody = std::function<boost::asio::awaitable<void>(AsyncStream<Response>&)>;
 
     // Starts the runner at once. With expectsGreeting the time-out runs from now, so the greeting must
-    // come within the bound.
+    // come within the bound. `trace`, when given, sees each command as it is written.
     static std::shared_ptr<IMAPClientConnection> start(std::shared_ptr<NetworkChannel> channel,
                                                        std::shared_ptr<Clock> clock,
                                                        IMAPConversation::Opening opening,
-                                                       ParserLimits limits = {});
+                                                       ParserLimits limits = {}, CommandTrace trace = {});
     ~IMAPClientConnection();
 
     IMAPClientConnection(const IMAPClientConnection&) = delete;

@@ -60,8 +60,9 @@ std::exception_ptr asConnectionFailure(std::exception_ptr error) {
 
 } // namespace
 
-IMAPPipeline::IMAPPipeline(ChannelOpener opener, TLSClient tls, std::shared_ptr<Clock> clock)
-    : opener_(std::move(opener)), tls_(std::move(tls)), clock_(std::move(clock)) {}
+IMAPPipeline::IMAPPipeline(ChannelOpener opener, TLSClient tls, std::shared_ptr<Clock> clock,
+                           CommandTrace trace)
+    : opener_(std::move(opener)), tls_(std::move(tls)), clock_(std::move(clock)), trace_(std::move(trace)) {}
 
 asio::awaitable<IMAPPipeline::Opened> IMAPPipeline::open(std::string host, std::uint16_t port,
                                                          TransportSecurity security) const {
@@ -95,7 +96,8 @@ asio::awaitable<IMAPPipeline::Opened> IMAPPipeline::open(std::string host, std::
     auto connection = IMAPClientConnection::start(channel, clock_,
                                                   security == TransportSecurity::tls
                                                       ? IMAPConversation::Opening::expectsGreeting
-                                                      : IMAPConversation::Opening::afterStartTLS);
+                                                      : IMAPConversation::Opening::afterStartTLS,
+                                                  {}, trace_);
     try {
         auto capabilities = co_await secure(*connection, security);
         co_return Opened{connection, std::move(capabilities)};

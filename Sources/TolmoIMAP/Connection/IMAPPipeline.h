@@ -6,6 +6,7 @@
 // seconds without progress), the greeting and the CAPABILITY answer (the connection's own time-out). A
 // failed open leaves nothing behind.
 
+#include "TolmoIMAP/Connection/CommandTrace.h"
 #include "TolmoIMAP/Connection/IMAPClientConnection.h"
 #include "TolmoPlatform/Clock.h"
 #include "TolmoShared/MailValues.h"
@@ -27,7 +28,8 @@ public:
         std::set<std::string> capabilities;               // announced under TLS, upper-cased
     };
 
-    IMAPPipeline(ChannelOpener opener, TLSClient tls, std::shared_ptr<Clock> clock);
+    // `trace`, when given, sees every command of every connection opened (see CommandTrace).
+    IMAPPipeline(ChannelOpener opener, TLSClient tls, std::shared_ptr<Clock> clock, CommandTrace trace = {});
 
     // `host` is also the name the server's certificate must match. Fails with
     // IMAPConnectionFailure::unreachable when no channel opens, timedOut or broken as the connection ended,
@@ -44,6 +46,7 @@ private:
     ChannelOpener opener_;
     TLSClient tls_;
     std::shared_ptr<Clock> clock_;
+    CommandTrace trace_;
 };
 
 } // namespace tolmo::imap

@@ -27,15 +27,18 @@ public:
     explicit IMAPSession(HeldIMAPConnection& held) : held_(held) {}
 
     boost::asio::awaitable<std::vector<ListedFolder>> listFolders() override;
-    boost::asio::awaitable<std::map<std::string, FolderStatus>> statuses(std::vector<std::string> paths) override;
+    boost::asio::awaitable<std::map<std::string, FolderStatus>>
+    statuses(std::vector<std::string> paths) override;
     boost::asio::awaitable<FolderStatus> examine(std::string path) override;
     boost::asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
     boost::asio::awaitable<std::vector<FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;
-    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override;
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>>
+    fetchFlagsChangedSince(std::int64_t modSeq) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                               std::int64_t last) override;
-    boost::asio::awaitable<std::vector<FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::vector<FetchedIdentity>>
+    fetchIdentities(std::vector<std::int64_t> uids) override;
     boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid) override;
 
     // Runs the command; `handler` sees each response but the tagged status, which is returned when OK. A
@@ -58,6 +61,8 @@ public:
 private:
     // One STATUS; none when refused or answered without a readable status.
     boost::asio::awaitable<std::optional<FolderStatus>> status(const std::string& path);
+    // Leaves the selected folder; false, the folder still selected, when the server refused.
+    boost::asio::awaitable<bool> unselect(std::string selected);
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> flags(std::optional<Command> command);
 
     HeldIMAPConnection& held_;

@@ -54,8 +54,15 @@ asio::awaitable<std::vector<ListedFolder>> IMAPSession::listFolders() {
 
 asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::vector<std::string> paths) {
     std::set<std::string> asked(paths.begin(), paths.end());
-    if (auto selected = held_.selected())
-        asked.erase(*selected);
+    // A server need not answer for the selected folder, so that one is left first where the server can
+    // leave it without harm; else it goes unanswered.
+    if (auto selected = held_.selected(); selected && asked.contains(*selected)) {
+        bool left = false;
+        if (held_.offers("UNSELECT"))
+            left = co_await unselect(*selected);
+        if (!left)
+            asked.erase(*selected);
+    }
     std::map<std::string, FolderStatus> answered;
     if (asked.empty())
         co_return answered;
@@ -71,6 +78,17 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
         if (auto status = co_await this->status(path))
             answered.emplace(path, *status);
     co_return answered;
+}
+
+asio::awaitable<bool> IMAPSession::unselect(std::string selected) {
+    held_.setSelected(std::nullopt);
+    Command unselect = UnselectCommand{};
+    auto tagged = co_await held_.connection().run(std::move(unselect), {});
+    if (tagged.status != Status::ok) {
+        held_.setSelected(std::move(selected));
+        co_return false;
+    }
+    co_return true;
 }
 
 asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::string& path) {

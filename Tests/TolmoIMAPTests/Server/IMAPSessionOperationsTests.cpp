@@ -72,6 +72,36 @@ TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelec
                   {"INBOX", {3, 5, 1, 9, 77}}, {"Work", {8, 0, std::nullopt, std::nullopt, std::nullopt}}}));
 }
 
+TEST(IMAPSessionOperations, theSelectedFolderIsLeftFirstWhereTheServerOffersUnselect) {
+    const Capabilities unselecting{"IMAP4REV1", "LIST-STATUS", "UNSELECT"};
+    const std::string list = "C: A3 LIST \"\" * RETURN (STATUS (MESSAGES UNSEEN UIDNEXT UIDVALIDITY))";
+    struct Case {
+        std::string unselectAnswer;
+        std::set<std::string> answered;
+    };
+    const Case cases[] = {{"S: A2 OK unselected", {"INBOX", "Archive"}}, {"S: A2 BAD not now", {"INBOX"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unselectAnswer);
+        std::set<std::string> answered;
+        auto run =
+            playHeld({"C: A1 EXAMINE Archive", "S: * OK [UIDVALIDITY 4] ok", "S: A1 OK [READ-ONLY] examined",
+                      "C: A2 UNSELECT", c.unselectAnswer, list,
+                      "S: * STATUS INBOX (MESSAGES 5 UIDNEXT 9 UIDVALIDITY 3)",
+                      "S: * STATUS Archive (MESSAGES 1 UIDNEXT 2 UIDVALIDITY 4)", "S: A3 OK listed"},
+                     unselecting, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                         IMAPSession session(*held);
+                         co_await session.examine("Archive");
+                         auto statuses = co_await session.statuses(pathList("INBOX", "Archive"));
+                         for (const auto& [path, status] : statuses)
+                             answered.insert(path);
+                         EXPECT_EQ(held->selected().has_value(), c.answered.size() == 1)
+                             << "kept when refused";
+                     });
+        ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+        EXPECT_EQ(answered, c.answered);
+    }
+}
+
 TEST(IMAPSessionOperations, withoutListStatusEachFolderIsAskedInOrderAndARefusalLeavesOnlyItOut) {
     std::map<std::string, FolderStatus> statuses;
     auto run =
