@@ -1,10 +1,6 @@
-// The sync engine over a real store and a real Dovecot laid out like Gmail, signed in with a password over
-// TLS. Every test of this process shares the one server, so what a test expects of a folder it reads from
-// the server itself rather than from what the test put there.
+// The sync engine over a real store and a real Dovecot laid out like Gmail.
 
-#include "EngineFixture.h"
-#include "TolmoIMAPTests/Server/GmailLikeDovecot.h"
-#include "TolmoMail/Engine/MailSyncEngine.h"
+#include "DovecotEngineFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,47 +13,7 @@ namespace {
 using imap::MailServerSession;
 using imap::MailServerWriter;
 
-struct DovecotSyncTest : EngineFixture {
-    void SetUp() override {
-        if (imap::test::gmailLikeDovecotPort() == 0)
-            GTEST_SKIP() << "scripts/dovecot-test-server did not start";
-        dovecot = imap::test::gmailLikeMailServer();
-        otherConnection = imap::test::gmailLikeMailServer();
-    }
-    void TearDown() override {
-        for (auto* each : {&dovecot, &otherConnection})
-            if (*each)
-                run((*each)->close());
-    }
-
-    std::int64_t accountID = addAccount();
-    std::shared_ptr<imap::IMAPMailServer> dovecot, otherConnection;
-    std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), store, [this](const AccountRecord&) { return dovecot; }, depth,
-        [this] { return now; });
-    const std::chrono::system_clock::time_point recently = now - 48h;
-
-    // The pool keeps its connections reading on the loop between leases, so the loop never runs dry: each
-    // operation runs it until that operation ends.
-    template <typename T> T run(boost::asio::awaitable<T> operation) {
-        return runBlocking(context, [&operation] { return std::move(operation); });
-    }
-    void sync() {
-        auto stored = run(store.account(accountID));
-        run(engine->sync(std::move(*stored)));
-    }
-
-    // Delivered by another connection, as another client of the account would; its UID in `path`.
-    std::int64_t deliver(const std::string& path, const std::string& subject) {
-        const auto bytes = rawMessage(subject, "<" + subject + "@x.org>");
-        auto uid = run(otherConnection->withWriterValue<std::optional<std::int64_t>>(
-            path, [&](MailServerWriter& writer) -> boost::asio::awaitable<std::optional<std::int64_t>> {
-                const MessageFlags unflagged;
-                co_return co_await writer.append(bytes, path, unflagged, recently);
-            }));
-        return uid.value();
-    }
-
+struct DovecotSyncTest : DovecotEngineFixture {
     // Every selectable folder the server lists, with the UIDs it holds.
     std::map<std::string, std::set<std::int64_t>> serverContents() {
         using Contents = std::map<std::string, std::set<std::int64_t>>;
@@ -76,18 +32,6 @@ struct DovecotSyncTest : EngineFixture {
             }));
     }
 
-    std::map<std::string, FolderRecord> storedFolders() {
-        std::map<std::string, FolderRecord> folders;
-        for (auto& folder : run(store.folders(accountID)))
-            folders.emplace(folder.path, folder);
-        return folders;
-    }
-    std::set<std::int64_t> storedUIDs(const FolderRecord& folder) {
-        std::set<std::int64_t> uids;
-        for (const auto& [uid, flags] : run(store.storedFlags(*folder.id)))
-            uids.insert(uid);
-        return uids;
-    }
     std::string engineSummary() const {
         auto lines = logged("MailSyncEngine");
         auto found = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
