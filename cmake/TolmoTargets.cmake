@@ -21,10 +21,12 @@ function(tolmo_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tolmo_test_suite(NAME [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder.
+# tolmo_test_suite(NAME [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder,
+# Harness/ left out (helper programs the tests start, each with its own main).
 function(tolmo_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/Harness/")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} TolmoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
