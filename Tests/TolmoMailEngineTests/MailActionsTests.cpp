@@ -107,6 +107,42 @@ TEST_F(MailActionsTest, AnUndoBringsTheMessageBackToItsFolderOnTheServerAndInThe
     EXPECT_FALSE(placementAt(mineIn("INBOX"), 3)->isLeaving);
 }
 
+TEST_F(MailActionsTest, AnUndoTheServerWillNotCarryOutLeavesTheMessageWhereTheServerHoldsIt) {
+    struct Case {
+        std::string name;
+        std::int64_t uid;
+        std::function<void(std::int64_t)> arrange;
+        ActionError expected;
+        std::vector<std::string> inWork;
+    };
+    const std::vector<Case> cases{
+        {"a refused move",
+         1,
+         [this](std::int64_t) {
+             server->inject(Operation::move, std::make_exception_ptr(IMAPSessionError::commandFailed("NO")));
+         },
+         ActionError::refused("Undo move"),
+         {"hello"}},
+        {"a copy that vanished",
+         2,
+         [this](std::int64_t uid) { server->expunge("Work", uid); },
+         ActionError::gone(),
+         {"hello"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto move = wait(actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(mineIn("Work")), me));
+        each.arrange(*move.destinationUID);
+        EXPECT_EQ(failure(actions->undo(move, me)), each.expected);
+        EXPECT_EQ(subjectsOnServer(*server, "Work"), each.inWork);
+        EXPECT_EQ(subjectsInStore(mineIn("Work")), each.inWork);
+        for (const auto& placement : placements(mineIn("Work")))
+            EXPECT_FALSE(placement.isLeaving);
+    }
+    EXPECT_EQ(server->uids("INBOX").size(), 0u);
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), std::vector<std::string>{});
+}
+
 TEST_F(MailActionsTest, AMoveToAnotherAccountCopiesTheMessageThereAndCannotBeUndone) {
     auto move = wait(actions->move(entry(mineIn("INBOX"), 1), folderRecord(theirsIn("INBOX")), me));
 
@@ -272,6 +308,46 @@ TEST_F(MailActionsTest, AWriteThatHangsBeforeTheServerDidItIsPutBackAndLaterWrit
     wait(flag);
     EXPECT_TRUE(server->message("INBOX", 2).flags.isFlagged);
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1, 2}));
+}
+
+// Past the bound a move to another account is put back wherever its steps stopped; the servers may hold
+// what the user was told might have happened, and the next sync shows every message where they hold it.
+TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyncLosesNothing) {
+    addServerMessage("INBOX", "third", recently);
+    sync(myAccount);
+    struct Case {
+        std::string name;
+        std::int64_t uid;
+        std::shared_ptr<ScriptedMailServer> hanging;
+        Operation write;
+        When when;
+    };
+    const std::vector<Case> cases{
+        {"the copy, before the server made it", 1, theirs, Operation::append, When::beforeDoing},
+        {"the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing},
+        {"letting the original go, after its server did", 3, mine, Operation::move, When::afterDoing},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.hanging->hang(each.write, each.when);
+        auto move = actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(theirsIn("INBOX")), me);
+        runUntil([&each] { return each.hanging->isHanging(); });
+        clock.advance(MailActions::writeBound);
+        EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+        EXPECT_FALSE(placementAt(mineIn("INBOX"), each.uid)->isLeaving);
+    }
+    EXPECT_EQ(subjectsOnServer(*server, "INBOX"), (std::vector<std::string>{"hello", "again"}));
+    EXPECT_EQ(subjectsOnServer(*server, "Trash"), std::vector<std::string>{"third"});
+    EXPECT_EQ(subjectsOnServer(*otherServer, "INBOX"), (std::vector<std::string>{"again", "third"}));
+
+    sync(myAccount);
+    sync(theirAccount);
+    for (const auto& [holder, accountID, path] : {std::tuple{server, myAccount, "INBOX"},
+                                                  {server, myAccount, "Trash"},
+                                                  {otherServer, theirAccount, "INBOX"}}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(subjectsInStore(folderID(accountID, path)), subjectsOnServer(*holder, path));
+    }
 }
 
 // A leaving mark committed by an answer the bound cut short would hide the message until the next start,
