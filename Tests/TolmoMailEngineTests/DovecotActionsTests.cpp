@@ -37,13 +37,16 @@ struct DovecotActionsTest : DovecotEngineFixture {
     std::shared_ptr<MailActions> actions = std::make_shared<MailActions>(
         context.get_executor(), store, lookup, storedOrFetchedBytes(store, engine), clock);
 
-    static std::string messageID(const std::string& name) { return "<" + name + "@x.org>"; }
+    // Names of this run's own messages on a server that repeated runs share.
+    inline static int runs = 0;
+    const std::string suffix = "-" + std::to_string(++runs);
+    std::string messageID(const std::string& name) const { return "<" + name + suffix + "@x.org>"; }
 
     // Delivered by doveadm, with `flags` (IMAP flag words) set; its UID in `path`.
     std::int64_t save(const std::string& user, const std::string& path, const std::string& name,
                       const std::string& flags = "") {
         const auto file = directory.path() / (name + ".eml");
-        const auto bytes = rawMessage(name, messageID(name));
+        const auto bytes = rawMessage(name + suffix, messageID(name));
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const auto& dovecotServer = DovecotTestServer::gmailLike();
@@ -152,7 +155,11 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
                  actions->setFlag(MessageFlag::flagged, false, entry("INBOX", unread), myAccount());
              return actions->setFlag(MessageFlag::seen, false, entry("INBOX", unread), myAccount());
          },
-         [&] { EXPECT_EQ(flagsInStore("gesture-unread"), MessageFlags{}); },
+         [&] {
+             // The second answer needs no write of its own to have gone through.
+             runUntil([&] { return flagsInStore("gesture-unread") == MessageFlags{}; });
+             EXPECT_EQ(flagsOnServer("gesture-unread"), (MessageFlags{.isSeen = true, .isFlagged = true}));
+         },
          [&] { EXPECT_EQ(flagsOnServer("gesture-unread"), MessageFlags{}); }},
         {"Move", Operation::move, [&] { return moving(moved, myFolder("Projects")); },
          leaving("gesture-move"), arrived("gesture-move", "Projects")},
@@ -272,7 +279,7 @@ TEST_F(DovecotActionsTest, AWriteTheServerDidButNeverAnsweredIsPutBackAndTheNext
               serverCopy(me, "Projects", messageID("unanswered-move")).value().uid);
     const auto held = messages();
     EXPECT_EQ(std::count_if(held.begin(), held.end(),
-                            [](const MessageRecord& each) {
+                            [&](const MessageRecord& each) {
                                 return each.messageIDHeader == messageID("unanswered-move");
                             }),
               1);
