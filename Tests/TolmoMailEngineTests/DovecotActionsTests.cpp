@@ -153,6 +153,8 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
          [&] {
              const Task<void> unflag =
                  actions->setFlag(MessageFlag::flagged, false, entry("INBOX", unread), myAccount());
+             // As a list shows it: the entry of the second gesture is read after the first answer.
+             runUntil([&] { return !flagsInStore("gesture-unread").isFlagged; });
              return actions->setFlag(MessageFlag::seen, false, entry("INBOX", unread), myAccount());
          },
          [&] {

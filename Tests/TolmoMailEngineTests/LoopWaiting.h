@@ -23,7 +23,8 @@ inline void PrintTo(const ActionError& error, std::ostream* out) {
 namespace tolmo::testing {
 
 inline void runUntil(boost::asio::io_context& context, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: a loaded machine slows a real server down by far more than the steps take.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the awaited step never came";
         context.restart();
