@@ -52,13 +52,21 @@ struct DovecotActionsTest : DovecotEngineFixture {
         const auto& dovecotServer = DovecotTestServer::gmailLike();
         EXPECT_TRUE(dovecotServer.doveadm("save -u " + user + " -m " + shellQuoted(path) + " < " +
                                           shellQuoted(file.string())));
-        const auto saved = serverCopy(user, path, messageID(name));
-        EXPECT_TRUE(saved) << name;
-        if (!flags.empty())
+        const std::int64_t uid = serverCopy(user, path, messageID(name)).value().uid;
+        if (!flags.empty()) {
             EXPECT_TRUE(dovecotServer.doveadm("flags add -u " + user + " " + shellQuoted(flags) +
                                               " mailbox " + shellQuoted(path) + " uid " +
-                                              std::to_string(saved->uid)));
-        return saved->uid;
+                                              std::to_string(uid)));
+        }
+        return uid;
+    }
+
+    // The whole message at `uid` as doveadm prints it.
+    static std::string serverText(const std::string& user, const std::string& path, std::int64_t uid) {
+        auto text = DovecotTestServer::gmailLike().doveadm("fetch -u " + user + " text mailbox " +
+                                                           shellQuoted(path) + " uid " + std::to_string(uid));
+        EXPECT_TRUE(text && !text->empty()) << path << " " << uid;
+        return text.value_or("");
     }
 
     FolderRecord folderOf(std::int64_t account, const std::string& path) {
@@ -241,6 +249,8 @@ TEST_F(DovecotActionsTest, AMoveToTheOtherUserAppendsThereAndSendsTheOriginalToI
     EXPECT_FALSE(serverCopy(me, "[Gmail]/All Mail", messageID("across")));
     const auto original = serverCopy(me, "Trash", messageID("across"));
     ASSERT_TRUE(original);
+    // Whole, though the store held only its header block: the transfer read the bytes from the server.
+    EXPECT_EQ(serverText(them, "INBOX", copy->uid), serverText(me, "Trash", original->uid));
     EXPECT_FALSE(storedCopy(myFolder("INBOX"), messageID("across")));
     EXPECT_EQ(storedCopy(myFolder("Trash"), messageID("across")).value().uid, original->uid);
     EXPECT_EQ(failure(context, actions->undo(move, myAccount())), ActionError::cannotUndo());
