@@ -7,7 +7,6 @@
 #include "StoredOrFetchedBytes.h"
 #include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoPlatform/ManualClock.h"
-#include "TolmoTestSupport/FileContents.h"
 
 #include <fstream>
 

@@ -118,10 +118,18 @@ TEST_F(DovecotMoveQueueCrashTest,
             if (!held->message.subject.starts_with(prefix))
                 continue;
             inStore.insert(held->message.messageIDHeader.value_or(""));
-            EXPECT_TRUE(
-                std::filesystem::exists(tree.fileURL({{"me@x.org", *folder.directory}, placement.uid}, true)))
-                << placement.uid;
         }
+    }
+    // In the tree, a file for every stored copy and none for a copy that is gone.
+    for (const auto& [path, folder] : folders) {
+        if (!folder.isSelectable)
+            continue;
+        const auto listing = tree.listing({"me@x.org", *folder.directory});
+        ASSERT_TRUE(listing) << path;
+        std::set<std::int64_t> files;
+        for (const auto& file : listing->files)
+            files.insert(file.uid);
+        EXPECT_EQ(files, storedUIDs(folder)) << path;
     }
     EXPECT_EQ(onServer, sent) << "every message once on the server";
     EXPECT_EQ(inStore, sent) << "every message once in the store";
