@@ -2,8 +2,8 @@
 // and, once its write is through, on the server as doveadm reads it. Each test delivers its own messages.
 
 #include "DovecotEngineFixture.h"
+#include "HeldGestures.h"
 #include "LoopWaiting.h"
-#include "ScriptedMailServer.h"
 #include "StoredOrFetchedBytes.h"
 #include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoPlatform/ManualClock.h"
@@ -91,8 +91,7 @@ struct DovecotActionsTest : DovecotEngineFixture {
     void runUntil(const std::function<bool()>& done) { testing::runUntil(context, done); }
     Task<void> moving(std::int64_t uid, const FolderRecord& to) {
         Task<MailActions::Move> move = actions->move(entry("INBOX", uid), to, myAccount());
-        return Task<void>::start(context.get_executor(),
-                                 [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+        return ending(context.get_executor(), move);
     }
 };
 
@@ -109,13 +108,6 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
     ASSERT_EQ(trash.path, "Trash");
     ASSERT_TRUE(storedCopy(myFolder("[Gmail]/All Mail"), messageID("gesture-delete")));
 
-    struct Case {
-        std::string name;
-        Operation write;
-        std::function<Task<void>()> start;
-        std::function<void()> shownAtOnce;
-        std::function<void()> doneOnServer;
-    };
     auto flagsInStore = [&](const std::string& name) { return storedCopy(inbox, messageID(name))->flags(); };
     auto flagsOnServer = [&](const std::string& name) {
         return serverCopy(me, "INBOX", messageID(name)).value().flags;
@@ -138,7 +130,7 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
             EXPECT_FALSE(stored->isLeaving);
         };
     };
-    const std::vector<Case> cases{
+    const std::vector<HeldGesture> gestures{
         {"Flag", Operation::setFlag,
          [&] { return actions->setFlag(MessageFlag::flagged, true, entry("INBOX", flagged), myAccount()); },
          [&] {
@@ -180,16 +172,7 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
              EXPECT_FALSE(storedCopy(myFolder("[Gmail]/All Mail"), messageID("gesture-delete")));
          }},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        mine->hang(each.write, When::beforeDoing);
-        Task<void> task = each.start();
-        runUntil([this] { return mine->isHanging(); });
-        each.shownAtOnce();
-        mine->release();
-        wait(task);
-        each.doneOnServer();
-    }
+    runHeldGestures(context, *mine, gestures);
 
     sync();
     expectStoreMatchesServer(accountID, me);

@@ -1,4 +1,5 @@
 #include "ActionsFixture.h"
+#include "HeldGestures.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 
 #include <boost/asio/detached.hpp>
@@ -17,14 +18,6 @@ struct MailActionsTest : ActionsFixture {
     FolderRecord destination(MailActions::Destination kind) {
         return *MailActions::destination(kind, run(store.folders(myAccount)));
     }
-    // Starts the gesture with the server's write held back, checks what the store shows meanwhile, then
-    // lets the write through and waits for the gesture.
-    template <class T> T throughHeldWrite(Operation write, std::function<Task<T>()> start) {
-        mine->hang(write, When::beforeDoing);
-        Task<T> task = start();
-        runUntil([this] { return mine->isHanging(); });
-        return wait(std::move(task));
-    }
 };
 
 TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWriteIsThrough) {
@@ -32,18 +25,10 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
     addServerMessage("INBOX", "fourth", recently);
     sync(myAccount);
     const std::int64_t inbox = mineIn("INBOX");
-    struct Case {
-        std::string name;
-        Operation write;
-        std::function<Task<void>()> start;
-        std::function<void()> shownAtOnce;
-        std::function<void()> doneOnServer;
-    };
     auto moving = [this, inbox](std::int64_t uid, FolderRecord to) {
         return [this, inbox, uid, to]() -> Task<void> {
             Task<MailActions::Move> move = actions->move(entry(inbox, uid), to, me);
-            return Task<void>::start(context.get_executor(),
-                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+            return ending(context.get_executor(), move);
         };
     };
     auto leaving = [this, inbox](std::int64_t uid, const std::string& path) {
@@ -58,7 +43,7 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
             EXPECT_EQ(subjectsInStore(mineIn(path)), std::vector<std::string>{subject});
         };
     };
-    const std::vector<Case> cases{
+    const std::vector<HeldGesture> gestures{
         {"Flag", Operation::setFlag,
          [&] { return actions->setFlag(MessageFlag::flagged, true, entry(inbox, 1), me); },
          [&] {
@@ -80,16 +65,7 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
         {"Archive", Operation::move, moving(4, destination(MailActions::Destination::archive)),
          leaving(4, "Archive"), arrived("Archive", "fourth")},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        mine->hang(each.write, When::beforeDoing);
-        Task<void> task = each.start();
-        runUntil([this] { return mine->isHanging(); });
-        each.shownAtOnce();
-        mine->release();
-        wait(task);
-        each.doneOnServer();
-    }
+    runHeldGestures(context, *mine, gestures);
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1}));
 }
 
@@ -178,8 +154,7 @@ TEST_F(MailActionsTest, AFailedWriteIsPutBackInTheStoreWithItsError) {
     auto moving = [this](std::int64_t uid, FolderRecord to) {
         return [this, uid, to]() -> Task<void> {
             Task<MailActions::Move> move = actions->move(entry(mineIn("INBOX"), uid), to, me);
-            return Task<void>::start(context.get_executor(),
-                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+            return ending(context.get_executor(), move);
         };
     };
     auto stillInInbox = [this](std::int64_t uid) {
