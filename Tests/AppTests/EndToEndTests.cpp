@@ -3,13 +3,14 @@
 // the token Dovecot accepts: the first sync, the backfill of whole messages, a delivery seen over IDLE, and
 // a quit that logs every connection out.
 
-#include "AppProcess.h"
+#include "AppLogs.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 #include "TolmoGoogle/GoogleClient.h"
 #include "TolmoShared/DataFolder.h"
 #include "TolmoStore/Database/Connection.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/ChildProcess.h"
 #include "TolmoTestSupport/DovecotTestServer.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
@@ -171,9 +172,9 @@ TEST_F(EndToEndTest, SyncsBackfillsFollowsIdleAndLogsEveryConnectionOutOnQuit) {
     const fs::path dataFolder = prepareDataFolder(home.path(), dovecot.tls, google);
     const StoreReader store{dataFolder / MailDatabase::fileName};
 
-    AppProcess app(TOLMO_LOOPBACK_APP_PATH,
-                   {TestCertificates::shared().authority.string(), address, refreshToken},
-                   home.path() / "errors.txt");
+    ChildProcess app(TOLMO_LOOPBACK_APP_PATH,
+                     {TestCertificates::shared().authority.string(), address, refreshToken},
+                     home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
 
     // The first sync stores every header block.

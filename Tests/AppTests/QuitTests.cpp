@@ -1,7 +1,8 @@
-#include "AppProcess.h"
+#include "AppLogs.h"
 #include "TolmoShared/DataFolder.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/ChildProcess.h"
 #include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
@@ -22,15 +23,15 @@ using namespace std::chrono_literals;
 namespace tolmo {
 namespace {
 
-using testing::AppProcess;
+using testing::ChildProcess;
 using testing::eventually;
 using testing::loggedText;
 using testing::waitForLogged;
 
 // `tolmo` itself, in the test's temporary home.
-class Application : public AppProcess {
+class Application : public ChildProcess {
 public:
-    explicit Application(const fs::path& errors) : AppProcess(TOLMO_APP_PATH, {}, errors) {}
+    explicit Application(const fs::path& errors) : ChildProcess(TOLMO_APP_PATH, {}, errors) {}
 };
 
 bool waitFor(const fs::path& path, std::chrono::milliseconds limit) {

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "EngineFixture.h"
+#include "LoopWaiting.h"
 #include "ScriptedMailServer.h"
+#include "StoredOrFetchedBytes.h"
 #include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/ManualClock.h"
 
 #include <functional>
-
-namespace tolmo {
-inline void PrintTo(const ActionError& error, std::ostream* out) {
-    *out << error.userMessage();
-}
-} // namespace tolmo
 
 namespace tolmo::testing {
 
@@ -36,15 +32,7 @@ struct ActionsFixture : EngineFixture {
     };
     std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
         context.get_executor(), store, lookup, depth, [this] { return now; });
-    // As the mail library reads a message: what the store holds whole, else the server's bytes, stored.
-    TransferWriter::RawReader raw =
-        [this](MessageEntry entry) -> boost::asio::awaitable<std::optional<imap::Bytes>> {
-        if (auto held = co_await store.rawMessage(*entry.message.id))
-            co_return held;
-        auto folder = co_await store.folder(entry.placement.folderID);
-        auto owner = co_await store.account(folder->accountID);
-        co_return co_await engine->fetchBody(entry, *folder, *owner);
-    };
+    TransferWriter::RawReader raw = storedOrFetchedBytes(store, engine);
     ManualClock clock;
     std::shared_ptr<MailActions> actions = std::make_shared<MailActions>(
         context.get_executor(), store, lookup, [this](MessageEntry entry) { return raw(std::move(entry)); },
@@ -104,30 +92,13 @@ struct ActionsFixture : EngineFixture {
         return subjects;
     }
 
-    // Runs the loop until `done`, for work that waits on the manual clock or on a hang.
-    void runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the awaited step never came";
-            context.restart();
-            context.run_one_for(std::chrono::milliseconds(5));
-        }
-    }
-    // Runs the loop until `operation` ends, whatever else still waits there (a hung write, a sleeper).
+    void runUntil(const std::function<bool()>& done) { testing::runUntil(context, done); }
     template <class T> T settle(boost::asio::awaitable<T> operation) {
-        auto result = boost::asio::co_spawn(context, std::move(operation), boost::asio::use_future);
-        runUntil([&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        return result.get();
+        return testing::settle(context, std::move(operation));
     }
     template <class T> T wait(Task<T> task) { return settle(task.value()); }
-    // The ActionError the task failed with.
     template <class T> std::optional<ActionError> failure(Task<T> task) {
-        try {
-            settle(task.value());
-        } catch (const ActionError& error) {
-            return error;
-        }
-        return std::nullopt;
+        return testing::failure(context, std::move(task));
     }
 };
 

@@ -4,7 +4,9 @@
 // signs in: XOAUTH2 over TLS, each sign-in with an access token that Google access refreshes at a fake of
 // Google's token endpoint on loopback. Every command the engine's connections send is recorded. Every test
 // of a process shares the one server, so what a test expects of a shared folder it reads from the server
-// itself; a test that changes folders makes folders of its own.
+// itself (through doveadm, not our client, where the server's word is checked); a test that changes
+// folders makes folders of its own. Stand-ins replace an account's server where a test needs one: a
+// scripted wrapper that holds writes back, another user's server.
 
 #include "EngineFixture.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
@@ -22,8 +24,24 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 namespace tolmo::testing {
+
+// One message as doveadm reports it in one folder.
+struct ServerCopy {
+    std::int64_t uid = 0;
+    MessageFlags flags;
+    std::string messageID;
+};
+
+// A word the shell reads back unchanged.
+inline std::string shellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char each : word)
+        quoted += each == '\'' ? std::string("'\\''") : std::string(1, each);
+    return quoted + "'";
+}
 
 struct DovecotEngineFixture : EngineFixture {
     static constexpr const char* accessToken = "tolmo-test-token";
@@ -37,7 +55,9 @@ struct DovecotEngineFixture : EngineFixture {
         otherConnection = imap::test::gmailLikeMailServer();
     }
     void TearDown() override {
-        run(servers->closeAll());
+        for (auto& [id, each] : servers)
+            run(each->close());
+        run(signedIn->closeAll());
         if (otherConnection)
             run(otherConnection->close());
     }
@@ -54,33 +74,38 @@ struct DovecotEngineFixture : EngineFixture {
     std::filesystem::path clientFile = installedClient();
     std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
     TokenStore tokens = savedRefreshToken();
-    std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
+    std::shared_ptr<SystemClock> systemClock = std::make_shared<SystemClock>();
     GoogleAccess google{context.get_executor(),
                         clientFile,
                         tokens,
                         std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{
                             .allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}}),
                         [] { return std::chrono::system_clock::now(); },
-                        clock,
+                        systemClock,
                         {.allowLoopbackHTTP = true}};
 
-    std::shared_ptr<MailServers> servers = MailServers::oauth(
+    std::shared_ptr<MailServers> signedIn = MailServers::oauth(
         [this](std::string who) { return google.accessToken(std::move(who)); },
         [this](const AccountRecord& account, MailServers::Credential credential) {
             imap::IMAPConnector connector{
                 account.imapHost, std::uint16_t(account.imapPort), account.imapSecurity,
                 std::move(credential),
                 imap::IMAPPipeline(ChannelOpener::network(),
-                                   TLSClient::trusting(TestCertificates::shared().authority), clock,
+                                   TLSClient::trusting(TestCertificates::shared().authority), systemClock,
                                    [this](std::string_view command) { record(command); })};
             connector.tokenHosts = {"127.0.0.1"};
-            return std::make_shared<imap::IMAPMailServer>(std::move(connector), clock);
+            return std::make_shared<imap::IMAPMailServer>(std::move(connector), systemClock);
         });
     std::int64_t accountID = addDovecotAccount();
+    std::map<std::int64_t, std::shared_ptr<imap::MailServer>> servers; // stand-ins by account id
+    MailSyncEngine::ServerLookup lookup =
+        [this](const AccountRecord& account) -> std::shared_ptr<imap::MailServer> {
+        if (auto standIn = servers.find(account.id.value_or(0)); standIn != servers.end())
+            return standIn->second;
+        return signedIn->server(account);
+    };
     std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), store,
-        [this](const AccountRecord& account) { return servers->server(account); }, depth,
-        [this] { return now; });
+        context.get_executor(), store, lookup, depth, [this] { return now; });
     // Another client of the account, signed in with the password.
     std::shared_ptr<imap::IMAPMailServer> otherConnection;
     const std::chrono::system_clock::time_point recently = now - 48h;
@@ -91,7 +116,8 @@ struct DovecotEngineFixture : EngineFixture {
         return runBlocking(context, [&operation] { return std::move(operation); });
     }
     AccountRecord storedAccount() { return *run(store.account(accountID)); }
-    void sync() { run(engine->sync(storedAccount())); }
+    void sync(std::int64_t account) { run(engine->sync(*run(store.account(account)))); }
+    void sync() { sync(accountID); }
 
     // The commands the engine's connections sent since the last call, in order.
     std::vector<std::string> takeCommands() {
@@ -140,12 +166,13 @@ struct DovecotEngineFixture : EngineFixture {
             }));
     }
 
-    std::map<std::string, FolderRecord> storedFolders() {
+    std::map<std::string, FolderRecord> storedFolders(std::int64_t account) {
         std::map<std::string, FolderRecord> folders;
-        for (auto& folder : run(store.folders(accountID)))
+        for (auto& folder : run(store.folders(account)))
             folders.emplace(folder.path, folder);
         return folders;
     }
+    std::map<std::string, FolderRecord> storedFolders() { return storedFolders(accountID); }
     std::set<std::int64_t> storedUIDs(const FolderRecord& folder) {
         std::set<std::int64_t> uids;
         for (const auto& [uid, flags] : run(store.storedFlags(*folder.id)))
@@ -163,7 +190,90 @@ struct DovecotEngineFixture : EngineFixture {
         return found == lines.rend() ? "" : *found;
     }
 
+    // The store against the server after a pass: the same folders, and in each selectable one the same
+    // UIDs with the same flags.
+    void expectStoreMatchesServer(std::int64_t account, const std::string& user) {
+        std::set<std::string> paths;
+        for (const auto& [path, folder] : storedFolders(account)) {
+            paths.insert(path);
+            if (!folder.isSelectable)
+                continue;
+            MailStore::FlagChanges onServer;
+            for (const auto& copy : serverCopies(user, path))
+                onServer[copy.uid] = copy.flags;
+            EXPECT_EQ(run(store.storedFlags(*folder.id)), onServer) << path;
+        }
+        EXPECT_EQ(paths, serverFolders(user));
+    }
+
+    // What `user`'s folder (its path as IMAP names it) holds on the server, by doveadm; fails the test when
+    // doveadm does or the server has no such folder.
+    static std::vector<ServerCopy> serverCopies(const std::string& user, const std::string& path) {
+        const auto listed = serverFolderNames(user);
+        const auto named = listed.find(path);
+        EXPECT_NE(named, listed.end()) << "no folder " << path;
+        if (named == listed.end())
+            return {};
+        // doveadm names folders in UTF-8, and answers an unknown one with nothing rather than a failure.
+        auto table = DovecotTestServer::gmailLike().doveadm("-f tab fetch -u " + shellQuoted(user) +
+                                                            " 'uid flags hdr.message-id' mailbox " +
+                                                            shellQuoted(named->second) + " all");
+        EXPECT_TRUE(table) << "doveadm fetch of " << path;
+        std::vector<ServerCopy> copies;
+        for (const auto& line : rows(table.value_or(""))) {
+            std::istringstream columns(line);
+            std::string uid, flags, messageID;
+            std::getline(columns, uid, '\t');
+            std::getline(columns, flags, '\t');
+            std::getline(columns, messageID);
+            copies.push_back(
+                {std::stoll(uid),
+                 {flags.find("\\Seen") != std::string::npos, flags.find("\\Flagged") != std::string::npos,
+                  flags.find("\\Answered") != std::string::npos},
+                 messageID});
+        }
+        return copies;
+    }
+    // The copy of the message with `messageID` in the folder, if the server holds one.
+    static std::optional<ServerCopy> serverCopy(const std::string& user, const std::string& path,
+                                                const std::string& messageID) {
+        for (auto& each : serverCopies(user, path))
+            if (each.messageID == messageID)
+                return each;
+        return std::nullopt;
+    }
+    // Every folder the server lists for `user`, selectable or not, by its IMAP path.
+    static std::set<std::string> serverFolders(const std::string& user) {
+        std::set<std::string> paths;
+        for (const auto& [path, name] : serverFolderNames(user))
+            paths.insert(path);
+        return paths;
+    }
+
 private:
+    // The lines of a doveadm table after its column names.
+    static std::vector<std::string> rows(const std::string& table) {
+        std::vector<std::string> lines;
+        std::istringstream input(table);
+        std::string line;
+        std::getline(input, line);
+        while (std::getline(input, line))
+            lines.push_back(line);
+        return lines;
+    }
+    // From each folder's IMAP path (modified UTF-7) to its name in UTF-8; both listings come in one order.
+    static std::map<std::string, std::string> serverFolderNames(const std::string& user) {
+        const auto& server = DovecotTestServer::gmailLike();
+        auto paths = server.doveadm("-f tab mailbox list -7 -u " + shellQuoted(user));
+        auto names = server.doveadm("-f tab mailbox list -u " + shellQuoted(user));
+        EXPECT_TRUE(paths && names) << "doveadm mailbox list";
+        const auto pathRows = rows(paths.value_or("")), nameRows = rows(names.value_or(""));
+        EXPECT_EQ(pathRows.size(), nameRows.size());
+        std::map<std::string, std::string> folders;
+        for (std::size_t index = 0; index < std::min(pathRows.size(), nameRows.size()); ++index)
+            folders.emplace(pathRows[index], nameRows[index]);
+        return folders;
+    }
     std::filesystem::path installedClient() const {
         const auto path = directory.path() / std::string(GoogleClient::fileName);
         std::ofstream(path)

@@ -36,7 +36,7 @@ TEST_F(DovecotSyncTest, EverySignInAsksTheTokenEndpointForAFreshToken) {
     EXPECT_EQ(countStarting(commands, "LOGIN"), 0u);
     EXPECT_EQ(tokenEndpoint.requestCount(), signIns);
 
-    run(servers->closeAll());
+    run(signedIn->closeAll());
     sync();
 
     commands = takeCommands();

@@ -1,4 +1,5 @@
 #include "ActionsFixture.h"
+#include "HeldGestures.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 
 #include <boost/asio/detached.hpp>
@@ -17,14 +18,6 @@ struct MailActionsTest : ActionsFixture {
     FolderRecord destination(MailActions::Destination kind) {
         return *MailActions::destination(kind, run(store.folders(myAccount)));
     }
-    // Starts the gesture with the server's write held back, checks what the store shows meanwhile, then
-    // lets the write through and waits for the gesture.
-    template <class T> T throughHeldWrite(Operation write, std::function<Task<T>()> start) {
-        mine->hang(write, When::beforeDoing);
-        Task<T> task = start();
-        runUntil([this] { return mine->isHanging(); });
-        return wait(std::move(task));
-    }
 };
 
 TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWriteIsThrough) {
@@ -32,18 +25,10 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
     addServerMessage("INBOX", "fourth", recently);
     sync(myAccount);
     const std::int64_t inbox = mineIn("INBOX");
-    struct Case {
-        std::string name;
-        Operation write;
-        std::function<Task<void>()> start;
-        std::function<void()> shownAtOnce;
-        std::function<void()> doneOnServer;
-    };
     auto moving = [this, inbox](std::int64_t uid, FolderRecord to) {
         return [this, inbox, uid, to]() -> Task<void> {
             Task<MailActions::Move> move = actions->move(entry(inbox, uid), to, me);
-            return Task<void>::start(context.get_executor(),
-                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+            return ending(context.get_executor(), move);
         };
     };
     auto leaving = [this, inbox](std::int64_t uid, const std::string& path) {
@@ -58,7 +43,7 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
             EXPECT_EQ(subjectsInStore(mineIn(path)), std::vector<std::string>{subject});
         };
     };
-    const std::vector<Case> cases{
+    const std::vector<HeldGesture> gestures{
         {"Flag", Operation::setFlag,
          [&] { return actions->setFlag(MessageFlag::flagged, true, entry(inbox, 1), me); },
          [&] {
@@ -80,16 +65,7 @@ TEST_F(MailActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceItsWr
         {"Archive", Operation::move, moving(4, destination(MailActions::Destination::archive)),
          leaving(4, "Archive"), arrived("Archive", "fourth")},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        mine->hang(each.write, When::beforeDoing);
-        Task<void> task = each.start();
-        runUntil([this] { return mine->isHanging(); });
-        each.shownAtOnce();
-        mine->release();
-        wait(task);
-        each.doneOnServer();
-    }
+    runHeldGestures(context, *mine, gestures);
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1}));
 }
 
@@ -105,6 +81,42 @@ TEST_F(MailActionsTest, AnUndoBringsTheMessageBackToItsFolderOnTheServerAndInThe
     EXPECT_EQ(subjectsInStore(mineIn("INBOX")), (std::vector<std::string>{"again", "hello"}));
     EXPECT_EQ(subjectsInStore(mineIn("Work")), std::vector<std::string>{});
     EXPECT_FALSE(placementAt(mineIn("INBOX"), 3)->isLeaving);
+}
+
+TEST_F(MailActionsTest, AnUndoTheServerWillNotCarryOutLeavesTheMessageWhereTheServerHoldsIt) {
+    struct Case {
+        std::string name;
+        std::int64_t uid;
+        std::function<void(std::int64_t)> arrange;
+        ActionError expected;
+        std::vector<std::string> inWork;
+    };
+    const std::vector<Case> cases{
+        {"a refused move",
+         1,
+         [this](std::int64_t) {
+             server->inject(Operation::move, std::make_exception_ptr(IMAPSessionError::commandFailed("NO")));
+         },
+         ActionError::refused("Undo move"),
+         {"hello"}},
+        {"a copy that vanished",
+         2,
+         [this](std::int64_t uid) { server->expunge("Work", uid); },
+         ActionError::gone(),
+         {"hello"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto move = wait(actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(mineIn("Work")), me));
+        each.arrange(*move.destinationUID);
+        EXPECT_EQ(failure(actions->undo(move, me)), each.expected);
+        EXPECT_EQ(subjectsOnServer(*server, "Work"), each.inWork);
+        EXPECT_EQ(subjectsInStore(mineIn("Work")), each.inWork);
+        for (const auto& placement : placements(mineIn("Work")))
+            EXPECT_FALSE(placement.isLeaving);
+    }
+    EXPECT_EQ(server->uids("INBOX").size(), 0u);
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), std::vector<std::string>{});
 }
 
 TEST_F(MailActionsTest, AMoveToAnotherAccountCopiesTheMessageThereAndCannotBeUndone) {
@@ -142,8 +154,7 @@ TEST_F(MailActionsTest, AFailedWriteIsPutBackInTheStoreWithItsError) {
     auto moving = [this](std::int64_t uid, FolderRecord to) {
         return [this, uid, to]() -> Task<void> {
             Task<MailActions::Move> move = actions->move(entry(mineIn("INBOX"), uid), to, me);
-            return Task<void>::start(context.get_executor(),
-                                     [move]() -> boost::asio::awaitable<void> { co_await move.value(); });
+            return ending(context.get_executor(), move);
         };
     };
     auto stillInInbox = [this](std::int64_t uid) {
@@ -272,6 +283,46 @@ TEST_F(MailActionsTest, AWriteThatHangsBeforeTheServerDidItIsPutBackAndLaterWrit
     wait(flag);
     EXPECT_TRUE(server->message("INBOX", 2).flags.isFlagged);
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1, 2}));
+}
+
+// Past the bound a move to another account is put back wherever its steps stopped; the servers may hold
+// what the user was told might have happened, and the next sync shows every message where they hold it.
+TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyncLosesNothing) {
+    addServerMessage("INBOX", "third", recently);
+    sync(myAccount);
+    struct Case {
+        std::string name;
+        std::int64_t uid;
+        std::shared_ptr<ScriptedMailServer> hanging;
+        Operation write;
+        When when;
+    };
+    const std::vector<Case> cases{
+        {"the copy, before the server made it", 1, theirs, Operation::append, When::beforeDoing},
+        {"the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing},
+        {"letting the original go, after its server did", 3, mine, Operation::move, When::afterDoing},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.hanging->hang(each.write, each.when);
+        auto move = actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(theirsIn("INBOX")), me);
+        runUntil([&each] { return each.hanging->isHanging(); });
+        clock.advance(MailActions::writeBound);
+        EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+        EXPECT_FALSE(placementAt(mineIn("INBOX"), each.uid)->isLeaving);
+    }
+    EXPECT_EQ(subjectsOnServer(*server, "INBOX"), (std::vector<std::string>{"hello", "again"}));
+    EXPECT_EQ(subjectsOnServer(*server, "Trash"), std::vector<std::string>{"third"});
+    EXPECT_EQ(subjectsOnServer(*otherServer, "INBOX"), (std::vector<std::string>{"again", "third"}));
+
+    sync(myAccount);
+    sync(theirAccount);
+    for (const auto& [holder, accountID, path] : {std::tuple{server, myAccount, "INBOX"},
+                                                  {server, myAccount, "Trash"},
+                                                  {otherServer, theirAccount, "INBOX"}}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(subjectsInStore(folderID(accountID, path)), subjectsOnServer(*holder, path));
+    }
 }
 
 // A leaving mark committed by an answer the bound cut short would hide the message until the next start,

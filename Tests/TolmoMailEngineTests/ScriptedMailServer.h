@@ -1,8 +1,8 @@
 #pragma once
 
-// An in-memory server with the faults a real one seldom shows on cue: answers without APPENDUID or
-// COPYUID, a selection that names another UIDVALIDITY or none, and a write that hangs, before or after the
-// server carried it out, until the test releases it or the caller gives up.
+// A server (in memory, or a real one) with the faults a real one seldom shows on cue: answers without
+// APPENDUID or COPYUID, a selection that names another UIDVALIDITY or none, and a write that hangs, before
+// or after the server carried it out, until the test releases it or the caller gives up.
 
 #include "TolmoIMAP/Server/InMemoryMailServer.h"
 #include "TolmoPlatform/Promise.h"
@@ -17,7 +17,7 @@ public:
     using Operation = imap::InMemoryMailServer::Operation;
     enum class When { beforeDoing, afterDoing };
 
-    explicit ScriptedMailServer(std::shared_ptr<imap::InMemoryMailServer> inner) : inner_(std::move(inner)) {}
+    explicit ScriptedMailServer(std::shared_ptr<imap::MailServer> inner) : inner_(std::move(inner)) {}
 
     bool appendNamesUID = true;
     bool moveNamesUIDs = true;
@@ -52,7 +52,7 @@ private:
 
     boost::asio::awaitable<void> pass(Operation operation, When when);
 
-    std::shared_ptr<imap::InMemoryMailServer> inner_;
+    std::shared_ptr<imap::MailServer> inner_;
     std::optional<Hang> hanging_;
 };
 

@@ -1,6 +1,4 @@
-#include "AppProcess.h"
-
-#include "TolmoTestSupport/FileContents.h"
+#include "TolmoTestSupport/ChildProcess.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -16,8 +14,8 @@ namespace tolmo::testing {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-AppProcess::AppProcess(const fs::path& program, const std::vector<std::string>& arguments,
-                       const fs::path& errors) {
+ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
+                           const fs::path& output) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -26,26 +24,27 @@ AppProcess::AppProcess(const fs::path& program, const std::vector<std::string>& 
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)
         pid_ = -1;
 }
 
-AppProcess::~AppProcess() {
+ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !exited_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
 }
 
-void AppProcess::signal(int number) {
+void ChildProcess::signal(int number) {
     kill(pid_, number);
 }
 
-std::optional<int> AppProcess::waitForExit(std::chrono::milliseconds limit) {
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds limit) {
     std::optional<int> ended;
     eventually(
         [&] {
@@ -68,20 +67,6 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(5ms);
     }
     return true;
-}
-
-std::string loggedText(const fs::path& home) {
-    std::string logged;
-    const fs::path folder = home / ".local/state/app.tolmo.client/logs";
-    if (!fs::exists(folder))
-        return logged;
-    for (const auto& file : fs::directory_iterator(folder))
-        logged += contents(file.path());
-    return logged;
-}
-
-bool waitForLogged(const fs::path& home, const std::string& text, std::chrono::milliseconds limit) {
-    return eventually([&] { return loggedText(home).find(text) != std::string::npos; }, limit);
 }
 
 } // namespace tolmo::testing
