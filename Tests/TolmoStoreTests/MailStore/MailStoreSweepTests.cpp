@@ -1,5 +1,6 @@
 #include "MailStore/MailStoreFixture.h"
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/Task.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -148,10 +149,10 @@ TEST_F(MailStoreSweepTest, ACancelStopsBeforeTheNextMessageAndKeepsTheFlagsSet) 
         return true;
     };
     task = Task<int>::start(context.get_executor(), [&] { return store.settleAttachments(account, test); });
-    auto outcome = boost::asio::co_spawn(context, task->value(), boost::asio::use_future);
-    context.run();
+    EXPECT_THROW(runBlocking(context, [&] { return task->value(); }), CancellationError);
+    // The cancelled body's last store call still hands its result back to the loop.
+    detail::settleBeforeDestruction(context);
 
-    EXPECT_THROW(outcome.get(), CancellationError);
     EXPECT_EQ(calls, 2);
     int settled = 0;
     for (const auto& [identity, flag] : attachmentFlags())
