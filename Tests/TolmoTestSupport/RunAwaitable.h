@@ -1,18 +1,15 @@
 #pragma once
 
+#include "TolmoPlatform/RunBlocking.h"
+
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/use_future.hpp>
 
 namespace tolmo::testing {
 
-// Runs one coroutine to its end on a fresh event loop and gives its result or throws its error.
+// Runs one coroutine to its end on a fresh event loop and gives its result or throws its error. The loop
+// goes only once the work other threads still hand back to it has arrived.
 template <typename T> T runAwaitable(boost::asio::awaitable<T> operation) {
-    boost::asio::io_context context;
-    auto result = boost::asio::co_spawn(context, std::move(operation), boost::asio::use_future);
-    context.run();
-    return result.get();
+    return runBlocking([&operation] { return std::move(operation); });
 }
 
 } // namespace tolmo::testing
