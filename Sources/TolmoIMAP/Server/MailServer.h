@@ -26,8 +26,9 @@ public:
 
     // Every folder the server lists, in the order of its answer.
     virtual boost::asio::awaitable<std::vector<ListedFolder>> listFolders() = 0;
-    // An entry for each asked folder the server answered with its message count and UIDVALIDITY; never the
-    // folder selected on this connection; a refused folder is no failure.
+    // An entry for each asked folder the server answered with its message count and UIDVALIDITY; a refused
+    // folder is no failure. The folder selected on this connection is left first where the server can
+    // unselect, else it has no entry (a status of it is not answered).
     virtual boost::asio::awaitable<std::map<std::string, FolderStatus>> statuses(std::vector<std::string> paths) = 0;
     // Selects the folder read-only; fails with missingUIDValidity when the server names none.
     virtual boost::asio::awaitable<FolderStatus> examine(std::string path) = 0;
