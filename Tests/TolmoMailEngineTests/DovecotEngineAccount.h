@@ -5,14 +5,11 @@
 // benchmarks that put the engine against a real server.
 
 #include "TolmoCommon/SettingsKey.h"
-#include "TolmoCommon/SettingsStore.h"
 #include "TolmoIMAPTests/Server/GmailLikeDovecot.h"
 #include "TolmoMail/Engine/CacheDepth.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/RunBlocking.h"
-#include "TolmoStore/MailStore.h"
-#include "TolmoStore/Schema/MailDatabase.h"
-#include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/ScratchStore.h"
 
 #include <boost/asio/io_context.hpp>
 #include <chrono>
@@ -20,7 +17,7 @@
 
 namespace tolmo::testing {
 
-struct DovecotEngineAccount {
+struct DovecotEngineAccount : ScratchStore {
     DovecotEngineAccount() { settings.set(SettingsKey::mailCacheEverything, SettingsKey::mailCacheMonths); }
     ~DovecotEngineAccount() { run(server->close()); }
 
@@ -37,12 +34,6 @@ struct DovecotEngineAccount {
 
     static std::chrono::system_clock::time_point now() { return std::chrono::system_clock::now(); }
 
-    TemporaryDirectory scratch;
-    MailTree tree{scratch.path() / MailTree::rootName};
-    std::unique_ptr<MailDatabase> database =
-        std::make_unique<MailDatabase>(scratch.path() / "mail.sqlite", tree);
-    MailStore store{*database, tree};
-    SettingsStore settings = SettingsStore::open(scratch.path() / "defaults.json");
     CacheDepth depth{settings, now};
     boost::asio::io_context context;
     std::shared_ptr<imap::IMAPMailServer> server = imap::test::gmailLikeMailServer();

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "TolmoCommon/SettingsKey.h"
-#include "TolmoCommon/SettingsStore.h"
 #include "TolmoIMAP/Server/InMemoryMailServer.h"
 #include "TolmoMail/Engine/CacheDepth.h"
 #include "TolmoMail/Engine/MailPruner.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemLog.h"
 #include "TolmoStore/Database/RecordRows.h"
-#include "TolmoStore/MailStore.h"
-#include "TolmoStore/Schema/MailDatabase.h"
-#include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/ScratchStore.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -47,13 +44,7 @@ inline imap::Bytes rawMessage(const std::string& subject, const std::string& mes
 
 // A store in a temporary folder, the settings beside it, and an in-memory server, all run on one event loop
 // whose clock of record is `now`.
-struct EngineFixture : ::testing::Test {
-    TemporaryDirectory directory;
-    MailTree tree{directory.path() / MailTree::rootName};
-    std::unique_ptr<MailDatabase> database =
-        std::make_unique<MailDatabase>(directory.path() / "mail.sqlite", tree);
-    MailStore store{*database, tree};
-    SettingsStore settings = SettingsStore::open(directory.path() / "defaults.json");
+struct EngineFixture : ::testing::Test, ScratchStore {
     std::chrono::system_clock::time_point now = utc(std::chrono::year(2026) / 3 / 15, 10h);
     CacheDepth depth{settings, [this] { return now; }};
     MailPruner pruner{store, depth};
