@@ -10,12 +10,6 @@ namespace tolmo::imap {
 
 namespace asio = boost::asio;
 
-IMAPMailServer::IMAPMailServer(std::string host, std::uint16_t port, TransportSecurity security,
-                               IMAPConnector::CredentialSource credential, std::shared_ptr<Clock> clock)
-    : IMAPMailServer(IMAPConnector{std::move(host), port, security, std::move(credential),
-                                   IMAPPipeline(ChannelOpener::network(), TLSClient::system(), clock)},
-                     clock) {}
-
 IMAPMailServer::IMAPMailServer(IMAPConnector connector, std::shared_ptr<Clock> clock)
     : connector_(std::make_shared<const IMAPConnector>(std::move(connector))),
       pool_(

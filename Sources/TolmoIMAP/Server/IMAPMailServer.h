@@ -17,9 +17,8 @@ class IMAPMailServer final : public MailServer {
 public:
     using SessionError = IMAPSessionError;
 
-    // The clock bounds every step of a connection and its LOGOUT, and measures the pool's 45 seconds.
-    IMAPMailServer(std::string host, std::uint16_t port, TransportSecurity security,
-                   IMAPConnector::CredentialSource credential, std::shared_ptr<Clock> clock);
+    // The connector names the host, its trust and where a token may go; the clock bounds every step of a
+    // connection and its LOGOUT, and measures the pool's 45 seconds.
     IMAPMailServer(IMAPConnector connector, std::shared_ptr<Clock> clock);
 
     boost::asio::awaitable<void> withSession(SessionBody body) override;
