@@ -173,7 +173,9 @@ TEST_F(Listener, HoldsAtMostItsLimitOfIdleConnections) {
         get(*listener, "/?state=s-123&code=c");
     });
     EXPECT_EQ(parameters.at("code"), "c");
-    EXPECT_LE(heldAtMost, LoopbackRedirect::connectionLimit);
+    // A connection is accepted before the oldest idle one gives way to it, so for that instant the listener
+    // holds one descriptor over its limit; without the limit it would hold every one of the flood.
+    EXPECT_LE(heldAtMost, LoopbackRedirect::connectionLimit + 1);
     // The oldest were closed by the listener: reading them ends at once.
     char byte;
     boost::system::error_code error;
