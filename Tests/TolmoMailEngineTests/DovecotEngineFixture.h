@@ -18,6 +18,7 @@
 #include "TolmoPlatform/SecretStore.h"
 #include "TolmoShared/AppIdentity.h"
 
+#include <iostream>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -60,6 +61,9 @@ struct DovecotEngineFixture : EngineFixture {
         run(signedIn->closeAll());
         if (otherConnection)
             run(otherConnection->close());
+        // The server's side of a failure, such as why it refused a sign-in.
+        if (HasFailure())
+            std::cerr << "what the server logged:\n" << dovecot().log();
     }
 
     // Google's token endpoint: every refresh of the stored refresh token gets the test token, valid for
