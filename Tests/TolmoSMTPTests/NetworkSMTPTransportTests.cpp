@@ -218,6 +218,65 @@ TEST(NetworkSMTPTransport, aSilentServerFailsTheSendWhenTheBoundPasses) {
     EXPECT_TRUE(stillWaitingJustBefore);
 }
 
+// The greeting and the hello reply each have one whole bound from the moment they are owed: a server that
+// sends a byte a second gains nothing by it.
+TEST(NetworkSMTPTransport, aServerTricklingAByteASecondFailsTheSendAtTheBound) {
+    const std::string endless(300, 'x');
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+    };
+    const Case cases[] = {
+        {"the greeting", {"S~ 220 " + endless}},
+        {"the hello reply", {"S: 220 hi", "C: EHLO localhost", "S: 250-localhost", "S~ 250-" + endless}},
+    };
+    for (const auto& test : cases) {
+        auto clock = std::make_shared<ManualClock>();
+        Exchange exchange(test.script);
+        exchange.server.trickleClock = clock;
+        bool finished = false;
+        Clock::Duration trickled{};
+        asio::co_spawn(
+            exchange.context,
+            [&]() -> asio::awaitable<void> {
+                auto settle = [&]() -> asio::awaitable<void> {
+                    for (int turn = 0; turn < 100; ++turn)
+                        co_await asio::post(exchange.context, asio::use_awaitable);
+                };
+                while (!exchange.server.trickling)
+                    co_await asio::post(exchange.context, asio::use_awaitable);
+                while (!finished && trickled < std::chrono::seconds(300)) {
+                    co_await settle();
+                    clock->advance(std::chrono::seconds(1));
+                    trickled += std::chrono::seconds(1);
+                    co_await settle();
+                }
+                for (int second = 0; second < 5; ++second) { // the server's next byte finds the client gone
+                    clock->advance(std::chrono::seconds(1));
+                    co_await settle();
+                }
+            },
+            asio::detached);
+        std::vector<std::uint8_t> message{'x'};
+        std::vector<std::string> recipients{"a@example.com"};
+        auto error = exchange.run(
+            [&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+                try {
+                    co_await SMTPClient::send(message, "me@example.com", recipients, "t", transport,
+                                              "localhost");
+                } catch (...) {
+                    finished = true;
+                    throw;
+                }
+            },
+            trustingTheTestAuthority(clock));
+        EXPECT_EQ(errorOf<SMTPTransportError>(error).kind(), SMTPTransportError::Kind::timedOut) << test.what;
+        EXPECT_GE(trickled, smtpTimeBound) << test.what;
+        EXPECT_LE(trickled, smtpTimeBound + std::chrono::seconds(2)) << test.what;
+        EXPECT_EQ(exchange.server.transcript, test.script) << test.what << ": nothing more was sent";
+    }
+}
+
 TEST(NetworkSMTPTransport, aServerThatNeverStartsTLSFailsTheConnectionWhenTheBoundPasses) {
     auto clock = std::make_shared<ManualClock>();
     asio::io_context context;
