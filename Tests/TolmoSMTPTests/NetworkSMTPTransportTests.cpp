@@ -8,6 +8,7 @@
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/SilentNameServer.h"
+#include "TolmoTransport/KeepAlive.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -110,6 +111,22 @@ TEST(NetworkSMTPTransport, itsConnectionIsNotInheritedByProgramsWeStart) {
     EXPECT_FALSE(error);
     EXPECT_EQ(connections.size(), 1u);
     EXPECT_TRUE(closeOnExec);
+}
+
+// A submission that waits on a peer gone without a word ends within minutes, not at the next write.
+TEST(NetworkSMTPTransport, itsConnectionProbesASilentPeer) {
+    Exchange exchange({"S: 220 hi"});
+    std::optional<KeepAliveSettings> settings;
+    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+        co_await transport.readReply();
+        auto connections = testing::socketsWithPeerPort(exchange.server.port());
+        if (connections.size() == 1)
+            settings = keepAliveOf(connections[0]);
+    });
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(*settings, KeepAliveSettings{});
+    EXPECT_EQ(settings->probes, 3);
 }
 
 TEST(NetworkSMTPTransport, readsRepliesHoweverTheNetworkCutsThem) {
