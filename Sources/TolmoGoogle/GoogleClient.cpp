@@ -35,9 +35,8 @@ void GoogleClient::checkEndpoint(std::string_view key, std::string_view address,
         throw ClientReadError::missingField(std::string(key));
     if (allowLoopbackHTTP && HTTPAddress::isLoopbackHTTP(address))
         return;
-    const auto& google =
-        key == "token_uri" ? std::span<const std::string_view>(googleTokenEndpoints)
-                           : std::span<const std::string_view>(googleAuthorizationEndpoints);
+    const auto& google = key == "token_uri" ? std::span<const std::string_view>(googleTokenEndpoints)
+                                            : std::span<const std::string_view>(googleAuthorizationEndpoints);
     if (std::find(google.begin(), google.end(), address) != google.end())
         return;
     auto parts = HTTPAddress::parse(address);

@@ -59,7 +59,8 @@ ExchangeError ExchangeError::grantRefused() {
 
 namespace {
 
-std::string clientReadDescription(ClientReadError::Kind kind, const std::string& field, const std::string& host) {
+std::string clientReadDescription(ClientReadError::Kind kind, const std::string& field,
+                                  const std::string& host) {
     switch (kind) {
     case ClientReadError::Kind::missingField:
         return "The Google client file lacks a usable \"" + field + "\".";

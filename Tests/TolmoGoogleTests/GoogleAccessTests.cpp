@@ -138,7 +138,8 @@ TEST_F(Access, AClientFileNamingAnotherTokenHostIsRefusedAndNothingIsSent) {
         }
     };
     auto counting = std::make_shared<Counting>();
-    GoogleAccess shipped{loop.get_executor(), installed, store, counting, now, clock, GoogleSignIn::Options{}};
+    const GoogleSignIn::Options shippedOptions; // no loopback allowance
+    GoogleAccess shipped{loop.get_executor(), installed, store, counting, now, clock, shippedOptions};
     auto file = nlohmann::json::parse(google.clientFile());
     file["installed"]["auth_uri"] = "https://accounts.google.com/o/oauth2/auth";
     file["installed"]["token_uri"] = "https://tokens.example.net/token";

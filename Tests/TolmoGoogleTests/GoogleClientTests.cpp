@@ -111,7 +111,9 @@ TEST(GoogleClient, RejectsFilesInOrderOfTheirFields) {
 // The file decides nothing about where the client's secret and the account's tokens go: any address but
 // Google's own is refused, however trustworthy its certificate.
 TEST(GoogleClient, RefusesEndpointsThatAreNotGoogles) {
-    auto foreign = [](const char* key, const char* host) { return ClientReadError::foreignEndpoint(key, host); };
+    auto foreign = [](const char* key, const char* host) {
+        return ClientReadError::foreignEndpoint(key, host);
+    };
     struct Case {
         const char* name;
         const char* key;
@@ -129,7 +131,8 @@ TEST(GoogleClient, RefusesEndpointsThatAreNotGoogles) {
          "https://oauth2.googleapis.com:8443/token", foreign("token_uri", "oauth2.googleapis.com")},
         {"token_uri with user information", "token_uri", "https://me@oauth2.googleapis.com/token",
          foreign("token_uri", "oauth2.googleapis.com")},
-        {"token_uri on https loopback", "token_uri", "https://127.0.0.1/token", foreign("token_uri", "127.0.0.1")},
+        {"token_uri on https loopback", "token_uri", "https://127.0.0.1/token",
+         foreign("token_uri", "127.0.0.1")},
         {"auth_uri on another host", "auth_uri", "https://login.example.net/o/oauth2/auth",
          foreign("auth_uri", "login.example.net")},
         {"auth_uri as the token endpoint", "auth_uri", "https://oauth2.googleapis.com/token",
@@ -141,9 +144,10 @@ TEST(GoogleClient, RefusesEndpointsThatAreNotGoogles) {
         EXPECT_EQ(*error, c.expected) << c.name << ": " << error->what();
         EXPECT_TRUE(errorOf(with(c.key, c.address).dump(), true).has_value()) << c.name;
     }
-    EXPECT_EQ(foreign("token_uri", "tokens.example.net").userMessage(),
-              "The Google client file sends its \"token_uri\" to tokens.example.net, which is not Google's, so "
-              "it is not used: sign-ins and tokens go to Google only.");
+    EXPECT_EQ(
+        foreign("token_uri", "tokens.example.net").userMessage(),
+        "The Google client file sends its \"token_uri\" to tokens.example.net, which is not Google's, so "
+        "it is not used: sign-ins and tokens go to Google only.");
 }
 
 TEST(GoogleClient, LoopbackEndpointsOnlyWithTheTestAllowance) {

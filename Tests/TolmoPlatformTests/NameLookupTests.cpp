@@ -13,8 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <variant>
 
 namespace tolmo {
@@ -99,7 +99,8 @@ TEST(NameLookup, twoHundredAbandonedLookupsHoldNoMoreThanTheCappedThreads) {
     runBlocking([&]() -> asio::awaitable<void> {
         auto executor = co_await asio::this_coro::executor;
         for (int lookup = 0; lookup < 200; ++lookup)
-            asio::co_spawn(executor, abandonAfter(milliseconds(300), nameServer.resolver(), abandoned, mostThreads),
+            asio::co_spawn(executor,
+                           abandonAfter(milliseconds(300), nameServer.resolver(), abandoned, mostThreads),
                            asio::detached);
         co_await waitFor([&] { return abandoned == 200; });
     });

@@ -1,6 +1,5 @@
 #include "ScriptedSMTPServer.h"
 #include "SubmissionConversations.h"
-#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
@@ -8,6 +7,7 @@
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/SilentNameServer.h"
+#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoTransport/KeepAlive.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>

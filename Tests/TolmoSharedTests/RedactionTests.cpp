@@ -22,7 +22,9 @@ TEST(Redaction, TakesOutEveryPieceOfASecretOfUsefulLength) {
         {"both " + token + " s3cr3tvalue", {"unrelated", token, "s3cr3tvalue"}, "both [redacted] [redacted]"},
         {"nothing to hide", {token, ""}, "nothing to hide"},
         {"", {token}, ""},
-        {"folded " + token.substr(0, 10) + "\r\n\t" + token.substr(10) + " end", {token}, "folded [redacted] end"},
+        {"folded " + token.substr(0, 10) + "\r\n\t" + token.substr(10) + " end",
+         {token},
+         "folded [redacted] end"},
         {"a pass word1 echoed", {"pass word1"}, "a [redacted] echoed"},
     };
     for (const auto& c : cases)

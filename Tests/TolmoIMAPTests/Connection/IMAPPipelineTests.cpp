@@ -258,7 +258,9 @@ TEST(IMAPPipeline, aServerTricklingAByteASecondTimesOutAtTheBoundOfThePhase) {
         TransportSecurity security;
     };
     const Case cases[] = {
-        {"the greeting in the clear", {"S~ * OK [CAPABILITY STARTTLS] " + endless}, TransportSecurity::startTLS},
+        {"the greeting in the clear",
+         {"S~ * OK [CAPABILITY STARTTLS] " + endless},
+         TransportSecurity::startTLS},
         {"the CAPABILITY answer in the clear",
          {"S: * OK plain", "C: S1 CAPABILITY", "S~ * CAPABILITY IMAP4rev1 STARTTLS " + endless},
          TransportSecurity::startTLS},
@@ -273,30 +275,30 @@ TEST(IMAPPipeline, aServerTricklingAByteASecondTimesOutAtTheBoundOfThePhase) {
     for (const auto& test : cases) {
         auto clock = std::make_shared<ManualClock>();
         Clock::Duration trickled{};
-        auto run = playServer(test.script, ScriptedIMAPServer::standardIdentity(),
-                              [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
-                                  server.trickleClock = clock;
-                                  auto opening = Task<void>::start(
-                                      co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
-                                          co_await pipeline(clock).open("127.0.0.1", server.port(),
-                                                                        test.security);
-                                      });
-                                  co_await settleUntil([&] { return server.trickling; });
-                                  while (!opening.isFinished() && trickled < 300s) {
-                                      co_await settle();
-                                      clock->advance(1s);
-                                      trickled += 1s;
-                                      co_await settle();
-                                  }
-                                  if (!opening.isFinished())
-                                      opening.cancel(); // no bound held: the checks below fail
-                                  // The server's next byte finds the connection closed.
-                                  for (int second = 0; second < 5 && !server.clientClosed; ++second) {
-                                      clock->advance(1s);
-                                      co_await settle();
-                                  }
-                                  co_await opening.value();
-                              });
+        auto run =
+            playServer(test.script, ScriptedIMAPServer::standardIdentity(),
+                       [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                           server.trickleClock = clock;
+                           auto opening = Task<void>::start(
+                               co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
+                                   co_await pipeline(clock).open("127.0.0.1", server.port(), test.security);
+                               });
+                           co_await settleUntil([&] { return server.trickling; });
+                           while (!opening.isFinished() && trickled < 300s) {
+                               co_await settle();
+                               clock->advance(1s);
+                               trickled += 1s;
+                               co_await settle();
+                           }
+                           if (!opening.isFinished())
+                               opening.cancel(); // no bound held: the checks below fail
+                           // The server's next byte finds the connection closed.
+                           for (int second = 0; second < 5 && !server.clientClosed; ++second) {
+                               clock->advance(1s);
+                               co_await settle();
+                           }
+                           co_await opening.value();
+                       });
         EXPECT_GE(trickled, 120s) << test.what;
         EXPECT_LE(trickled, 122s) << test.what;
         EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::timedOut()) << test.what;
