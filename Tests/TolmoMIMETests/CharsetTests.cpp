@@ -1,8 +1,11 @@
 #include "TolmoMIME/Charset.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tolmo;
@@ -14,6 +17,22 @@ struct CharsetCase {
     std::string bytes;
     std::string text;
 };
+
+// Test listings name a case by its label, not by a dump of its bytes.
+void PrintTo(const CharsetCase& c, std::ostream* out) {
+    *out << c.charset;
+}
+
+// A label in the characters a test name may hold, after its place in the table (labels repeat).
+std::string caseName(const testing::TestParamInfo<CharsetCase>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (char c : std::string_view(info.param.charset))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (name.back() != '_')
+            name += '_';
+    return name;
+}
 
 class CharsetDecoding : public testing::TestWithParam<CharsetCase> {};
 
@@ -43,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"ks_c_5601-1987", "\xBE\xC8\xB3\xE7", "안녕"},
                     CharsetCase{"utf-16", std::string("\xFE\xFF\x00\x41", 4), "A"},
                     CharsetCase{"UTF-16LE", std::string("\x41\x00\xAC\x20", 4), "A€"},
-                    CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}));
+                    CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}),
+    caseName);
 
 // Bytes under an optional charset name, and the text they must read as.
 struct FallbackCase {
