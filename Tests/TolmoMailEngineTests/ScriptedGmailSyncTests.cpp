@@ -74,7 +74,8 @@ struct ScriptedGmailSyncTest : EngineFixture {
         [this] { return now; });
 
     // One pass against a server playing `script`; what the server saw.
-    Lines passAgainst(Lines script) {
+    // The pass's failure, when it had one, in `failed`.
+    Lines passAgainst(Lines script, std::exception_ptr* failed = nullptr) {
         ScriptedIMAPServer scripted(context.get_executor(), std::move(script));
         auto clock = std::make_shared<SystemClock>();
         const MailCredential password = PasswordCredential{"me", "pw"};
@@ -89,7 +90,13 @@ struct ScriptedGmailSyncTest : EngineFixture {
         runBlocking(context, [&]() -> asio::awaitable<void> {
             auto serving = Task<void>::start(context.get_executor(), [&]() { return scripted.serve(); });
             auto syncing = engine->sync(std::move(stored));
-            co_await std::move(syncing);
+            try {
+                co_await std::move(syncing);
+            } catch (...) {
+                if (!failed)
+                    throw;
+                *failed = std::current_exception();
+            }
             co_await server->close();
             co_await serving.value();
         });
@@ -111,9 +118,11 @@ TEST_F(ScriptedGmailSyncTest, OneGmailMessageInTwoFoldersIsOneFileAndALostConnec
          // The connection ends as the last folder is examined.
          "C: A11 EXAMINE \"[Gmail]/Trash\""});
 
-    auto transcript = passAgainst(firstPass);
+    std::exception_ptr lost;
+    auto transcript = passAgainst(firstPass, &lost);
 
     ASSERT_EQ(transcript.back(), "C: A11 EXAMINE \"[Gmail]/Trash\"") << ::testing::PrintToString(transcript);
+    EXPECT_TRUE(imap::isConnectionLoss(lost)) << "the pass ends with the loss, and its sentence";
     EXPECT_EQ(messages().size(), 2u) << "one message for the copies of X-GM-MSGID 1001";
     const auto inbox = folder(folderID("INBOX"));
     const auto allMail = folder(folderID("[Gmail]/All Mail"));
