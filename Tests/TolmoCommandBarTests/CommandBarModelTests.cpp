@@ -339,3 +339,12 @@ TEST_F(CommandBarModelTest, SeedsLayDownWhatTheShellAsksFor) {
     EXPECT_TRUE(model.run());
     EXPECT_EQ(runIDs(), Strings{"mail.reply"});
 }
+
+TEST_F(CommandBarModelTest, AvailabilityAndCommandsAreReadLiveFromTheBindings) {
+    type("arch");
+    EXPECT_FALSE(model.candidates()[0].unavailableReason);
+    archiveReason = "The account has no archive.";
+    EXPECT_EQ(model.candidates()[0].unavailableReason, "The account has no archive.");
+    commands = {catalogue.getMail};
+    EXPECT_TRUE(model.candidates().empty());
+}
