@@ -28,8 +28,8 @@ FolderMarks marksOf(const FolderRecord& folder) {
             return std::nullopt;
         return *value;
     };
-    return {folder.uidValidity, folder.uidNext, folder.highestModSeq, count(folder.serverCount),
-            count(folder.serverUnread)};
+    return {folder.uidValidity,         folder.uidNext,  folder.highestModSeq, count(folder.serverCount),
+            count(folder.serverUnread), folder.mailboxID};
 }
 
 std::optional<imap::FolderStatus> statusOf(const std::map<std::string, imap::FolderStatus>& statuses,
@@ -253,8 +253,8 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
         auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
             auto examined = co_await session.examine(folder.path);
-            // A renumbered folder may give this UID to another message.
-            if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity)
+            // A renumbered folder, or another under this name, may give this UID to another message.
+            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, examined))
                 co_return std::nullopt;
             co_return co_await session.fetchBody(entry.placement.uid);
         };
