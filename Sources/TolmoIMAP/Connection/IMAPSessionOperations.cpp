@@ -81,11 +81,12 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
 }
 
 asio::awaitable<bool> IMAPSession::unselect(std::string selected) {
+    const auto uidValidity = held_.uidValidityOfSelected(selected);
     held_.setSelected(std::nullopt);
     Command unselect = UnselectCommand{};
     auto tagged = co_await held_.connection().run(std::move(unselect), {});
     if (tagged.status != Status::ok) {
-        held_.setSelected(std::move(selected));
+        held_.setSelected(std::move(selected), uidValidity);
         co_return false;
     }
     co_return true;
@@ -110,11 +111,15 @@ asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
     Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")};
     co_await run(held_.connection(), std::move(examine),
                  [&answer](const Response& response) { answer.read(response); });
-    held_.setSelected(path);
+    held_.setSelected(path, answer.uidValidity);
     if (!answer.uidValidity)
         throw IMAPSessionError::missingUIDValidity();
     co_return FolderStatus{*answer.uidValidity, answer.messageCount, std::nullopt, answer.uidNext,
                            answer.highestModSeq};
+}
+
+std::optional<std::int64_t> IMAPSession::uidValidityOfOpen(const std::string& path) const {
+    return held_.uidValidityOfSelected(path);
 }
 
 asio::awaitable<std::vector<std::int64_t>>

@@ -26,9 +26,17 @@ std::optional<std::string> HeldIMAPConnection::selected() const {
     return selected_;
 }
 
-void HeldIMAPConnection::setSelected(std::optional<std::string> path) {
+void HeldIMAPConnection::setSelected(std::optional<std::string> path, std::optional<std::int64_t> uidValidity) {
     std::lock_guard lock(mutex_);
+    selectedUIDValidity_ = path ? uidValidity : std::nullopt;
     selected_ = std::move(path);
+}
+
+std::optional<std::int64_t> HeldIMAPConnection::uidValidityOfSelected(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    if (!selected_ || *selected_ != path)
+        return std::nullopt;
+    return selectedUIDValidity_;
 }
 
 boost::asio::awaitable<void> HeldIMAPConnection::noop() {
@@ -72,6 +80,7 @@ boost::asio::awaitable<void> HeldIMAPConnection::close(ConnectionCloseReason rea
         std::lock_guard lock(mutex_);
         isClosed_ = true;
         selected_.reset();
+        selectedUIDValidity_.reset();
     }
     // Named before it is awaited: g++ 12 destroys a capturing lambda inside a co_await expression twice.
     auto logout = [connection = connection_]() -> boost::asio::awaitable<void> {

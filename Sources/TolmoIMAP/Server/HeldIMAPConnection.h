@@ -9,6 +9,7 @@
 #include "TolmoIMAP/Server/PooledConnection.h"
 #include "TolmoPlatform/Clock.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,10 +31,13 @@ public:
     bool offers(std::string_view capability) const;
     const std::set<std::string>& capabilities() const { return capabilities_; }
 
-    // The path of the folder the last successful SELECT or EXAMINE chose. Whoever selects clears it before
-    // sending and sets it after the tagged OK.
+    // The path of the folder the last successful SELECT or EXAMINE chose, with the UIDVALIDITY it answered.
+    // Whoever selects clears it before sending and sets it after the tagged OK.
     std::optional<std::string> selected() const;
-    void setSelected(std::optional<std::string> path);
+    void setSelected(std::optional<std::string> path, std::optional<std::int64_t> uidValidity = std::nullopt);
+    // The UIDVALIDITY of `path` while it is the selected folder: a server ends the connection rather than
+    // renumber a folder that is selected, so it holds for as long as the selection does.
+    std::optional<std::int64_t> uidValidityOfSelected(std::string_view path) const;
 
     boost::asio::awaitable<void> noop() override;
     // Not after a lost connection or a cancellation, nor once closed or its conversation has failed; a
@@ -51,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     bool isClosed_ = false;
     std::optional<std::string> selected_;
+    std::optional<std::int64_t> selectedUIDValidity_;
 };
 
 } // namespace tolmo::imap

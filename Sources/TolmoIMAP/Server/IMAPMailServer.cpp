@@ -34,7 +34,7 @@ asio::awaitable<void> IMAPMailServer::withWriter(std::string path, WriterBody bo
         Command select = SelectCommand{SelectCommand::Mode::select, bytesOf(path), false};
         co_await IMAPSession::run(held.connection(), std::move(select),
                                   [&answer](const Response& response) { answer.read(response); });
-        held.setSelected(path);
+        held.setSelected(path, answer.uidValidity);
         IMAPWriter writer(held.connection(), path, answer.uidValidity);
         co_await body(writer);
     });

@@ -68,6 +68,12 @@ public:
         co_return status;
     }
 
+    std::optional<std::int64_t> uidValidityOfOpen(const std::string& path) const override {
+        if (server_.selected_ != path)
+            return std::nullopt;
+        return server_.folder(path).uidValidity;
+    }
+
     asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override {
         server_.ask(Operation::searchUIDs);
@@ -303,6 +309,8 @@ void InMemoryMailServer::renumber(const std::string& path, std::int64_t uidValid
     renumbered.messages.clear();
     renumbered.modSeqs.clear();
     renumbered.uidValidity = uidValidity;
+    if (selected_ == path)
+        selected_.reset(); // a server ends the connection that has the folder selected
     for (auto& [uid, message] : messages)
         insert(renumbered, std::move(message));
 }

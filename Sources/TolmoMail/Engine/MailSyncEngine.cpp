@@ -252,9 +252,15 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
             co_return std::nullopt;
         auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
-            auto examined = co_await session.examine(folder.path);
+            // A folder this connection has open already costs no second EXAMINE, which a server opening a
+            // large folder answers slowly.
+            std::optional<std::int64_t> uidValidity = session.uidValidityOfOpen(folder.path);
+            if (!uidValidity) {
+                const imap::FolderStatus examined = co_await session.examine(folder.path);
+                uidValidity = examined.uidValidity;
+            }
             // A renumbered folder may give this UID to another message.
-            if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity)
+            if (!folder.uidValidity || *folder.uidValidity != *uidValidity)
                 co_return std::nullopt;
             co_return co_await session.fetchBody(entry.placement.uid);
         };
