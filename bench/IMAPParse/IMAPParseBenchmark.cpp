@@ -5,6 +5,7 @@
 
 #include "MetadataStream.h"
 #include "TolmoIMAP/ResponseParser.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ using namespace tolmo::imap;
 
 namespace {
 
-constexpr int messageCount = 20000;
+const int messageCount = tolmo::testing::benchmarkSize(20000);
 constexpr std::size_t readSize = 64 * 1024;
 
 std::string header(int n) {

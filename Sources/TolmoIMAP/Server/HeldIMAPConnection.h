@@ -6,6 +6,7 @@
 
 #include "TolmoIMAP/Connection/IMAPClientConnection.h"
 #include "TolmoIMAP/Connection/IMAPConnector.h"
+#include "TolmoIMAP/Server/MailServerValues.h"
 #include "TolmoIMAP/Server/PooledConnection.h"
 #include "TolmoPlatform/Clock.h"
 
@@ -31,13 +32,12 @@ public:
     bool offers(std::string_view capability) const;
     const std::set<std::string>& capabilities() const { return capabilities_; }
 
-    // The path of the folder the last successful SELECT or EXAMINE chose, with the UIDVALIDITY it answered.
-    // Whoever selects clears it before sending and sets it after the tagged OK.
+    // The path of the folder the last successful SELECT or EXAMINE chose, with what it answered. Whoever
+    // selects clears it before sending and sets it after the tagged OK.
     std::optional<std::string> selected() const;
-    void setSelected(std::optional<std::string> path, std::optional<std::int64_t> uidValidity = std::nullopt);
-    // The UIDVALIDITY of `path` while it is the selected folder: a server ends the connection rather than
-    // renumber a folder that is selected, so it holds for as long as the selection does.
-    std::optional<std::int64_t> uidValidityOfSelected(std::string_view path) const;
+    void setSelected(std::optional<std::string> path, std::optional<FolderStatus> answered = std::nullopt);
+    // What the selection of `path` answered, while it is the selected folder.
+    std::optional<FolderStatus> answerOfSelected(std::string_view path) const;
 
     boost::asio::awaitable<void> noop() override;
     // Not after a lost connection or a cancellation, nor once closed or its conversation has failed; a
@@ -55,7 +55,7 @@ private:
     mutable std::mutex mutex_;
     bool isClosed_ = false;
     std::optional<std::string> selected_;
-    std::optional<std::int64_t> selectedUIDValidity_;
+    std::optional<FolderStatus> selectedAnswer_;
 };
 
 } // namespace tolmo::imap

@@ -28,8 +28,8 @@ FolderMarks marksOf(const FolderRecord& folder) {
             return std::nullopt;
         return *value;
     };
-    return {folder.uidValidity, folder.uidNext, folder.highestModSeq, count(folder.serverCount),
-            count(folder.serverUnread)};
+    return {folder.uidValidity,         folder.uidNext,  folder.highestModSeq, count(folder.serverCount),
+            count(folder.serverUnread), folder.mailboxID};
 }
 
 std::optional<imap::FolderStatus> statusOf(const std::map<std::string, imap::FolderStatus>& statuses,
@@ -253,14 +253,13 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
         auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
             // A folder this connection has open already costs no second EXAMINE, which a server opening a
-            // large folder answers slowly.
-            std::optional<std::int64_t> uidValidity = session.uidValidityOfOpen(folder.path);
-            if (!uidValidity) {
-                const imap::FolderStatus examined = co_await session.examine(folder.path);
-                uidValidity = examined.uidValidity;
-            }
-            // A renumbered folder may give this UID to another message.
-            if (!folder.uidValidity || *folder.uidValidity != *uidValidity)
+            // large folder answers slowly. Its answer there holds for as long as the folder stays selected;
+            // once the store knows the folder further on than that answer, it is asked again.
+            std::optional<imap::FolderStatus> examined = session.openAnswer(folder.path);
+            if (!examined || FolderSync::isAnotherFolder(folder, *examined))
+                examined = co_await session.examine(folder.path);
+            // A renumbered folder, or another under this name, may give this UID to another message.
+            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, *examined))
                 co_return std::nullopt;
             co_return co_await session.fetchBody(entry.placement.uid);
         };

@@ -24,6 +24,8 @@ struct SchemaFixture {
             migrator.registerMigration("v3", [](Connection& c) { MailMigrations::v3(c, nullptr); });
         if (versions >= 4)
             migrator.registerMigration("v4", MailMigrations::v4);
+        if (versions >= 5)
+            migrator.registerMigration("v5", MailMigrations::v5);
         migrator.migrate(*pool);
         pool->writeOutsideTransactionNow([&](Connection& connection) {
             connection.execute("PRAGMA foreign_keys = OFF"); // fixtures may hold what a check must catch

@@ -55,7 +55,7 @@ TEST_F(SchemaMigrationTest, ANewFileGetsEveryTableAndNoCopy) {
                                            "identityAccount", "message", "placement", "task", "taskList"));
         EXPECT_THAT(
             column<std::string>(database.writer(), "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-            ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
+            ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5", "v6"));
         EXPECT_FALSE(fs::exists(copyPath()));
         EXPECT_EQ(database.unexportedBodies(), 0);
         struct stat status {};
@@ -123,7 +123,7 @@ TEST_P(SchemaFromEarlierVersionTest, LegacyRowsBecomeMessagesAndPlacementsWithTh
     auto& pool = database.writer();
     EXPECT_EQ(database.unexportedBodies(), 0);
     EXPECT_THAT(column<std::string>(pool, "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-                ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
+                ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5", "v6"));
 
     struct Message {
         std::int64_t accountID;
@@ -167,6 +167,8 @@ TEST_P(SchemaFromEarlierVersionTest, LegacyRowsBecomeMessagesAndPlacementsWithTh
                                                    "5 mid:<m1> 5/10 1010", "6 uid:Work:8:30 2/30 1010"));
     EXPECT_THAT(column<std::string>(pool, "SELECT directory FROM folder ORDER BY id"),
                 ::testing::ElementsAre("INBOX", "Work", "[Gmail]", "[Gmail]/All Mail", "INBOX"));
+    EXPECT_EQ(column<std::int64_t>(pool, "SELECT COUNT(*) FROM folder WHERE mailboxID IS NULL").front(), 5)
+        << "no server has named a folder yet";
 
     // One file per message, linked into each folder holding a copy.
     MailTree::Folder inbox{"a@example.com", "INBOX"}, allMail{"a@example.com", "[Gmail]/All Mail"},
@@ -233,8 +235,8 @@ TEST_F(SchemaMigrationTest, AV3DatabaseOnlyGainsSendingSettings) {
         ::testing::ElementsAre(3));
 }
 
-TEST_F(SchemaMigrationTest, AV4DatabaseKeepsItsMessagesWithoutAKnownArrival) {
-    SchemaFixture::build(databasePath(), 4, [](Connection& connection) {
+TEST_F(SchemaMigrationTest, AV5DatabaseKeepsItsMessagesWithoutAKnownArrival) {
+    SchemaFixture::build(databasePath(), 5, [](Connection& connection) {
         connection.executeScript(R"(
             INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort, smtpSecurity, createdAt)
                 VALUES (4, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, 'tls', 0);
@@ -248,7 +250,7 @@ TEST_F(SchemaMigrationTest, AV4DatabaseKeepsItsMessagesWithoutAKnownArrival) {
                 ::testing::ElementsAre("12.0 unknown"));
     EXPECT_THAT(
         column<std::int64_t>(*DatabasePool::open(copyPath()), "SELECT COUNT(*) FROM appliedMigration"),
-        ::testing::ElementsAre(4));
+        ::testing::ElementsAre(5));
 }
 
 TEST_F(SchemaMigrationTest, ACurrentDatabaseGetsNoCopyAndOnlyItsLeavingMarksCleared) {
@@ -329,7 +331,7 @@ TEST_F(SchemaMigrationTest, AFailedUpdatePutsBackTheCopy) {
 // An update cut short in any migration, even after v3 has written files into the tree, leaves the database
 // as it was; the next open then completes it to the same result.
 TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen) {
-    for (const char* failing : {"v2", "v3", "v4", "v5"}) {
+    for (const char* failing : {"v2", "v3", "v4", "v5", "v6"}) {
         SCOPED_TRACE(failing);
         tolmo::testing::TemporaryDirectory directory;
         fs::path path = directory.path() / "mail.sqlite";
@@ -341,7 +343,7 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
             // "v1" has run already; each later one runs whole, then the failing one gives up before
             // committing.
             Migrator failingOne;
-            for (const char* identifier : {"v1", "v2", "v3", "v4", "v5"}) {
+            for (const char* identifier : {"v1", "v2", "v3", "v4", "v5", "v6"}) {
                 Migrator::Migration run = [&, identifier](Connection& connection) {
                     if (std::string(identifier) == "v1")
                         MailMigrations::v1(connection);
@@ -353,6 +355,8 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
                         MailMigrations::v4(connection);
                     if (std::string(identifier) == "v5")
                         MailMigrations::v5(connection);
+                    if (std::string(identifier) == "v6")
+                        MailMigrations::v6(connection);
                     if (std::string(identifier) == failing)
                         throw DatabaseError(10, "cut short");
                 };
