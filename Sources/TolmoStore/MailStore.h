@@ -114,6 +114,15 @@ public:
     // `listed`: the UIDs the server lists in the folder, when known.
     boost::asio::awaitable<void> insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
                                         std::optional<std::set<std::int64_t>> listed) const;
+    // The UIDs of the folder's copies whose message holds no header field at all, ascending: a header that
+    // never arrived, to be asked for again.
+    boost::asio::awaitable<std::vector<std::int64_t>> blankCopies(std::int64_t folderID) const;
+    // Gives the messages of those copies the fields of their headers fetched again, and their header block as
+    // the file where none holds the message yet. A message that has its fields by now is left as it is; one
+    // whose header names a message held already becomes a copy of that one.
+    boost::asio::awaitable<void> completeHeaders(std::vector<IncomingPlacement> placements,
+                                                 std::int64_t folderID,
+                                                 std::optional<std::set<std::int64_t>> listed) const;
     // The user's change: the folder's unread counter follows.
     boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
     // The server's flags: leaving copies keep theirs, counters are the sync's business.

@@ -31,6 +31,7 @@ public:
     // Names as the server announced them after sign-in, upper-cased.
     bool offers(std::string_view capability) const;
     const std::set<std::string>& capabilities() const { return capabilities_; }
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
 
     // The path of the folder the last successful SELECT or EXAMINE chose, with what it answered. Whoever
     // selects clears it before sending and sets it after the tagged OK.
