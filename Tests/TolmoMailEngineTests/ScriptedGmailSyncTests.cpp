@@ -63,9 +63,11 @@ TEST_F(ScriptedGmailSyncTest, OneGmailMessageInTwoFoldersIsOneFileAndALostConnec
          // The connection ends as the last folder is examined.
          "C: A11 EXAMINE \"[Gmail]/Trash\""});
 
-    auto transcript = passAgainst(firstPass);
+    std::exception_ptr lost;
+    auto transcript = passAgainst(firstPass, &lost);
 
     ASSERT_EQ(transcript.back(), "C: A11 EXAMINE \"[Gmail]/Trash\"") << ::testing::PrintToString(transcript);
+    EXPECT_TRUE(imap::isConnectionLoss(lost)) << "the pass ends with the loss, and its sentence";
     EXPECT_EQ(messages().size(), 2u) << "one message for the copies of X-GM-MSGID 1001";
     const auto inbox = folder(folderID("INBOX"));
     const auto allMail = folder(folderID("[Gmail]/All Mail"));

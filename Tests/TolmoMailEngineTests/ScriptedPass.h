@@ -38,8 +38,9 @@ struct ScriptedPassTest : EngineFixture {
         context.get_executor(), store, [this](const AccountRecord&) { return server; }, depth,
         [this] { return now; });
 
-    // One pass against a server playing `script`; what the server saw.
-    Lines passAgainst(Lines script) {
+    // One pass against a server playing `script`; what the server saw. The pass's failure, when it had
+    // one, in `failed`.
+    Lines passAgainst(Lines script, std::exception_ptr* failed = nullptr) {
         imap::test::ScriptedIMAPServer scripted(context.get_executor(), std::move(script));
         auto clock = std::make_shared<SystemClock>();
         const MailCredential password = PasswordCredential{"me", "pw"};
@@ -54,7 +55,13 @@ struct ScriptedPassTest : EngineFixture {
         runBlocking(context, [&]() -> boost::asio::awaitable<void> {
             auto serving = Task<void>::start(context.get_executor(), [&]() { return scripted.serve(); });
             auto syncing = engine->sync(std::move(stored));
-            co_await std::move(syncing);
+            try {
+                co_await std::move(syncing);
+            } catch (...) {
+                if (!failed)
+                    throw;
+                *failed = std::current_exception();
+            }
             co_await server->close();
             co_await serving.value();
         });
