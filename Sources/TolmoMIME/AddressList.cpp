@@ -124,16 +124,20 @@ std::string unquotedName(std::string_view phrase) {
 // "a b@c", an address with a line break in it).
 std::optional<std::string> addrSpec(std::string_view written) {
     std::string unfolded;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        std::size_t lineEnd = written.compare(i, 2, "\r\n") == 0 ? 2 : written[i] == '\n' ? 1 : 0;
-        if (lineEnd > 0 && i + lineEnd < written.size() &&
-            (written[i + lineEnd] == ' ' || written[i + lineEnd] == '\t')) {
-            i += lineEnd - 1; // a fold: the blank after it stays
-            continue;
+    std::string_view text = written;
+    if (written.find_first_of("\r\n") != std::string_view::npos) {
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            std::size_t lineEnd = written.compare(i, 2, "\r\n") == 0 ? 2 : written[i] == '\n' ? 1 : 0;
+            if (lineEnd > 0 && i + lineEnd < written.size() &&
+                (written[i + lineEnd] == ' ' || written[i + lineEnd] == '\t')) {
+                i += lineEnd - 1; // a fold: the blank after it stays
+                continue;
+            }
+            unfolded.push_back(written[i]);
         }
-        unfolded.push_back(written[i]);
+        text = unfolded;
     }
-    std::string_view address = UnicodeText::trimBlanks(unfolded);
+    std::string_view address = UnicodeText::trimBlanks(text);
     if (!HeaderSyntax::isReceivedAddrSpec(address))
         return std::nullopt;
     return std::string(address);
