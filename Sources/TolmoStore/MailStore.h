@@ -87,8 +87,12 @@ public:
     boost::asio::awaitable<std::vector<std::string>> removeFolders(std::set<std::string> listed,
                                                                    std::int64_t accountID) const;
     boost::asio::awaitable<void> renameFolder(std::int64_t id, std::string path, std::string name) const;
-    // True when a different UIDVALIDITY was stored and the folder's local copies were dropped.
-    boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity) const;
+    // Records the UIDVALIDITY, and the MAILBOXID when one is given. When a different UIDVALIDITY was stored,
+    // or `anotherFolder` says the server's folder of this name is not the one held, the folder's local copies
+    // and its UIDNEXT and HIGHESTMODSEQ go, and the answer is true: their UIDs name other messages now.
+    boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity,
+                                      std::optional<std::string> mailboxID = std::nullopt,
+                                      bool anotherFolder = false) const;
     boost::asio::awaitable<void> markSynced(std::int64_t folderID, double at) const;
     boost::asio::awaitable<void> recordMarks(std::int64_t folderID, int serverCount,
                                              std::optional<int> serverUnread,
@@ -110,6 +114,15 @@ public:
     // `listed`: the UIDs the server lists in the folder, when known.
     boost::asio::awaitable<void> insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
                                         std::optional<std::set<std::int64_t>> listed) const;
+    // The UIDs of the folder's copies whose message holds no header field at all, ascending: a header that
+    // never arrived, to be asked for again.
+    boost::asio::awaitable<std::vector<std::int64_t>> blankCopies(std::int64_t folderID) const;
+    // Gives the messages of those copies the fields of their headers fetched again, and their header block as
+    // the file where none holds the message yet. A message that has its fields by now is left as it is; one
+    // whose header names a message held already becomes a copy of that one.
+    boost::asio::awaitable<void> completeHeaders(std::vector<IncomingPlacement> placements,
+                                                 std::int64_t folderID,
+                                                 std::optional<std::set<std::int64_t>> listed) const;
     // The user's change: the folder's unread counter follows.
     boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
     // The server's flags: leaving copies keep theirs, counters are the sync's business.

@@ -28,7 +28,13 @@ QPixmap picture(const Surface& surface) {
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(frameMargin, frameMargin, frameMargin, frameMargin);
     layout->addWidget(surface.make().release());
-    frame.adjustSize();
+    // The size the surface asks for: adjustSize would hold it to two thirds of the (virtual) screen.
+    QSize size = frame.sizeHint();
+    if (frame.hasHeightForWidth())
+        size.setHeight(frame.heightForWidth(size.width()));
+    frame.resize(size);
+    // Shown without a window on the (small, virtual) screen, which would hold the size to its own.
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.show();
     QApplication::processEvents();
     return frame.grab();
@@ -42,6 +48,15 @@ bool wanted(const std::string& name, const std::vector<std::string>& parts) {
 
 } // namespace
 
+QtMessageHandler standardMessages = nullptr;
+
+// The offscreen platform warns of each window manager request it cannot pass on (size hints, raising a
+// popup, grabbing the keyboard); none of them changes a picture.
+void quietOffscreenHints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        standardMessages(type, context, message);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SCALE [NAME_PART...]\n", argv[0]);
@@ -53,6 +68,7 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(scale));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    standardMessages = qInstallMessageHandler(quietOffscreenHints);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     if (!QDir().mkpath(output)) {

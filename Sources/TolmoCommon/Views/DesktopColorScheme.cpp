@@ -36,7 +36,7 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
     if (!bus_.isConnected())
         return;
     bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+                 SLOT(settingChanged(QDBusMessage)));
     auto call =
         QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     call << appearanceGroup << colorSchemeKey;
@@ -52,9 +52,11 @@ void DesktopColorScheme::answered(QDBusPendingCallWatcher* watcher) {
         take(isDark(reply.value().variant()));
 }
 
-void DesktopColorScheme::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group == appearanceGroup && key == colorSchemeKey)
-        take(isDark(value.variant()));
+void DesktopColorScheme::settingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == appearanceGroup &&
+        arguments[1].toString() == colorSchemeKey)
+        take(isDark(arguments[2]));
 }
 
 void DesktopColorScheme::take(bool prefersDark) {

@@ -5,10 +5,10 @@
 // which our windows take as light.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 class QDBusPendingCallWatcher;
-class QDBusVariant;
 
 namespace tolmo {
 
@@ -25,7 +25,7 @@ signals:
     void changed();
 
 private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void answered(QDBusPendingCallWatcher* watcher);

@@ -37,9 +37,22 @@ constexpr std::array<std::pair<Qt::Key, char32_t>, 16> specialKeys{{
     {Qt::Key_Right, Scalar::rightArrow},
 }};
 
-constexpr std::array<Qt::Key, 12> modifierKeys{
-    Qt::Key_Shift,   Qt::Key_Control, Qt::Key_Meta,    Qt::Key_Alt,      Qt::Key_AltGr,   Qt::Key_Super_L,
-    Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R, Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
+// The modifier keys, each with the modifier it adds: Qt leaves a modifier key's own modifier out of its
+// press, where the keyboard layer reads the modifiers held once the key is down.
+constexpr std::array<std::pair<Qt::Key, Qt::KeyboardModifier>, 12> modifierKeys{{
+    {Qt::Key_Shift, Qt::ShiftModifier},
+    {Qt::Key_Control, Qt::ControlModifier},
+    {Qt::Key_Alt, Qt::AltModifier},
+    {Qt::Key_Meta, Qt::MetaModifier},
+    {Qt::Key_Super_L, Qt::MetaModifier},
+    {Qt::Key_Super_R, Qt::MetaModifier},
+    {Qt::Key_Hyper_L, Qt::MetaModifier},
+    {Qt::Key_Hyper_R, Qt::MetaModifier},
+    {Qt::Key_AltGr, Qt::NoModifier},
+    {Qt::Key_CapsLock, Qt::NoModifier},
+    {Qt::Key_NumLock, Qt::NoModifier},
+    {Qt::Key_ScrollLock, Qt::NoModifier},
+}};
 
 const char* const takesTextProperty = "tolmoTakesText";
 
@@ -84,11 +97,11 @@ std::string keyText(const QKeyEvent& event) {
 std::optional<KeyPress> press(const QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
         return std::nullopt;
-    auto modifiers = KeySequences::modifiers(event.modifiers());
     int key = event.key();
-    for (Qt::Key modifier : modifierKeys)
-        if (key == modifier)
-            return KeyPress{KeyPress::ModifierAlone{}, modifiers};
+    for (auto [modifierKey, adds] : modifierKeys)
+        if (key == modifierKey)
+            return KeyPress{KeyPress::ModifierAlone{}, KeySequences::modifiers(event.modifiers() | adds)};
+    auto modifiers = KeySequences::modifiers(event.modifiers());
     if (auto scalar = specialScalar(key))
         return KeyPress::ofScalar(*scalar, modifiers);
     return KeyPress{keyText(event), modifiers};

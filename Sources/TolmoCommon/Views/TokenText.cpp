@@ -35,9 +35,11 @@ QSize TokenText::minimumSizeHint() const {
 void TokenText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(ViewTokens::colour(colour_, *this));
-    QFontMetrics metrics(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text_, Qt::ElideRight, width()));
+    // Elided only when given less than it asked for: elidedText cuts a text that exactly fits.
+    QString shown = width() < sizeHint().width()
+                        ? QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width())
+                        : text_;
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 Hairline::Hairline(QWidget* parent) : QWidget(parent) {

@@ -55,11 +55,24 @@ std::vector<std::int64_t> heldUIDs(const MailStore::FlagChanges& stored) {
 
 FolderSyncPlan FolderSyncPlan::choose(const FolderRecord& folder, const imap::FolderStatus& examined,
                                       const MailStore::FlagChanges& held) {
-    if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity || held.empty())
+    if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, examined) || held.empty())
         return {Fresh{}};
     if (examined.highestModSeq && folder.highestModSeq && *folder.highestModSeq >= 1)
         return {ChangedSince{*folder.highestModSeq}};
     return {Range{held.begin()->first, held.rbegin()->first}};
+}
+
+bool FolderSync::isAnotherFolder(const FolderRecord& folder, const imap::FolderStatus& examined) {
+    if (!folder.uidValidity)
+        return false;
+    const auto wentDown = [](const std::optional<std::int64_t>& stored,
+                             const std::optional<std::int64_t>& now) {
+        return stored && now && *stored >= 1 && *now < *stored;
+    };
+    return *folder.uidValidity != examined.uidValidity ||
+           (folder.mailboxID && examined.mailboxID && *folder.mailboxID != *examined.mailboxID) ||
+           wentDown(folder.uidNext, examined.uidNext) ||
+           wentDown(folder.highestModSeq, examined.highestModSeq);
 }
 
 IncomingPlacement FolderSync::incoming(const imap::FetchedMessage& message, const std::string& folderPath,
@@ -91,7 +104,8 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
     imap::FolderStatus examined = co_await session_->examine(folder.path);
     auto firstReading = co_await store_.storedFlags(folderID);
     FolderSyncPlan plan = FolderSyncPlan::choose(folder, examined, firstReading);
-    co_await store_.open(folderID, examined.uidValidity);
+    co_await store_.open(folderID, examined.uidValidity, examined.mailboxID,
+                         isAnotherFolder(folder, examined));
 
     auto found = co_await session_->searchUIDs(depth_.since());
     std::set<std::int64_t> listed(found.begin(), found.end());
@@ -110,6 +124,7 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
     std::vector<std::int64_t> fresh;
     std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
     co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
+    co_await completeBlank(folder, examined.uidValidity, listed);
 
     if (!identitiesRead)
         co_await updateFlags(plan, stored, folderID);
@@ -154,13 +169,33 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
     for (auto& piece : pieces(fresh, headerPiece)) {
         co_await checkCancellation();
-        auto messages = co_await session_->fetchHeaders(std::move(piece));
-        std::vector<IncomingPlacement> placements;
-        placements.reserve(messages.size());
-        for (const auto& message : messages)
-            placements.push_back(incoming(message, folder.path, uidValidity));
+        auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
         co_await store_.insert(std::move(placements), *folder.id, listed);
     }
+}
+
+asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
+                                                const std::set<std::int64_t>& listed) {
+    if (!folder.id)
+        co_return;
+    auto blank = co_await store_.blankCopies(*folder.id);
+    std::erase_if(blank, [&listed](std::int64_t uid) { return !listed.contains(uid); });
+    std::sort(blank.begin(), blank.end(), std::greater<>());
+    for (auto& piece : pieces(blank, headerPiece)) {
+        co_await checkCancellation();
+        auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
+        co_await store_.completeHeaders(std::move(placements), *folder.id, listed);
+    }
+}
+
+asio::awaitable<std::vector<IncomingPlacement>>
+FolderSync::headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity) {
+    auto messages = co_await session_->fetchHeaders(std::move(uids));
+    std::vector<IncomingPlacement> placements;
+    placements.reserve(messages.size());
+    for (const auto& message : messages)
+        placements.push_back(incoming(message, folder.path, uidValidity));
+    co_return placements;
 }
 
 asio::awaitable<void> FolderSync::updateFlags(FolderSyncPlan plan, const MailStore::FlagChanges& stored,

@@ -245,11 +245,13 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
 
 TEST(IMAPSessionOperations, aFlagUpdateAmidAHeaderFetchChangesOnlyTheFlagsOfTheMessagesItAnswers) {
     // Another client changes flags while the headers come: the server tells of it between the answers, and
-    // between the two responses that make up one message's answer, the second of them in two writes.
+    // between the two responses that make up one message's answer, the second of them in two writes. It
+    // also deletes UID 8, whose flag change comes before its expunge and no answer after.
     std::vector<FetchedMessage> messages;
     auto run = playHeld(
-        {"C: A1 UID FETCH 3,5,7 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER])",
-         "S: * 2 FETCH (UID 5 FLAGS (\\Seen) MODSEQ (40))",
+        {"C: A1 UID FETCH 3,5,7:8 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER])",
+         "S: * 2 FETCH (UID 5 FLAGS (\\Seen) MODSEQ (40))", "S: * 4 FETCH (UID 8 FLAGS (\\Seen) MODSEQ (40))",
+         "S: * 4 EXPUNGE",
          "S| * 1 FETCH (UID 3 FLAGS () RFC822.SIZE 44 BODY[HEADER] {12}\\r\\nSubject: a\\r\\n)\\r\\n",
          "S: * 3 FETCH (UID 7 INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 61)",
          "S: * 4 FETCH (UID 9 FLAGS (\\Flagged) MODSEQ (41))",
@@ -259,10 +261,10 @@ TEST(IMAPSessionOperations, aFlagUpdateAmidAHeaderFetchChangesOnlyTheFlagsOfTheM
          "S: * 1 FETCH (UID 3 FLAGS (\\Seen \\Flagged) MODSEQ (43))", "S: A1 OK fetched"},
         {"IMAP4REV1", "CONDSTORE"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
             IMAPSession session(*held);
-            messages = co_await session.fetchHeaders(uidList(3, 5, 7));
+            messages = co_await session.fetchHeaders(uidList(3, 5, 7, 8));
         });
     ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
-    ASSERT_EQ(messages.size(), 3u) << "nothing of UID 9, which was not asked for";
+    ASSERT_EQ(messages.size(), 3u) << "nothing of UID 8, never answered, nor of UID 9, not asked for";
     struct Expected {
         std::int64_t uid;
         std::string header;
