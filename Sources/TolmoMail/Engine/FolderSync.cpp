@@ -88,6 +88,8 @@ IncomingPlacement FolderSync::incoming(const imap::FetchedMessage& message, cons
         placement.sentAt = secondsSince1970(*placement.headers.date);
     else if (message.receivedAt)
         placement.sentAt = secondsSince1970(*message.receivedAt);
+    if (message.receivedAt)
+        placement.arrivedAt = secondsSince1970(*message.receivedAt);
     placement.size = message.size;
     if (message.shape)
         placement.hasAttachments = AttachmentRule::hasAttachments(*message.shape);
