@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <pthread.h>
+#include <string>
 
 namespace tolmo {
 
@@ -110,6 +111,20 @@ std::unique_ptr<MailDatabase> openMailDatabase(const std::filesystem::path& data
         log.error(LogMessage::failure("database not opened: ", error));
         throw;
     }
+}
+
+// Started from a terminal with nothing to sync, a user would otherwise see nothing at all happen.
+void tellWhenNoAccount(boost::asio::io_context& mainLoop, const MailStore& store,
+                       const std::shared_ptr<LogFile>& logFile) {
+    boost::asio::co_spawn(
+        mainLoop,
+        [&store, logFile]() -> boost::asio::awaitable<void> {
+            if (!(co_await store.accounts()).empty())
+                co_return;
+            const auto log = logFile ? logFile->folder().string() : std::string("(no log folder)");
+            std::fprintf(stderr, "tolmo: no account yet, so nothing to sync; the log is in %s\n", log.c_str());
+        },
+        boost::asio::detached);
 }
 
 } // namespace
@@ -188,6 +203,7 @@ int runApplication(const ApplicationSeams& seams) {
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork.executor()), engineWork.executor()});
     library->start(); // with no account, nothing connects
+    tellWhenNoAccount(mainLoop, store, logFile);
 
     Log("Application").info({"start-up finished"});
 

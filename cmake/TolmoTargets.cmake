@@ -21,10 +21,11 @@ function(tolmo_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tolmo_test_suite(NAME [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder,
-# leaving out sub-folders with a CMakeLists.txt of their own (helpers the suite builds beside it).
+# tolmo_test_suite(NAME [VIEWS] [DEPENDS targets...]): one GoogleTest executable of every .cpp in the folder,
+# leaving out sub-folders with a CMakeLists.txt of their own (helpers the suite builds beside it). VIEWS: a
+# suite of widget tests, run inside one QApplication on the offscreen platform.
 function(tolmo_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "VIEWS" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(helper IN LISTS helpers)
@@ -33,11 +34,18 @@ function(tolmo_test_suite name)
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} TolmoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} TolmoTestSupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TOLMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOLMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/Data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  if(ARG_VIEWS)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE TolmoViewTestSupport)
+    set(environment ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 ${environment})
 endfunction()
 
 # tolmo_benchmark(NAME SOURCES... DEPENDS targets...)

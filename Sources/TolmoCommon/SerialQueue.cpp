@@ -22,15 +22,26 @@ asio::awaitable<void> awaitTurn(Promise<void> predecessor) {
     co_await std::move(waiting);
 }
 
+} // namespace tolmo::detail
+
+namespace tolmo {
+namespace asio = boost::asio;
+
 asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
                                 std::function<asio::awaitable<void>()> operation) {
     // Cancelled while it waited for its turn: it ends here without starting.
     co_await checkCancellation();
     auto executor = co_await asio::this_coro::executor;
+    // Cancellation is cooperative, as in the runtime's tasks: a cut operation's clean-up (handing back a
+    // connection, putting a change back) can still await, instead of Asio throwing at its first co_await.
+    auto cooperative = [&operation]() -> asio::awaitable<void> {
+        co_await asio::this_coro::throw_if_cancelled(false);
+        co_await operation();
+    };
     // The group cancels the other child once one has ended and completes when both have.
     // Everything is named before it is awaited (g++ 12 destroys temporaries of a co_await expression twice).
     auto group =
-        asio::experimental::make_parallel_group(asio::co_spawn(executor, operation(), asio::deferred),
+        asio::experimental::make_parallel_group(asio::co_spawn(executor, cooperative(), asio::deferred),
                                                 asio::co_spawn(executor, clock.sleep(bound), asio::deferred));
     auto both = std::move(group).async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
     auto [order, operationError, sleepError] = co_await std::move(both);
@@ -44,4 +55,4 @@ asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
     throw SerialQueue::NotAnsweredError();
 }
 
-} // namespace tolmo::detail
+} // namespace tolmo

@@ -19,12 +19,13 @@ namespace detail {
 // end the wait early, so a cancelled operation still keeps its place in the queue.
 boost::asio::awaitable<void> awaitTurn(Promise<void> predecessor);
 
+} // namespace detail
+
 // Runs `operation` against a sleep of `bound`: the first to end decides, and both have ended before this
-// returns (a late operation is told to stop, and waited for).
+// returns (a late operation is told to stop, and waited for). Past the bound it fails with
+// SerialQueue::NotAnsweredError; the operation's own error passes unchanged.
 boost::asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
                                        std::function<boost::asio::awaitable<void>()> operation);
-
-} // namespace detail
 
 // Runs asynchronous operations one after another, in the order they were handed in, each within a time
 // bound on `clock`. An operation that overruns the bound is cancelled; its caller gets NotAnsweredError
@@ -72,14 +73,14 @@ public:
                                       if constexpr (std::is_void_v<Value>) {
                                           std::function<boost::asio::awaitable<void>()> run =
                                               [&]() -> boost::asio::awaitable<void> { co_await operation(); };
-                                          co_await detail::runWithin(clock, bound, std::move(run));
+                                          co_await runWithin(clock, bound, std::move(run));
                                       } else {
                                           std::optional<Value> value;
                                           std::function<boost::asio::awaitable<void>()> run =
                                               [&]() -> boost::asio::awaitable<void> {
                                               value.emplace(co_await operation());
                                           };
-                                          co_await detail::runWithin(clock, bound, std::move(run));
+                                          co_await runWithin(clock, bound, std::move(run));
                                           co_return std::move(*value);
                                       }
                                   });

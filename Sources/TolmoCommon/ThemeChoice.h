@@ -1,14 +1,13 @@
 #pragma once
 
+#include "TolmoCommon/Appearance.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolmo {
-
-// The two appearances windows can take; the shell maps them to its palette.
-enum class Appearance { light, dark };
 
 // The appearance preference stored under SettingsKey::themeVariant.
 enum class ThemeChoice { light, dark, automatic };

@@ -21,11 +21,15 @@ struct GoogleClient {
     std::string authorizationEndpoint;
     std::string tokenEndpoint;
 
-    // Reads and checks a client file. The two endpoints must be https addresses with a host, since the
-    // client secret, codes and tokens travel to them; `allowLoopbackHTTP` admits http to 127.0.0.1 for
-    // tests. Throws ReadError only.
+    // Reads and checks a client file. The client secret, codes and refresh tokens travel to the two
+    // endpoints, so whatever the file says they must be Google's own https addresses; `allowLoopbackHTTP`
+    // (a test harness's composition root) admits plain http to 127.0.0.1 besides, where the tests' fake
+    // of Google listens. Throws ReadError only.
     static GoogleClient read(std::span<const std::uint8_t> json, bool allowLoopbackHTTP = false);
     static GoogleClient read(std::string_view json, bool allowLoopbackHTTP = false);
+
+    // The check of one endpoint under `key` ("auth_uri" or "token_uri"); throws ReadError.
+    static void checkEndpoint(std::string_view key, std::string_view address, bool allowLoopbackHTTP);
 
     friend bool operator==(const GoogleClient&, const GoogleClient&) = default;
 };

@@ -57,10 +57,31 @@ ExchangeError ExchangeError::grantRefused() {
     return ExchangeError(Kind::grantRefused, 0, "");
 }
 
-ClientReadError::ClientReadError(Kind kind, std::string field)
-    : Error(kind == Kind::missingField ? "The Google client file lacks a usable \"" + field + "\"."
-                                       : std::string("The file is not a Google desktop client file.")),
-      kind_(kind), field_(std::move(field)) {}
+namespace {
+
+std::string clientReadDescription(ClientReadError::Kind kind, const std::string& field,
+                                  const std::string& host) {
+    switch (kind) {
+    case ClientReadError::Kind::missingField:
+        return "The Google client file lacks a usable \"" + field + "\".";
+    case ClientReadError::Kind::notADesktopClient:
+        return "The file is not a Google desktop client file.";
+    case ClientReadError::Kind::foreignEndpoint:
+        return "The Google client file sends its \"" + field + "\" to " + host +
+               ", which is not Google's, so it is not used: sign-ins and tokens go to Google only.";
+    }
+    return {};
+}
+
+} // namespace
+
+ClientReadError::ClientReadError(Kind kind, std::string field, std::string host)
+    : Error(clientReadDescription(kind, field, host)), kind_(kind), field_(std::move(field)),
+      host_(std::move(host)) {}
+
+ClientReadError ClientReadError::foreignEndpoint(std::string key, std::string host) {
+    return ClientReadError(Kind::foreignEndpoint, std::move(key), std::move(host));
+}
 
 ClientReadError ClientReadError::missingField(std::string key) {
     return ClientReadError(Kind::missingField, std::move(key));

@@ -104,20 +104,25 @@ private:
 // The chosen or installed file is not a usable desktop client file.
 class ClientReadError final : public Error {
 public:
-    enum class Kind { missingField, notADesktopClient };
+    enum class Kind { missingField, notADesktopClient, foreignEndpoint };
     static ClientReadError missingField(std::string key);
     static ClientReadError notADesktopClient();
+    // The address under `key` is a usable one, but on `host`, which is not Google's: the client's secret
+    // and the account's tokens would go there.
+    static ClientReadError foreignEndpoint(std::string key, std::string host);
     Kind kind() const { return kind_; }
     const std::string& field() const { return field_; }
+    const std::string& host() const { return host_; }
     std::string typeName() const override { return "GoogleClient.ReadError"; }
     friend bool operator==(const ClientReadError& a, const ClientReadError& b) {
-        return a.kind_ == b.kind_ && a.field_ == b.field_;
+        return a.kind_ == b.kind_ && a.field_ == b.field_ && a.host_ == b.host_;
     }
 
 private:
-    ClientReadError(Kind kind, std::string field);
+    ClientReadError(Kind kind, std::string field, std::string host = {});
     Kind kind_;
     std::string field_;
+    std::string host_;
 };
 
 class SignInError final : public Error {

@@ -46,8 +46,7 @@ std::string GoogleSignIn::authorizationURL(const std::string& redirectURI, const
 
 boost::asio::awaitable<GoogleTokens> GoogleSignIn::run(OpenBrowser openBrowser) const {
     // The file was checked when read; the address is checked again before the browser is sent there.
-    if (!HTTPAddress::isAllowedEndpoint(client_.authorizationEndpoint, options_.allowLoopbackHTTP))
-        throw ClientReadError::missingField("auth_uri");
+    GoogleClient::checkEndpoint("auth_uri", client_.authorizationEndpoint, options_.allowLoopbackHTTP);
 
     std::string state = PKCE::randomToken(32);
     auto listener = LoopbackRedirect::start(executor_, state);

@@ -29,7 +29,7 @@ struct AuthenticateCommand {
     std::optional<Bytes> initialResponse;
 };
 
-enum class StatusItem { messages, recent, uidNext, uidValidity, unseen, highestModSeq };
+enum class StatusItem { messages, recent, uidNext, uidValidity, unseen, highestModSeq, mailboxID };
 
 struct ListCommand {
     Bytes reference;

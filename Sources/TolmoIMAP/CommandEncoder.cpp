@@ -154,6 +154,8 @@ const char* statusItemName(StatusItem item) {
         return "UNSEEN";
     case StatusItem::highestModSeq:
         return "HIGHESTMODSEQ";
+    case StatusItem::mailboxID:
+        return "MAILBOXID";
     }
     return "";
 }

@@ -33,6 +33,11 @@ struct HighestModSeqCode {
     std::optional<std::int64_t> value;
     bool operator==(const HighestModSeqCode&) const = default;
 };
+// RFC 8474: the server's own name for the folder, which stays with it through renames.
+struct MailboxIDCode {
+    std::string id;
+    bool operator==(const MailboxIDCode&) const = default;
+};
 struct CopyUIDCode {
     std::uint32_t uidValidity = 0;
     SequenceSet source;
@@ -51,7 +56,7 @@ struct OtherCode {
 };
 
 using ResponseCode = std::variant<CapabilityCode, UIDValidityCode, UIDNextCode, HighestModSeqCode,
-                                  CopyUIDCode, AppendUIDCode, OtherCode>;
+                                  MailboxIDCode, CopyUIDCode, AppendUIDCode, OtherCode>;
 
 struct ResponseText {
     std::optional<ResponseCode> code;
@@ -113,6 +118,7 @@ struct StatusResponse {
     std::optional<std::uint32_t> uidValidity;
     std::optional<std::uint32_t> unseen;
     std::optional<std::int64_t> highestModSeq; // absent beyond the signed 64-bit range
+    std::optional<std::string> mailboxID;
     bool operator==(const StatusResponse&) const = default;
 };
 

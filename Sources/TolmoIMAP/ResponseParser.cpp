@@ -25,6 +25,19 @@ std::optional<std::int64_t> signedModSeq(std::uint64_t value) {
     return std::int64_t(value);
 }
 
+// "(" objectid ")" of RFC 8474: 1 to 255 letters, digits, "_" and "-".
+std::string objectID(Reader& r) {
+    r.expect('(');
+    std::string id = r.word();
+    if (id.size() > 255 || !std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-';
+        }))
+        throw Malformed{"an object id that is not 1 to 255 letters, digits, \"_\" or \"-\""};
+    r.expect(')');
+    return id;
+}
+
 ResponseText responseText(Reader& r) {
     ResponseText result;
     if (r.atLineEnd()) {
@@ -51,6 +64,9 @@ ResponseText responseText(Reader& r) {
             } else if (name == "HIGHESTMODSEQ") {
                 r.space();
                 result.code = HighestModSeqCode{signedModSeq(r.number64())};
+            } else if (name == "MAILBOXID") {
+                r.space();
+                result.code = MailboxIDCode{objectID(r)};
             } else if (name == "COPYUID") {
                 CopyUIDCode code;
                 r.space();
@@ -159,7 +175,16 @@ StatusResponse statusResponse(Reader& r) {
             status.unseen = r.number32();
         else if (item == "HIGHESTMODSEQ")
             status.highestModSeq = signedModSeq(r.number64());
-        else
+        else if (item == "MAILBOXID") {
+            // An id this client cannot read leaves the folder's counts as good as they are.
+            const std::size_t at = r.position();
+            try {
+                status.mailboxID = objectID(r);
+            } catch (const Malformed&) {
+                r.seek(at);
+                r.skipValue();
+            }
+        } else
             r.skipValue();
     }
     endOfResponse(r);

@@ -2,6 +2,7 @@
 
 #include "TolmoMIME/UnicodeText.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unicode/ucnv.h>
@@ -14,6 +15,7 @@ namespace tolmo::Charset {
 namespace {
 
 constexpr std::string_view utf8 = "utf-8";
+constexpr std::string_view windows1252 = "windows-1252";
 
 std::string_view trimNameQuotes(std::string_view name) {
     auto trimmed = [](char c) { return c == '"' || c == '\'' || c == ' '; };
@@ -82,7 +84,39 @@ std::optional<std::string> encoding(std::string_view rawName) {
     const char* canonical = ucnv_getName(converter.get(), &status);
     if (U_FAILURE(status) || canonical == nullptr)
         return std::nullopt;
+    // Text labelled Latin-1 is read as Windows-1252, as browsers read it: Outlook's quotes and dashes
+    // (0x80 to 0x9F) are characters there and invisible controls in Latin-1.
+    if (std::string_view(canonical) == "ISO-8859-1" || std::string_view(canonical) == "ibm-5348_P100-1997")
+        return std::string(windows1252);
     return std::string(canonical);
+}
+
+namespace {
+
+bool isStatefulConverter(const std::string& converterName) {
+    if (converterName == utf8 || converterName == windows1252)
+        return false;
+    Converter converter = openConverter(converterName);
+    if (!converter)
+        return false;
+    switch (ucnv_getType(converter.get())) {
+    case UCNV_ISO_2022:
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_HZ:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool isStateful(std::string_view name) {
+    std::optional<std::string> converterName = encoding(name);
+    return converterName && isStatefulConverter(*converterName);
 }
 
 namespace {
@@ -128,13 +162,15 @@ struct Substitution {
     std::size_t runs = 0;
 };
 
-void substituteRuns(const void* context, UConverterToUnicodeArgs* args, const char*, int32_t,
+void substituteRuns(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
                     UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR)
         return;
     auto* substitution = static_cast<Substitution*>(const_cast<void*>(context));
+    bool redundantEscape = *status == U_ILLEGAL_ESCAPE_SEQUENCE && length > 0 && codeUnits[0] == '\x1B';
     *status = U_ZERO_ERROR;
-    if (args->target == substitution->lastEnd)
+    // Two escapes back to back switch twice and lose no character: the converter still takes the second.
+    if (redundantEscape || args->target == substitution->lastEnd)
         return;
     static const UChar replacement = 0xFFFD;
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
@@ -187,6 +223,8 @@ std::optional<std::string> strictly(ByteView bytes, const std::string& converter
             return std::nullopt;
         return std::string(textOf(bytes));
     }
+    if (converterName == windows1252)
+        return windows1252ToUTF8(bytes);
     if (auto converted = convert(bytes, converterName, false))
         return std::move(converted->text);
     return std::nullopt;
@@ -211,6 +249,20 @@ std::string windows1252ToUTF8(ByteView bytes) {
     return out;
 }
 
+namespace {
+
+bool isSevenBit(ByteView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+}
+
+// Whether the label says UTF-8 itself, not ASCII, which mail writes over anything.
+bool namesUTF8(std::string_view name) {
+    std::string lowered = UnicodeText::lowercased(trimNameQuotes(name));
+    return lowered == "utf-8" || lowered == "utf8";
+}
+
+} // namespace
+
 std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view> charset) {
     std::optional<std::string> converterName;
     if (charset) {
@@ -220,14 +272,23 @@ std::optional<std::string> decode(ByteView bytes, std::optional<std::string_view
                 return text;
         }
     }
+    bool declaresOther = converterName && *converterName != utf8;
+    // 7-bit bytes are valid UTF-8 whatever they spell: in a charset of escapes (ISO-2022, UTF-7) only the
+    // declared one reads them.
+    if (declaresOther && isSevenBit(bytes) && isStatefulConverter(*converterName)) {
+        if (auto converted = convert(bytes, *converterName, true))
+            return std::move(converted->text);
+    }
     if (UnicodeText::isValidUTF8(bytes))
         return std::string(textOf(bytes));
     // One bad byte in otherwise good text costs one character, not the whole text.
-    if (converterName && *converterName != utf8) {
+    if (declaresOther) {
         if (auto converted = convert(bytes, *converterName, true); converted && converted->isMostlyValid())
             return std::move(converted->text);
     }
-    if (LossyText repaired = lossyUTF8(bytes); repaired.isMostlyValid())
+    LossyText repaired = lossyUTF8(bytes);
+    bool declaredUTF8 = converterName == utf8 && namesUTF8(*charset);
+    if (repaired.isMostlyValid() || (declaredUTF8 && repaired.invalidRuns == 1))
         return std::move(repaired.text);
     return windows1252ToUTF8(bytes);
 }

@@ -129,6 +129,35 @@ bool isToken(std::string_view text) {
     return true;
 }
 
+// The type "/" subtype at the start of `text`, lower-cased, blanks around "/" allowed; `text` keeps what
+// follows it. Empty when it begins with no such pair.
+std::string leadingMediaType(std::string_view& text) {
+    auto tokenEnd = [&](std::size_t from) {
+        std::size_t i = from;
+        while (i < text.size() && isToken(text.substr(i, 1)))
+            ++i;
+        return i;
+    };
+    auto blanksEnd = [&](std::size_t from) {
+        while (from < text.size() && (text[from] == ' ' || text[from] == '\t'))
+            ++from;
+        return from;
+    };
+    std::size_t typeEnd = tokenEnd(0);
+    std::size_t slash = blanksEnd(typeEnd);
+    if (typeEnd == 0 || slash >= text.size() || text[slash] != '/')
+        return {};
+    std::size_t subtypeBegin = blanksEnd(slash + 1);
+    std::size_t subtypeEnd = tokenEnd(subtypeBegin);
+    if (subtypeEnd == subtypeBegin)
+        return {};
+    std::string out = UnicodeText::lowercased(text.substr(0, typeEnd));
+    out.push_back('/');
+    out += UnicodeText::lowercased(text.substr(subtypeBegin, subtypeEnd - subtypeBegin));
+    text = UnicodeText::trimBlanks(text.substr(subtypeEnd));
+    return out;
+}
+
 } // namespace
 
 ContentType::ContentType(std::optional<std::string_view> field) {
@@ -138,13 +167,19 @@ ContentType::ContentType(std::optional<std::string_view> field) {
 }
 
 ContentType ContentType::mediaType(std::optional<std::string_view> field, std::string_view fallback) {
+    std::string_view text = field.value_or(std::string_view());
+    std::string_view first = piecesOutsideQuotes(text).front();
+    std::string uncommented = HeaderComments::withoutComments(first);
+    std::string_view rest = UnicodeText::trimBlanks(uncommented);
+    // The leading type "/" subtype; a writer that forgot the ";" ("application/pdf name=a.pdf") has put a
+    // parameter after it, which is read as one.
+    std::string type = leadingMediaType(rest);
     ContentType parsed;
-    parsed.read(field.value_or(std::string_view()));
-    std::string_view read = parsed.value;
-    std::size_t slash = read.find('/');
-    if (slash == std::string_view::npos || !isToken(read.substr(0, slash)) ||
-        !isToken(read.substr(slash + 1)))
-        parsed.value = fallback;
+    if (!rest.empty() && rest.find('=') != std::string_view::npos && !type.empty())
+        parsed.read(type + ";" + std::string(rest) + std::string(text.substr(first.size())));
+    else
+        parsed.read(text);
+    parsed.value = type.empty() ? std::string(fallback) : type;
     return parsed;
 }
 

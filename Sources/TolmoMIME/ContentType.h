@@ -18,8 +18,9 @@ struct ContentType {
     // Comments in the value are dropped and blanks around "/" removed.
     explicit ContentType(std::optional<std::string_view> field);
 
-    // A Content-Type field, whose value must be a type and a subtype: `fallback` when it is absent, empty or
-    // not of that form ("text", "<html>", "text/plain/extra"), its parameters kept.
+    // A Content-Type field, whose value must begin with a type and a subtype, which are the value: `fallback`
+    // when it is absent, empty or not of that form ("text", "<html>"), its parameters kept. A parameter
+    // after the subtype without its ";" is read as a parameter; anything else after it is ignored.
     static ContentType mediaType(std::optional<std::string_view> field,
                                  std::string_view fallback = "text/plain");
 

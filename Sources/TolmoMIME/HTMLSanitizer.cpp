@@ -116,7 +116,13 @@ std::string prefixedIDs(std::string_view list) {
     return out;
 }
 
-// A colour of the body's bgcolor or text attribute as CSS: a hex colour (with or without "#") or a name.
+// The wrapper of a body whose links have colours of its own; no id of the message has it, as they are all
+// prefixed.
+constexpr std::string_view bodyID = "message-body";
+static_assert(!bodyID.starts_with(idPrefix));
+
+// A colour of the body's bgcolor, text or link attributes as CSS: a hex colour (with or without "#") or a
+// name.
 std::string legacyColor(std::string_view value) {
     value = UnicodeText::trimWhitespace(value);
     std::string_view hex = !value.empty() && value[0] == '#' ? value.substr(1) : value;
@@ -135,12 +141,19 @@ public:
         : prepared(prepared), outputLimit(outputLimit) {}
 
     bool cut = false;
+    bool styleLeftOut = false; // a sheet or style too large to filter
 
     std::string run(const GumboOutput& output) {
         const GumboNode* root = output.root;
         if (root == nullptr || root->type != GUMBO_NODE_ELEMENT)
             return std::move(out);
         const GumboVector& children = root->v.element.children;
+        // Before the message's sheets, so that theirs win where they say otherwise.
+        for (unsigned i = 0; i < children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY)
+                out += linkColors(child->v.element);
+        }
         for (unsigned i = 0; i < children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(children.data[i]);
             if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
@@ -181,13 +194,37 @@ private:
         const std::string& text = prepared.styleSheets[sheet];
         const char* media = attributeValue(element, "media");
         // A sheet for some media only stays so as a rule of those media, filtered like any other.
-        std::string css = CSSFilter::styleSheet(
+        std::optional<std::string> css = CSSFilter::styleSheet(
             media == nullptr ? text : "@media " + std::string(media) + " {\n" + text + "\n}", idPrefix);
-        if (css.empty())
+        if (!css)
+            styleLeftOut = true;
+        if (!css || css->empty())
             return;
         out += "<style>";
-        out += css;
+        out += *css;
         out += "</style>";
+    }
+
+    // Style of an attribute, empty when none is kept.
+    std::string declarations(std::string_view style) {
+        std::optional<std::string> kept = CSSFilter::declarations(style);
+        if (!kept)
+            styleLeftOut = true;
+        return kept.value_or("");
+    }
+
+    // The body's link colours as rules for the links inside the wrapper, of no weight against the message's
+    // own rules, as the attributes have none; empty when it sets none.
+    static std::string linkColors(const GumboElement& body) {
+        std::string rules;
+        for (auto [attribute, state] :
+             {std::pair{"link", "link"}, std::pair{"vlink", "visited"}, std::pair{"alink", "active"}}) {
+            const char* value = attributeValue(body, attribute);
+            std::string color = value == nullptr ? std::string() : legacyColor(value);
+            if (!color.empty())
+                rules += ":where(#" + std::string(bodyID) + " a:" + state + ") { color: " + color + " }\n";
+        }
+        return rules.empty() ? rules : "<style>" + rules + "</style>";
     }
 
     // The body's look on a div of its own: the reading pane's page keeps its own body.
@@ -212,14 +249,18 @@ private:
                 add(declaration);
             }
         }
-        if (const char* declarations = attributeValue(element, "style"))
-            add(CSSFilter::declarations(declarations));
-        if (style.empty()) {
+        if (const char* attribute = attributeValue(element, "style"))
+            add(declarations(attribute));
+        bool linksColored = !linkColors(element).empty();
+        if (style.empty() && !linksColored) {
             children(body);
             return;
         }
         out += "<div";
-        appendAttribute("style", style);
+        if (linksColored)
+            appendAttribute("id", bodyID);
+        if (!style.empty())
+            appendAttribute("style", style);
         out += ">";
         children(body);
         out += "</div>";
@@ -293,7 +334,7 @@ private:
                 if (!value.empty())
                     appendAttribute(attributeName, std::string(idPrefix) + std::string(value));
             } else if (attributeName == "style") {
-                std::string style = CSSFilter::declarations(value);
+                std::string style = declarations(value);
                 if (!style.empty())
                     appendAttribute(attributeName, style);
             } else if (attributeName == "href" || attributeName == "src" || attributeName == "background" ||
@@ -432,7 +473,7 @@ std::string strippingActiveContent(std::string_view html) {
         return textOf(prepared);
     Serializer serializer(prepared, largestOutput(html.size()));
     std::string out = serializer.run(parse->output());
-    if (prepared.cut || serializer.cut)
+    if (prepared.cut || serializer.cut || serializer.styleLeftOut)
         appendNote(out, cutNote);
     return out;
 }

@@ -26,9 +26,24 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view needle, std
     return std::string_view::npos;
 }
 
-// One pass: every match from `open` to the nearest `close` after it becomes one space. Each pass is linear:
-// once an opening has no close after it, no later one has either.
-std::string replacingSpans(std::string_view text, std::string_view open, std::string_view close) {
+// Whether what stands at `at` opens a tag or comment by the HTML tokenizer's rules: "<" followed by a
+// letter, "/", "!" or "?". A "<" before anything else is text.
+bool opensMarkup(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size())
+        return false;
+    char next = text[at + 1];
+    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' || next == '!' ||
+           next == '?';
+}
+
+enum class Unclosed { text, markup };
+
+// One pass: every match from `open` to the nearest `close` after it becomes one space; with
+// `Unclosed::markup` an opening without a close runs to the end of the text, as the HTML tokenizer reads a
+// comment or tag left open. Each pass is linear: once an opening has no close after it, no later one has
+// either.
+std::string replacingSpans(std::string_view text, std::string_view open, std::string_view close,
+                           Unclosed unclosed = Unclosed::text) {
     std::string out;
     out.reserve(text.size());
     std::size_t position = 0;
@@ -36,8 +51,18 @@ std::string replacingSpans(std::string_view text, std::string_view open, std::st
         std::size_t begin = findIgnoringCase(text, open, position);
         std::size_t end =
             begin == std::string_view::npos ? begin : findIgnoringCase(text, close, begin + open.size());
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
+            if (begin == std::string_view::npos || unclosed == Unclosed::text)
+                break;
+            while (begin != std::string_view::npos && !opensMarkup(text, begin))
+                begin = findIgnoringCase(text, open, begin + 1);
+            if (begin == std::string_view::npos)
+                break;
+            out.append(text.substr(position, begin - position));
+            out.push_back(' ');
+            position = text.size();
             break;
+        }
         out.append(text.substr(position, begin - position));
         out.push_back(' ');
         position = end + close.size();
@@ -152,12 +177,12 @@ std::string collapsedSpaces(std::string_view line) {
 std::string plainText(std::string_view html) {
     if (html.empty())
         return {};
-    std::string text = replacingSpans(html, "<!--", "-->");
+    std::string text = replacingSpans(html, "<!--", "-->", Unclosed::markup);
     // No word boundary after the name ("<header" opens a head element) and no blank in the end tag.
     for (auto [open, close] : {std::pair{"<head", "</head>"}, std::pair{"<style", "</style>"},
                                std::pair{"<script", "</script>"}, std::pair{"<title", "</title>"}})
         text = replacingSpans(text, open, close);
-    text = replacingSpans(text, "<", ">");
+    text = replacingSpans(text, "<", ">", Unclosed::markup);
     return decodingReferences(text);
 }
 

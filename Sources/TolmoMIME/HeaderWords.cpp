@@ -88,7 +88,8 @@ bool isAllWhitespace(std::string_view text) {
 }
 
 // Encoded words of one charset with only white space between them. Their octets are decoded together, as
-// one writer may cut a character between two words.
+// one writer may cut a character between two words; but not in a charset of escapes, where each word ends
+// in its initial state and the joined escapes would read as an error.
 struct Run {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -97,7 +98,8 @@ struct Run {
 
     bool continuesWith(std::optional<std::string_view> other) const {
         return charset.has_value() == other.has_value() &&
-               (!charset || UnicodeText::equalsIgnoringCase(*charset, *other));
+               (!charset ||
+                (UnicodeText::equalsIgnoringCase(*charset, *other) && !Charset::isStateful(*charset)));
     }
 };
 

@@ -3,8 +3,11 @@
 #include "TolmoMIME/AttachmentRule.h"
 #include "TolmoMIME/HTMLText.h"
 #include "TolmoMIME/UnicodeText.h"
+#include "TolmoShared/ASCIICase.h"
+#include "TolmoShared/PercentEncoding.h"
 #include "TolmoShared/TextPieces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tolmo {
@@ -17,8 +20,31 @@ bool isRelated(const MIMEPart& part) {
 
 using AttachmentRule::Placement;
 
+// The Content-IDs that the HTML of a related root names by "cid:" addresses, percent-decoded.
+std::vector<std::string> referencedContentIDs(const MIMEPart& root) {
+    constexpr std::string_view scheme = "cid:";
+    std::vector<std::string> out;
+    for (const MIMEPart* part : root.allParts()) {
+        if (!part->children.empty() || part->contentType.value != "text/html")
+            continue;
+        std::optional<std::string> html = part->text();
+        if (!html)
+            continue;
+        std::string lowered = ASCIICase::lowercased(*html);
+        for (std::size_t at = lowered.find(scheme); at != std::string::npos;
+             at = lowered.find(scheme, at + 1)) {
+            std::size_t begin = at + scheme.size();
+            std::size_t end = std::min(html->find_first_of("\"'()<> \t\r\n", begin), html->size());
+            std::string_view id = std::string_view(*html).substr(begin, end - begin);
+            out.push_back(PercentEncoding::decode(id).value_or(std::string(id)));
+        }
+    }
+    return out;
+}
+
 // Visits the leaf parts depth first, each with its placement, until `visit` returns true. The parts of
-// multipart/alternative go from the last when `lastAlternativeFirst`.
+// multipart/alternative go from the last when `lastAlternativeFirst`. A part of multipart/related with a
+// Content-ID that its root never names is placed as outside it: nothing shows it where it stands.
 template <class Visit> void visitLeaves(const MIMEPart& root, bool lastAlternativeFirst, Visit visit) {
     std::vector<std::pair<const MIMEPart*, Placement>> pending{{&root, Placement::outside}};
     while (!pending.empty()) {
@@ -26,13 +52,27 @@ template <class Visit> void visitLeaves(const MIMEPart& root, bool lastAlternati
         pending.pop_back();
         if (!part->children.empty()) {
             bool related = isRelated(*part);
+            const MIMEPart& parent = *part;
+            std::optional<std::vector<std::string>> referenced; // read only when a part asks
+            auto isUnreferenced = [&](const MIMEPart& child) {
+                if (!child.children.empty())
+                    return false;
+                std::optional<std::string> id = child.contentID();
+                if (!id || id->empty())
+                    return false;
+                if (!referenced)
+                    referenced = referencedContentIDs(parent.children.front());
+                return std::find(referenced->begin(), referenced->end(), *id) == referenced->end();
+            };
             const std::size_t count = part->children.size();
             // Pushed in reverse of the order they are visited.
             bool reversed = lastAlternativeFirst && part->contentType.value == "multipart/alternative";
             for (std::size_t k = 0; k < count; ++k) {
                 std::size_t i = reversed ? k : count - 1 - k;
-                pending.emplace_back(&part->children[i],
-                                     AttachmentRule::placementOfChild(placement, related, i));
+                Placement childPlacement = AttachmentRule::placementOfChild(placement, related, i);
+                if (childPlacement == Placement::insideRelated && isUnreferenced(part->children[i]))
+                    childPlacement = Placement::outside;
+                pending.emplace_back(&part->children[i], childPlacement);
             }
             continue;
         }
@@ -46,7 +86,10 @@ std::optional<std::string> firstReadable(const MIMEPart& root, std::string_view 
     visitLeaves(root, true, [&](const MIMEPart& part, Placement placement) {
         if (part.contentType.value != wanted || AttachmentRule::counts(part.leafShape(), placement))
             return false;
+        // An empty part (two delimiter lines in a row) is nothing to read: the next one may be.
         text = part.text();
+        if (text && UnicodeText::trimWhitespace(*text).empty())
+            text.reset();
         return text.has_value();
     });
     return text;
@@ -130,7 +173,12 @@ std::vector<const MIMEPart*> MIMEMessage::attachments() const {
 }
 
 bool MIMEMessage::hasAttachments() const {
-    return AttachmentRule::hasAttachments(root.shape());
+    bool found = false;
+    visitLeaves(root, false, [&](const MIMEPart& part, Placement placement) {
+        found = AttachmentRule::counts(part.leafShape(), placement);
+        return found;
+    });
+    return found;
 }
 
 const MIMEPart* MIMEMessage::part(std::string_view contentID) const {

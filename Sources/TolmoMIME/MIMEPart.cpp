@@ -28,6 +28,25 @@ std::size_t findByte(ByteView bytes, std::size_t from, std::uint8_t byte) {
     return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes.data()) : bytes.size();
 }
 
+// A line ends at LF, at CR LF or at a lone CR, everywhere in the reader: `content` ends before its line end,
+// `next` after it.
+struct Line {
+    std::size_t content;
+    std::size_t next;
+};
+
+Line lineFrom(ByteView bytes, std::size_t begin) {
+    const std::size_t n = bytes.size();
+    std::size_t i = begin;
+    while (i < n && bytes[i] != '\n' && bytes[i] != '\r')
+        ++i;
+    if (i >= n)
+        return {n, n};
+    if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+        return {i, i + 2};
+    return {i, i + 1};
+}
+
 // A header line starts with blank (a continuation) or is a field: a name of printable ASCII, optionally
 // blanks (the obsolete syntax), then ":".
 bool isHeaderLine(ByteView line) {
@@ -41,27 +60,31 @@ bool isHeaderLine(ByteView line) {
     return i < line.size() && line[i] == ':';
 }
 
+// Where the header begins: after one mbox envelope line ("From " at the very start), which messages saved
+// from a mailbox file keep.
+std::size_t headerStart(ByteView bytes) {
+    constexpr std::string_view envelope = "From ";
+    if (textOf(bytes).substr(0, envelope.size()) != envelope)
+        return 0;
+    return lineFrom(bytes, 0).next;
+}
+
 // The header ends at the first empty line, or before the first line that is neither a field nor a
 // continuation: a writer that left out the empty line has begun the body there.
-HeaderEnd findHeaderEnd(ByteView bytes) {
+HeaderEnd findHeaderEnd(ByteView bytes, std::size_t begin) {
     const std::size_t n = bytes.size();
-    if (n >= 1 && bytes[0] == '\n')
-        return {0, 1, true};
-    if (n >= 2 && bytes[0] == '\r' && bytes[1] == '\n')
-        return {0, 2, true};
-    std::size_t lineBegin = 0;
-    while (true) {
-        std::size_t lf = findByte(bytes, lineBegin, '\n');
-        if (!isHeaderLine(bytes.subspan(lineBegin, lf - lineBegin)))
+    std::size_t lineBegin = begin;
+    while (lineBegin < n) {
+        Line line = lineFrom(bytes, lineBegin);
+        if (line.content == lineBegin)
+            return {lineBegin, line.next, true};
+        if (!isHeaderLine(bytes.subspan(lineBegin, line.content - lineBegin)))
             return {lineBegin, lineBegin, true};
-        if (lf >= n)
+        if (line.next >= n)
             return {n, n, false};
-        if (lf + 1 < n && bytes[lf + 1] == '\n')
-            return {lf, lf + 2, true};
-        if (lf + 2 < n && bytes[lf + 1] == '\r' && bytes[lf + 2] == '\n')
-            return {lf, lf + 3, true};
-        lineBegin = lf + 1;
+        lineBegin = line.next;
     }
+    return {n, n, false};
 }
 
 // The header bytes cut to the bound, at the last line end before it.
@@ -91,10 +114,36 @@ bool isBlankByte(std::uint8_t c) {
     return c == ' ' || c == '\t';
 }
 
+// The lines of a body, read with two memchr cursors (one for LF, one for CR) so that long bodies are
+// scanned at memchr speed whichever line ends they use.
+class LineReader {
+public:
+    explicit LineReader(ByteView bytes) : bytes(bytes) {}
+
+    Line next(std::size_t begin) {
+        if (nextLF < begin || nextLF == unknown)
+            nextLF = findByte(bytes, begin, '\n');
+        if (nextCR < begin || nextCR == unknown)
+            nextCR = findByte(bytes, begin, '\r');
+        std::size_t end = std::min(nextLF, nextCR);
+        if (end >= bytes.size())
+            return {bytes.size(), bytes.size()};
+        if (end == nextCR && nextLF == end + 1 && nextLF < bytes.size())
+            return {end, end + 2};
+        return {end, end + 1};
+    }
+
+private:
+    static constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+    ByteView bytes;
+    std::size_t nextLF = unknown;
+    std::size_t nextCR = unknown;
+};
+
 // Cuts a multipart body at its delimiter lines. A delimiter line is "--boundary" with only blanks after it;
 // "--boundary--" with anything after it closes. Text before the first delimiter and after the close is
 // not part of any piece; each piece is the bytes between the line end of one delimiter line and the line
-// end before the next, so it never ends in that CR.
+// end before the next.
 Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limit) {
     Split split;
     std::string delimiter = "--" + std::string(boundary);
@@ -105,16 +154,14 @@ Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limi
     auto finish = [&]() {
         std::size_t end = partEnd;
         if (end > partBegin && body[end - 1] == '\r')
-            --end;
+            --end; // a lone CR before the end of the body
         split.pieces.push_back({partBegin, end});
     };
+    LineReader reader(body);
     std::size_t lineBegin = 0;
-    while (lineBegin <= body.size()) {
-        std::size_t lineEnd = findByte(body, lineBegin, '\n');
-        std::size_t testEnd = lineEnd;
-        if (testEnd > lineBegin && body[testEnd - 1] == '\r')
-            --testEnd;
-        std::string_view test = textOf(body.subspan(lineBegin, testEnd - lineBegin));
+    while (true) {
+        Line line = reader.next(lineBegin);
+        std::string_view test = textOf(body.subspan(lineBegin, line.content - lineBegin));
         bool isDelimiter = false;
         if (test.size() >= delimiter.size() && test[0] == '-' &&
             test.compare(0, delimiter.size(), delimiter) == 0) {
@@ -143,17 +190,17 @@ Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limi
             }
             open = true;
             hasLine = false;
-            partBegin = std::min(lineEnd + 1, body.size());
+            partBegin = line.next;
             partEnd = partBegin;
         } else if (open) {
             if (!hasLine)
                 partBegin = lineBegin;
             hasLine = true;
-            partEnd = lineEnd;
+            partEnd = line.content;
         }
-        if (lineEnd >= body.size())
+        if (line.content >= body.size())
             break;
-        lineBegin = lineEnd + 1;
+        lineBegin = line.next; // after a last line end, the empty line at the end is read too
     }
     if (open && hasLine)
         finish();
@@ -184,13 +231,14 @@ MIMEPart::MIMEPart(ByteView raw) {
         MIMEPart& part = *work.part;
         ByteView bytes = work.bytes;
 
-        HeaderEnd end = findHeaderEnd(bytes);
+        std::size_t start = work.depth == 0 ? headerStart(bytes) : 0;
+        HeaderEnd end = findHeaderEnd(bytes, start);
         if (!end.found)
-            warnings.push_back({MIMEWarning::Kind::headerWithoutEnd, offsetOf(bytes, 0)});
+            warnings.push_back({MIMEWarning::Kind::headerWithoutEnd, offsetOf(bytes, start)});
         bool cut = false;
-        ByteView header = boundedHeader(bytes.first(end.headerLength), cut);
+        ByteView header = boundedHeader(bytes.subspan(start, end.headerLength - start), cut);
         if (cut)
-            warnings.push_back({MIMEWarning::Kind::headerTooLong, offsetOf(bytes, header.size())});
+            warnings.push_back({MIMEWarning::Kind::headerTooLong, offsetOf(bytes, start + header.size())});
         part.headers = MIMEHeaders(textOf(header));
         const std::string* contentTypeField = part.headers.find("Content-Type");
         part.contentType = ContentType::mediaType(
@@ -257,7 +305,7 @@ MIMEPart::MIMEPart(ByteView raw) {
 }
 
 Bytes MIMEPart::headerBlock(ByteView message) {
-    HeaderEnd end = findHeaderEnd(message);
+    HeaderEnd end = findHeaderEnd(message, headerStart(message));
     return Bytes(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(end.bodyStart));
 }
 

@@ -4,12 +4,15 @@
 // and cannot be interrupted: a name server that never answers holds it for minutes. So it runs on a thread
 // of its own, and the coroutine awaiting it can be cancelled at any moment (by its caller, or by a time
 // bound racing it): it then resumes at once, while the lookup still running is left to finish alone and
-// its result is dropped. Time bounds are the caller's; this only makes sure they can leave.
+// its result is dropped. Time bounds are the caller's; this only makes sure they can leave. Lookups hold
+// at most `lookupThreadLimit` threads: later ones wait in line for a thread, and leave the line when their
+// caller leaves, so a dead name server cannot make the process grow.
 
 #include "TolmoShared/Error.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +37,11 @@ public:
     NameLookupError(const std::string& host, const std::string& reason);
     std::string typeName() const override { return "NameLookupError"; }
 };
+
+inline constexpr std::size_t lookupThreadLimit = 8;
+
+// The threads lookups hold now, running or abandoned and still blocked.
+std::size_t lookupThreadsRunning();
 
 // Looks `host` and `port` up with `resolver` (the system's when empty) and resumes on the caller's
 // executor with the endpoints or what the resolver threw. A cancelled caller resumes at once with

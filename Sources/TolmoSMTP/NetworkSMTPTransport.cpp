@@ -5,6 +5,7 @@
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoSMTP/SubmissionServer.h"
+#include "TolmoTransport/KeepAlive.h"
 #include "TolmoTransport/NetworkChannel.h"
 #include "TolmoTransport/TLSClient.h"
 
@@ -72,6 +73,7 @@ asio::awaitable<void> NetworkSMTPTransport::Connection::connect(const std::strin
     // Abandoned, not awaited, when the bound fires during a lookup that hangs.
     auto endpoints = co_await lookUpName(host, port, nameResolver);
     co_await connectCloseOnExec(stream.next_layer(), endpoints);
+    keepAlive(stream.next_layer());
 
     SSL* session = stream.native_handle();
     tls.prepare(session, host);

@@ -13,11 +13,11 @@ FolderRecord::FolderRecord(std::int64_t accountID, std::string path, std::string
       role(role), isSelectable(isSelectable) {}
 
 Arguments FolderRecord::columnValues() const {
-    return {columnValue(id),           columnValue(accountID),   columnValue(path),
-            columnValue(name),         columnValue(delimiter),   columnValue(role),
-            columnValue(isSelectable), columnValue(uidValidity), columnValue(syncedAt),
-            columnValue(directory),    columnValue(uidNext),     columnValue(highestModSeq),
-            columnValue(serverCount),  columnValue(serverUnread)};
+    return {columnValue(id),           columnValue(accountID),    columnValue(path),
+            columnValue(name),         columnValue(delimiter),    columnValue(role),
+            columnValue(isSelectable), columnValue(uidValidity),  columnValue(syncedAt),
+            columnValue(directory),    columnValue(uidNext),      columnValue(highestModSeq),
+            columnValue(serverCount),  columnValue(serverUnread), columnValue(mailboxID)};
 }
 
 FolderRecord FolderRecord::decode(const Row& row) {
@@ -37,6 +37,7 @@ FolderRecord FolderRecord::decode(const Row& row) {
     record.highestModSeq = columns.get<std::optional<std::int64_t>>("highestModSeq");
     record.serverCount = columns.get<std::optional<int>>("serverCount");
     record.serverUnread = columns.get<std::optional<int>>("serverUnread");
+    record.mailboxID = columns.get<std::optional<std::string>>("mailboxID");
     return record;
 }
 

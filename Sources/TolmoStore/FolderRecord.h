@@ -17,9 +17,10 @@ class Row;
 // One server folder of an account.
 struct FolderRecord {
     static constexpr std::string_view tableName = "folder";
-    static constexpr std::array<std::string_view, 14> columnNames{
-        "id",          "accountID", "path",      "name",    "delimiter",     "role",        "isSelectable",
-        "uidValidity", "syncedAt",  "directory", "uidNext", "highestModSeq", "serverCount", "serverUnread"};
+    static constexpr std::array<std::string_view, 15> columnNames{
+        "id",      "accountID",     "path",        "name",         "delimiter",
+        "role",    "isSelectable",  "uidValidity", "syncedAt",     "directory",
+        "uidNext", "highestModSeq", "serverCount", "serverUnread", "mailboxID"};
 
     std::optional<std::int64_t> id;
     std::int64_t accountID = 0;
@@ -35,6 +36,7 @@ struct FolderRecord {
     std::optional<std::int64_t> highestModSeq;
     std::optional<int> serverCount;
     std::optional<int> serverUnread;
+    std::optional<std::string> mailboxID; // the server's own name for the folder, where it gives one
 
     FolderRecord() = default;
     FolderRecord(std::int64_t accountID, std::string path, std::string name,
@@ -56,6 +58,6 @@ template <> struct std::hash<tolmo::FolderRecord> {
     std::size_t operator()(const tolmo::FolderRecord& f) const noexcept {
         return tolmo::hashFields(f.id, f.accountID, f.path, f.name, f.delimiter, f.role, f.isSelectable,
                                  f.uidValidity, f.syncedAt, f.directory, f.uidNext, f.highestModSeq,
-                                 f.serverCount, f.serverUnread);
+                                 f.serverCount, f.serverUnread, f.mailboxID);
     }
 };

@@ -87,8 +87,12 @@ public:
     boost::asio::awaitable<std::vector<std::string>> removeFolders(std::set<std::string> listed,
                                                                    std::int64_t accountID) const;
     boost::asio::awaitable<void> renameFolder(std::int64_t id, std::string path, std::string name) const;
-    // True when a different UIDVALIDITY was stored and the folder's local copies were dropped.
-    boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity) const;
+    // Records the UIDVALIDITY, and the MAILBOXID when one is given. When a different UIDVALIDITY was stored,
+    // or `anotherFolder` says the server's folder of this name is not the one held, the folder's local copies
+    // and its UIDNEXT and HIGHESTMODSEQ go, and the answer is true: their UIDs name other messages now.
+    boost::asio::awaitable<bool> open(std::int64_t folderID, std::int64_t uidValidity,
+                                      std::optional<std::string> mailboxID = std::nullopt,
+                                      bool anotherFolder = false) const;
     boost::asio::awaitable<void> markSynced(std::int64_t folderID, double at) const;
     boost::asio::awaitable<void> recordMarks(std::int64_t folderID, int serverCount,
                                              std::optional<int> serverUnread,

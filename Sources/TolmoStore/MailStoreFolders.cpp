@@ -106,6 +106,7 @@ boost::asio::awaitable<std::vector<FolderRecord>> MailStore::storeFolders(std::v
                     folder.highestModSeq = old.highestModSeq;
                     folder.serverCount = old.serverCount;
                     folder.serverUnread = old.serverUnread;
+                    folder.mailboxID = old.mailboxID;
                     RecordRows::update(db, folder);
                 } else {
                     folder.directory = std::nullopt;
@@ -239,19 +240,26 @@ void MailStore::restoreFolderDirectories(const AccountRecord& account, Connectio
     }
 }
 
-boost::asio::awaitable<bool> MailStore::open(std::int64_t folderID, std::int64_t uidValidity) const {
-    return writeWithTree(*database_, tree_, [folderID, uidValidity](Connection& db, const MailTree& tree) {
+boost::asio::awaitable<bool> MailStore::open(std::int64_t folderID, std::int64_t uidValidity,
+                                             std::optional<std::string> mailboxID, bool anotherFolder) const {
+    auto work = [folderID, uidValidity, mailboxID = std::move(mailboxID),
+                 anotherFolder](Connection& db, const MailTree& tree) {
         auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
         if (!folder)
             return false;
         const auto place = treeFolder(*folder, db);
         const MailTree::Marker marker{folder->path, uidValidity};
         bool dropped = false;
+        if (mailboxID)
+            folder->mailboxID = mailboxID;
         if (!folder->uidValidity) {
             if (place)
                 tree.makeFolder(*place, marker);
-        } else if (*folder->uidValidity != uidValidity) {
+        } else if (*folder->uidValidity != uidValidity || anotherFolder) {
             dropped = true;
+            // The marks were another folder's too.
+            folder->uidNext.reset();
+            folder->highestModSeq.reset();
             if (place)
                 tree.drop(*place);
             const auto messages = messagesIn(folderID, db);
@@ -263,7 +271,8 @@ boost::asio::awaitable<bool> MailStore::open(std::int64_t folderID, std::int64_t
         folder->uidValidity = uidValidity;
         RecordRows::update(db, *folder);
         return dropped;
-    });
+    };
+    return writeWithTree(*database_, tree_, std::move(work));
 }
 
 boost::asio::awaitable<void> MailStore::markSynced(std::int64_t folderID, double at) const {

@@ -2,6 +2,7 @@
 
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/CloseOnExecSockets.h"
+#include "TolmoTransport/KeepAlive.h"
 #include "TolmoTransport/TransportErrors.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -59,6 +60,7 @@ asio::awaitable<std::shared_ptr<NetworkChannel>> ChannelOpener::open(std::string
                 if (source_)
                     socket->bind(tcp::endpoint(*source_, 0));
                 co_await socket->async_connect(endpoint, asio::use_awaitable);
+                keepAlive(*socket);
                 co_return;
             } catch (const boost::system::system_error& error) {
                 if (error.code() == asio::error::operation_aborted)

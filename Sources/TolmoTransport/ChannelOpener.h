@@ -1,7 +1,8 @@
 #pragma once
 
 // Opens the TCP channel to a server: name lookup and connection together within one bound on the given
-// clock. Or hands out a channel that is already open, for a caller that made it itself.
+// clock, and keep-alive on the connection, so a peer that vanishes under a long silence is noticed. Or
+// hands out a channel that is already open, for a caller that made it itself.
 
 #include "TolmoPlatform/Clock.h"
 #include "TolmoPlatform/NameLookup.h"

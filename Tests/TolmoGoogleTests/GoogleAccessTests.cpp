@@ -7,6 +7,7 @@
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace tolmo {
@@ -124,6 +125,45 @@ TEST_F(Access, AnInstalledFileThatIsNotADesktopClientIsNotUsed) {
     } catch (const ClientReadError& error) {
         EXPECT_EQ(error, ClientReadError::notADesktopClient());
     }
+}
+
+// As shipped (no loopback allowance), a client file that sends the token endpoint elsewhere is refused
+// when it is installed and when an installed copy is read, and not one request goes out.
+TEST_F(Access, AClientFileNamingAnotherTokenHostIsRefusedAndNothingIsSent) {
+    struct Counting final : HTTPTransport {
+        int sent = 0;
+        boost::asio::awaitable<HTTPResponse> send(HTTPRequest) override {
+            ++sent;
+            co_return HTTPResponse{{}, 500};
+        }
+    };
+    auto counting = std::make_shared<Counting>();
+    const GoogleSignIn::Options shippedOptions; // no loopback allowance
+    GoogleAccess shipped{loop.get_executor(), installed, store, counting, now, clock, shippedOptions};
+    auto file = nlohmann::json::parse(google.clientFile());
+    file["installed"]["auth_uri"] = "https://accounts.google.com/o/oauth2/auth";
+    file["installed"]["token_uri"] = "https://tokens.example.net/token";
+    const auto refused = ClientReadError::foreignEndpoint("token_uri", "tokens.example.net");
+
+    try {
+        run([&] { return shipped.install(chosen(file.dump())); });
+        ADD_FAILURE() << "installed";
+    } catch (const ClientReadError& error) {
+        EXPECT_EQ(error, refused);
+        EXPECT_EQ(error.userMessage(), refused.userMessage());
+    }
+    EXPECT_FALSE(fs::exists(installed));
+
+    testing::writeFile(installed, file.dump()); // a copy that got there another way
+    store.save("1//earlier", "ada@example.com");
+    EXPECT_FALSE(run([&] { return shipped.hasClient(); }));
+    try {
+        run([&] { return shipped.accessToken("ada@example.com"); });
+        ADD_FAILURE() << "a token was got";
+    } catch (const ClientReadError& error) {
+        EXPECT_EQ(error, refused);
+    }
+    EXPECT_EQ(counting->sent, 0);
 }
 
 TEST_F(Access, InstallCopiesTheBytesPrivatelyAndRefusesABadFile) {

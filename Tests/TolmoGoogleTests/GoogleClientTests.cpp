@@ -56,8 +56,8 @@ TEST(GoogleClient, ReadsADesktopClientFile) {
     nlohmann::json minimal = {{"installed",
                                {{"client_id", "a"},
                                 {"client_secret", "b"},
-                                {"auth_uri", "https://h/a"},
-                                {"token_uri", "https://h/t"}}}};
+                                {"auth_uri", "https://accounts.google.com/o/oauth2/v2/auth"},
+                                {"token_uri", "https://oauth2.googleapis.com/token"}}}};
     EXPECT_EQ(GoogleClient::read(minimal.dump()).clientSecret, "b");
 }
 
@@ -106,6 +106,48 @@ TEST(GoogleClient, RejectsFilesInOrderOfTheirFields) {
         ASSERT_TRUE(error.has_value()) << c.name;
         EXPECT_EQ(*error, c.expected) << c.name << ": " << error->what();
     }
+}
+
+// The file decides nothing about where the client's secret and the account's tokens go: any address but
+// Google's own is refused, however trustworthy its certificate.
+TEST(GoogleClient, RefusesEndpointsThatAreNotGoogles) {
+    auto foreign = [](const char* key, const char* host) {
+        return ClientReadError::foreignEndpoint(key, host);
+    };
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* address;
+        ClientReadError expected;
+    };
+    const Case cases[] = {
+        {"token_uri on another host", "token_uri", "https://tokens.example.net/token",
+         foreign("token_uri", "tokens.example.net")},
+        {"token_uri on a look-alike host", "token_uri", "https://oauth2.googleapis.com.example.net/token",
+         foreign("token_uri", "oauth2.googleapis.com.example.net")},
+        {"token_uri on Google's host with another path", "token_uri", "https://oauth2.googleapis.com/tokens",
+         foreign("token_uri", "oauth2.googleapis.com")},
+        {"token_uri on Google's host with another port", "token_uri",
+         "https://oauth2.googleapis.com:8443/token", foreign("token_uri", "oauth2.googleapis.com")},
+        {"token_uri with user information", "token_uri", "https://me@oauth2.googleapis.com/token",
+         foreign("token_uri", "oauth2.googleapis.com")},
+        {"token_uri on https loopback", "token_uri", "https://127.0.0.1/token",
+         foreign("token_uri", "127.0.0.1")},
+        {"auth_uri on another host", "auth_uri", "https://login.example.net/o/oauth2/auth",
+         foreign("auth_uri", "login.example.net")},
+        {"auth_uri as the token endpoint", "auth_uri", "https://oauth2.googleapis.com/token",
+         foreign("auth_uri", "oauth2.googleapis.com")},
+    };
+    for (const auto& c : cases) {
+        auto error = errorOf(with(c.key, c.address).dump());
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_EQ(*error, c.expected) << c.name << ": " << error->what();
+        EXPECT_TRUE(errorOf(with(c.key, c.address).dump(), true).has_value()) << c.name;
+    }
+    EXPECT_EQ(
+        foreign("token_uri", "tokens.example.net").userMessage(),
+        "The Google client file sends its \"token_uri\" to tokens.example.net, which is not Google's, so "
+        "it is not used: sign-ins and tokens go to Google only.");
 }
 
 TEST(GoogleClient, LoopbackEndpointsOnlyWithTheTestAllowance) {

@@ -171,7 +171,7 @@ TEST_F(TokenEndpoint, AnEchoOfWhatWasSentIsTakenOutOfTheError) {
         FAIL() << "no error";
     } catch (const ExchangeError& error) {
         EXPECT_EQ(error.message(),
-                  "Bad token [redacted]\n[redacted] in client_secret=[redacted]&refresh_token=[redacted]");
+                  "Bad token [redacted] in client_secret=[redacted]&refresh_token=[redacted]");
     }
     google.answerRefreshesWith(FakeResponse::json(400, "{\"error\":\"" + refreshToken + "\"}"));
     try {

@@ -20,6 +20,7 @@ std::string codeText(const ResponseCode& code) {
         std::string operator()(const HighestModSeqCode& c) {
             return "HIGHESTMODSEQ " + (c.value ? std::to_string(*c.value) : std::string("absent"));
         }
+        std::string operator()(const MailboxIDCode& c) { return "MAILBOXID " + c.id; }
         std::string operator()(const CopyUIDCode& c) {
             return "COPYUID " + std::to_string(c.uidValidity) + " " + c.source.wireText() + " " +
                    c.destination.wireText();
@@ -156,6 +157,8 @@ std::string describe(const Response& response) {
             item("UIDVALIDITY", r.uidValidity);
             item("UNSEEN", r.unseen);
             item("HIGHESTMODSEQ", r.highestModSeq);
+            if (r.mailboxID)
+                text += " MAILBOXID=" + *r.mailboxID;
             return text;
         }
         std::string operator()(const SearchResponse& r) {

@@ -44,8 +44,8 @@ TEST(ShortcutTextTest, ChordsShowInTheDesktopsStyle) {
         const char* text;
     } cases[] = {
         {"cmd+shift+k", {"Ctrl", "Shift", "K"}, "Ctrl+Shift+K"},
-        {"shift+opt+ctrl+cmd+1", {"Ctrl", "Alt", "Shift", "Meta", "1"}, "Ctrl+Alt+Shift+Meta+1"},
-        {"ctrl+opt+return", {"Alt", "Meta", "Return"}, "Alt+Meta+Return"},
+        {"shift+opt+ctrl+cmd+1", {"Meta", "Ctrl", "Alt", "Shift", "1"}, "Meta+Ctrl+Alt+Shift+1"},
+        {"ctrl+opt+return", {"Meta", "Alt", "Return"}, "Meta+Alt+Return"},
         {"j", {"J"}, "J"},
         {"cmd++", {"Ctrl", "+"}, "Ctrl++"},
         {"\xC3\xA9", {"\xC3\xA9"}, "\xC3\xA9"},

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 namespace tolmo {
 namespace {
@@ -22,6 +23,11 @@ struct RoundTrip {
     const char* name;
     OutgoingMessage message;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const RoundTrip& trip, std::ostream* out) {
+    *out << trip.name;
+}
 
 std::string repeated(std::string_view piece, int count) {
     std::string text;

@@ -24,9 +24,20 @@ inline bool isAllowedAddress(std::string_view value) {
            HTMLURL::isRasterImageData(url);
 }
 
+// Where a token of CSS stands: among rules (a selector or an at-rule's prelude) or among declarations.
+enum class CSSPlace { rules, declarations };
+
 // Problems in CSS: anything that runs script or loads by other means than url() of an allowed address.
-inline void checkCSS(std::string_view css, std::vector<std::string>& problems) {
+// Declarations are read as browsers read them: a property is the first word of a declaration, so a name
+// and colon inside a value ("width:behavior:1px") are part of that value.
+inline void checkCSS(std::string_view css, CSSPlace start, std::vector<std::string>& problems) {
     std::vector<CSS::Token> tokens = CSS::tokenize(css);
+    std::vector<CSSPlace> places{start};
+    bool declarationStart = start == CSSPlace::declarations;
+    bool preludeIsGroup =
+        false; // the prelude read so far is of a rule that holds rules (@media and the like)
+    bool preludeStart = start == CSSPlace::rules;
+    std::vector<CSS::TokenType> brackets; // the closers awaited, innermost last
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const CSS::Token& token = tokens[i];
         std::string value = ASCIICase::lowercased(token.value);
@@ -40,21 +51,79 @@ inline void checkCSS(std::string_view css, std::vector<std::string>& problems) {
             problems.push_back("CSS url " + token.value);
         if (token.type == CSS::TokenType::atKeyword && value == "import")
             problems.push_back("@import");
-        std::size_t next = i + 1;
-        while (next < tokens.size() && tokens[next].type == CSS::TokenType::whitespace)
-            ++next;
-        bool isProperty = token.type == CSS::TokenType::ident && next < tokens.size() &&
-                          tokens[next].type == CSS::TokenType::colon;
-        if (isProperty &&
-            (value.find("behavior") != std::string::npos || value.find("binding") != std::string::npos))
-            problems.push_back("CSS property " + value);
-        if (isProperty && value == "position") {
-            std::size_t word = next + 1;
-            while (word < tokens.size() && tokens[word].type == CSS::TokenType::whitespace)
-                ++word;
-            std::string position = word < tokens.size() ? ASCIICase::lowercased(tokens[word].value) : "";
-            if (position == "fixed" || position == "sticky")
-                problems.push_back("position " + position);
+        if (token.type == CSS::TokenType::whitespace)
+            continue;
+        CSSPlace place = places.back();
+        if (place == CSSPlace::declarations && declarationStart && brackets.empty() &&
+            token.type == CSS::TokenType::ident) {
+            std::size_t next = i + 1;
+            while (next < tokens.size() && tokens[next].type == CSS::TokenType::whitespace)
+                ++next;
+            if (next < tokens.size() && tokens[next].type == CSS::TokenType::colon) {
+                if (value.find("behavior") != std::string::npos || value.find("binding") != std::string::npos)
+                    problems.push_back("CSS property " + value);
+                if (value == "position") {
+                    std::size_t word = next + 1;
+                    while (word < tokens.size() && tokens[word].type == CSS::TokenType::whitespace)
+                        ++word;
+                    std::string position =
+                        word < tokens.size() ? ASCIICase::lowercased(tokens[word].value) : "";
+                    if (position == "fixed" || position == "sticky")
+                        problems.push_back("position " + position);
+                }
+            }
+        }
+        if (place == CSSPlace::rules && preludeStart) {
+            constexpr std::string_view groups[] = {"media",         "supports",  "document",
+                                                   "-moz-document", "keyframes", "-webkit-keyframes",
+                                                   "layer",         "container"};
+            preludeIsGroup = token.type == CSS::TokenType::atKeyword &&
+                             std::find(std::begin(groups), std::end(groups), value) != std::end(groups);
+        }
+        declarationStart = false;
+        preludeStart = false;
+        // Inside brackets nothing ends a declaration or a block but the bracket's own closer.
+        switch (token.type) {
+        case CSS::TokenType::function:
+        case CSS::TokenType::openParen:
+            brackets.push_back(CSS::TokenType::closeParen);
+            break;
+        case CSS::TokenType::openSquare:
+            brackets.push_back(CSS::TokenType::closeSquare);
+            break;
+        case CSS::TokenType::openCurly:
+            if (!brackets.empty()) {
+                brackets.push_back(CSS::TokenType::closeCurly);
+                break;
+            }
+            places.push_back(place == CSSPlace::rules && preludeIsGroup ? CSSPlace::rules
+                                                                        : CSSPlace::declarations);
+            declarationStart = places.back() == CSSPlace::declarations;
+            preludeStart = places.back() == CSSPlace::rules;
+            break;
+        case CSS::TokenType::closeParen:
+        case CSS::TokenType::closeSquare:
+        case CSS::TokenType::closeCurly:
+            if (!brackets.empty()) {
+                if (brackets.back() == token.type)
+                    brackets.pop_back();
+                break;
+            }
+            if (token.type != CSS::TokenType::closeCurly)
+                break;
+            if (places.size() > 1)
+                places.pop_back();
+            declarationStart = places.back() == CSSPlace::declarations;
+            preludeStart = places.back() == CSSPlace::rules;
+            break;
+        case CSS::TokenType::semicolon:
+            if (!brackets.empty())
+                break;
+            declarationStart = place == CSSPlace::declarations;
+            preludeStart = place == CSSPlace::rules;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -91,13 +160,13 @@ inline void checkElement(const GumboNode& node, std::vector<std::string>& proble
             !isAllowedAddress(attribute->value))
             problems.push_back(attributeName + "=" + attribute->value);
         if (attributeName == "style")
-            checkCSS(attribute->value, problems);
+            checkCSS(attribute->value, CSSPlace::declarations, problems);
     }
     if (element.tag == GUMBO_TAG_STYLE) {
         for (unsigned i = 0; i < element.children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(element.children.data[i]);
             if (child->type == GUMBO_NODE_TEXT)
-                checkCSS(child->v.text.text, problems);
+                checkCSS(child->v.text.text, CSSPlace::rules, problems);
         }
     }
 }

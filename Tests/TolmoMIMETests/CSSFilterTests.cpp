@@ -1,6 +1,7 @@
 #include "TolmoMIME/HTML/CSSFilter.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,7 +23,7 @@ TEST(CSSFilter, judgesEachDeclaration) {
         {"content:\"/*\";width:expression(alert(1));x:\"*/\"", "content: \"/*\"; x: \"*/\""},
         {"content:'/*';-moz-binding:url(x.xml#xss);x:'*/'", "content: \"/*\"; x: \"*/\""},
         // A comment splits a word into two, and escapes are read before judging.
-        {"width: ex/**/pression(alert(1))", "width: ex/**/pression(alert(1))"},
+        {"width: ex/**/pression(alert(1))", ""}, // judged as a reader without comments sees it
         {"width: \\65 xpression(alert(1)); color: red", "color: red"},
         {"w\\69 dth: e\\78pression(1)", ""},
         {"width: -ms-expression(1); height: expression0(1); color: red", "color: red"},
@@ -49,6 +50,54 @@ TEST(CSSFilter, judgesEachDeclaration) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(CSSFilter::declarations(in), out) << in;
+}
+
+// Names that only comments keep apart are judged joined, as a reader that drops comments sees them, and
+// are written with a blank between them, never with the comment: what is written is what was judged.
+TEST(CSSFilter, judgesAndWritesTheSameTokens) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"width: ex/**/pression(alert(1))", ""},
+        {"width: e/**/x/* a */pres/**/sion(1)", ""},
+        {"width: EX/**/PRESSION(1); color: red", "color: red"},
+        {"background: im/**/age(x)", ""},
+        {"background: -web/**/kit-cross-fade(a, b, 50%)", ""},
+        {"background: u/**/rl(https://e.x/a.png)", ""},
+        {"width: 1/**/expression(1)", ""},
+        // Joined names that spell nothing refused are kept, their parts apart.
+        {"font-family: my/**/font, serif", "font-family: my font, serif"},
+        {"margin: 1px/**/2px", "margin: 1px 2px"},
+        {"margin: 1px/**/-2px", "margin: 1px -2px"},
+        {"width: ex/**/ pression(1)", "width: ex pression(1)"},
+        {"color: re/**/d", "color: re d"},
+    };
+    for (const auto& [in, out] : cases) {
+        std::optional<std::string> kept = CSSFilter::declarations(in);
+        ASSERT_TRUE(kept.has_value()) << in;
+        EXPECT_EQ(*kept, out) << in;
+        EXPECT_EQ(kept->find("/*"), std::string::npos) << in;
+    }
+    EXPECT_EQ(CSSFilter::styleSheet("p { width: ex/**/pression(1); color: red }", "msg-"),
+              "p { color: red }\n");
+}
+
+// The filter holds a few hundred bytes per token: a sheet or style past its bound is no sheet at all.
+TEST(CSSFilter, refusesASheetTooLargeToFilter) {
+    const std::pair<std::string, std::size_t> shapes[] = {
+        {"(", CSSFilter::mostTokens + 1},
+        {"a ", CSSFilter::mostTokens},
+        {"p { color: red } ", CSSFilter::mostTokens / 10},
+    };
+    for (const auto& [piece, count] : shapes) {
+        std::string css;
+        for (std::size_t i = 0; i < count; ++i)
+            css += piece;
+        EXPECT_EQ(CSSFilter::styleSheet(css, "msg-"), std::nullopt) << piece;
+        EXPECT_EQ(CSSFilter::declarations(css), std::nullopt) << piece;
+    }
+    std::string fits;
+    for (std::size_t i = 0; i < CSSFilter::mostTokens / 12; ++i)
+        fits += "p{color:red}";
+    EXPECT_TRUE(CSSFilter::styleSheet(fits, "msg-").has_value());
 }
 
 // Addresses are kept when their scheme may load, in the form the browser reads, so a search for remote
@@ -109,7 +158,7 @@ TEST(CSSFilter, keepsStyleSheetRulesThatStayInsideTheMessage) {
 // Rules nested deeper than any real sheet goes are dropped, and the time stays linear in the input.
 TEST(CSSFilter, boundsNestedRules) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 30000; ++i)
         deep += "@media screen { ";
     deep += "p { color: red }";
     EXPECT_EQ(CSSFilter::styleSheet(deep, "msg-"), "");

@@ -1,8 +1,11 @@
 #include "TolmoMIME/Charset.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tolmo;
@@ -14,6 +17,22 @@ struct CharsetCase {
     std::string bytes;
     std::string text;
 };
+
+// Test listings name a case by its label, not by a dump of its bytes.
+void PrintTo(const CharsetCase& c, std::ostream* out) {
+    *out << c.charset;
+}
+
+// A label in the characters a test name may hold, after its place in the table (labels repeat).
+std::string caseName(const testing::TestParamInfo<CharsetCase>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (char c : std::string_view(info.param.charset))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (name.back() != '_')
+            name += '_';
+    return name;
+}
 
 class CharsetDecoding : public testing::TestWithParam<CharsetCase> {};
 
@@ -43,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"ks_c_5601-1987", "\xBE\xC8\xB3\xE7", "안녕"},
                     CharsetCase{"utf-16", std::string("\xFE\xFF\x00\x41", 4), "A"},
                     CharsetCase{"UTF-16LE", std::string("\x41\x00\xAC\x20", 4), "A€"},
-                    CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}));
+                    CharsetCase{"\"utf-8\"", "ok", "ok"}, CharsetCase{" 'ISO-8859-1' ", "\xE9", "é"}),
+    caseName);
 
 // Bytes under an optional charset name, and the text they must read as.
 struct FallbackCase {
@@ -84,7 +104,7 @@ TEST(Charset, replacesBadBytesInOtherwiseGoodText) {
         {"utf-8", "\xC3\xA9 \xFF\xFE\xFD \xC3\xA9", "é \xEF\xBF\xBD é"}, // one run, one replacement
         {"utf-8", "caf\xC3\xA9 \xE2\x82", "café \xEF\xBF\xBD"},          // a cut sequence at the end
         {"utf-8", "caf\xE9 na\xEFve", "café naïve"},                     // all wrong: Windows-1252
-        {"utf-8", "only \xE9", "only é"},
+        {"utf-8", "only \xE9", "only \xEF\xBF\xBD"},                     // one bad run under a UTF-8 label
         {"shift_jis", "\x82\xA0\x82\xA2\xFF\x82\xA4", "あい\xEF\xBF\xBDう"},
         {"shift_jis", "\x82", "‚"}, // nothing read right
         {"x-unknown", "\xC3\xA9\xC3\xA8 \x80", "éè \xEF\xBF\xBD"},
@@ -92,6 +112,64 @@ TEST(Charset, replacesBadBytesInOtherwiseGoodText) {
     for (const FallbackCase& c : cases) {
         EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.bytes;
     }
+}
+
+// 7-bit bytes in a charset of escapes are read in it, whatever the converter says of a redundant escape;
+// before, they passed as the UTF-8 they also are.
+TEST(Charset, readsSevenBitBytesInTheDeclaredCharsetBeforeUTF8) {
+    const FallbackCase cases[] = {
+        {"ISO-2022-JP", "\x1B$B$F\x1B(B\x1B$B$9$H\x1B(B", "てすと"}, // escapes back to back
+        {"iso-2022-jp", "\x1B$B$F\x1B(B \x1B$B$9$H\x1B(B", "て すと"},
+        {"ISO-2022-JP", "\x1B$B$F\x1B$B$9\x1B(B", "てす"}, // the same escape twice
+        {"utf-7", "Hi Mom -+Jjo--!", "Hi Mom -☺-!"},
+        {"UTF-7", "caf+AOk- +ZeVnLIqe-", "café 日本語"},
+        {"utf-7", "a+ZeV\x01", "a日\xEF\xBF\xBD"}, // broken: what reads is kept
+        {"iso-8859-2", "plain ASCII", "plain ASCII"},
+        {"utf-16le", std::string("A\0B\0", 4), "AB"},
+    };
+    for (const FallbackCase& c : cases)
+        EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.bytes;
+    EXPECT_TRUE(Charset::isStateful("ISO-2022-JP"));
+    EXPECT_TRUE(Charset::isStateful("utf-7"));
+    EXPECT_TRUE(Charset::isStateful("HZ-GB-2312"));
+    EXPECT_FALSE(Charset::isStateful("shift_jis"));
+    EXPECT_FALSE(Charset::isStateful("utf-8"));
+    EXPECT_FALSE(Charset::isStateful("x-unknown"));
+}
+
+// One bad run in text labelled UTF-8 is one U+FFFD, though nothing else in it leaves ASCII; text with more
+// bad runs than good characters keeps its Windows-1252 reading.
+TEST(Charset, replacesOneBadRunInTextLabelledUTF8) {
+    const FallbackCase cases[] = {
+        {"utf-8", "caf\xC3", "caf\xEF\xBF\xBD"},
+        {"UTF8", "\xE2\x82 costs", "\xEF\xBF\xBD costs"},
+        {"utf-8", "a \x80\x81\x82 b", "a \xEF\xBF\xBD b"}, // one run of three bytes
+        {"utf-8", "\x93quoted\x94", "“quoted”"},           // two runs, nothing right
+        {"utf-8", "caf\xE9 na\xEFve", "café naïve"},
+        {"us-ascii", "caf\xE9", "café"}, // ASCII says nothing of UTF-8
+        {std::nullopt, "caf\xE9", "café"},
+        {"utf-8", "\xC3\xA9t\xC3\xA9 \xFF \xFF", "été \xEF\xBF\xBD \xEF\xBF\xBD"}, // as many good as bad
+    };
+    for (const FallbackCase& c : cases)
+        EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.bytes;
+}
+
+// Latin-1 labels read as Windows-1252, as browsers read them: 0x80 to 0x9F are Outlook's quotes and
+// dashes, not invisible controls.
+TEST(Charset, readsLatin1LabelsAsWindows1252) {
+    const FallbackCase cases[] = {
+        {"iso-8859-1", "\x93Hi\x94 \x96 it\x92s", "“Hi” – it’s"},
+        {"ISO_8859-1", "\x85", "…"},
+        {"latin1", "\x80", "€"},
+        {"l1", "caf\xE9", "café"},
+        {"iso-8859-1", "\x81\x8D", "\xC2\x81\xC2\x8D"}, // unassigned in Windows-1252: C1 as browsers do
+        {"us-ascii", "\x93Hi\x94", "“Hi”"},
+        {"iso-8859-15", "\xA4", "€"}, // its own, not Windows-1252
+    };
+    for (const FallbackCase& c : cases)
+        EXPECT_EQ(Charset::decode(bytesOf(c.bytes), c.charset), c.text) << c.charset.value_or("");
+    EXPECT_EQ(Charset::encoding("ISO-8859-1"), "windows-1252");
+    EXPECT_EQ(Charset::encoding("cp1252"), "windows-1252");
 }
 
 TEST(Charset, knowsNamesOnlyOfRealCharsets) {

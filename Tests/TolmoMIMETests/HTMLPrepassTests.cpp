@@ -154,12 +154,13 @@ TEST(HTMLPrepass, boundsWhatTheTreeBuilderWouldRepeat) {
                     "<i>"),
               100u);
 
+    // Tags alone are cut by their bytes only, never by their count (three times the count that once cut).
     std::string tags;
-    for (std::size_t i = 0; i < HTMLPrepass::mostTags + 10; ++i)
+    for (std::size_t i = 0; i < 600'000; ++i)
         tags += "<br>";
-    HTMLPrepass::Prepared cut = HTMLPrepass::prepared(tags);
-    EXPECT_TRUE(cut.cut);
-    EXPECT_EQ(count(cut.html, "<br>"), HTMLPrepass::mostTags);
+    HTMLPrepass::Prepared whole = HTMLPrepass::prepared(tags);
+    EXPECT_FALSE(whole.cut);
+    EXPECT_EQ(count(whole.html, "<br>"), 600'000u);
     EXPECT_FALSE(HTMLPrepass::prepared(divs).cut);
 }
 

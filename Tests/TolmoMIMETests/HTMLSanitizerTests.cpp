@@ -241,6 +241,55 @@ TEST(HTMLSanitizer, keepsTheBodysLookOnAWrapper) {
         EXPECT_EQ(HTMLSanitizer::strippingActiveContent(in), out) << in;
 }
 
+// The checker reads declarations as browsers and the filter do: a name and colon inside a value are part of
+// the value, inert; a property is the first word of a declaration, wherever the declaration stands.
+TEST(ActiveContentChecker, readsDeclarationsAsBrowsersDo) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"<p style=\"width:behavior:1px\">x</p>", {}},
+        {"<style>p{a:b-moz-binding:c}</style>", {}},
+        {"<p style=\"a: b(; behavior: x)\">x</p>", {}},
+        {"<style>behavior:hover { color: red }</style>", {}},
+        {"<style>p { a: b(} behavior: x) }</style>", {}},
+        {"<p style=\"color: red; behavior: url(x)\">x</p>", {"CSS property behavior"}},
+        {"<p style=\"BEHAVIOR : url(x)\">x</p>", {"CSS property behavior"}},
+        {"<style>p { color: red; -moz-binding: url(x) }</style>", {"CSS property -moz-binding"}},
+        {"<style>@media screen { p { position: fixed } }</style>", {"position fixed"}},
+        {"<style>@media screen { a:hover { color: red } }</style>", {}},
+        {"<style>@keyframes k { from { behavior: x } }</style>", {"CSS property behavior"}},
+        {"<style>p { color: red } q { behavior: x }</style>", {"CSS property behavior"}},
+        {"<p style=\"1px; behavior: x\">x</p>", {"CSS property behavior"}},
+    };
+    for (const auto& [html, problems] : cases) {
+        EXPECT_EQ(tolmo::testing::activeContent(html), problems) << html;
+        std::string sanitized = HTMLSanitizer::strippingActiveContent(html);
+        EXPECT_EQ(tolmo::testing::activeContent(sanitized), std::vector<std::string>()) << sanitized;
+    }
+}
+
+// The body's link colours go with its other colours, as rules for the links inside the wrapper that weigh
+// nothing against the message's own.
+TEST(HTMLSanitizer, keepsTheBodysLinkColours) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<body bgcolor=#000 text=#eee link=#9cf vlink=\"#c9f\" alink=red><a href=\"https://e.x/\">a</a>",
+         "<style>:where(#message-body a:link) { color: #9cf }\n:where(#message-body a:visited) { color: #c9f "
+         "}\n:where(#message-body a:active) { color: red }\n</style><div id=\"message-body\" "
+         "style=\"background-color: #000; color: #eee\"><a href=\"https://e.x/\">a</a></div>"},
+        {"<body link=\"#00f\">x", "<style>:where(#message-body a:link) { color: #00f }\n</style><div "
+                                  "id=\"message-body\">x</div>"},
+        {"<body link=\"red;}*{x:expression(1)\" vlink=\"url(x)\">x", "x"},
+        {"<head><style>a { color: green }</style></head><body link=blue>x",
+         "<style>:where(#message-body a:link) { color: blue }\n</style><style>a { color: green "
+         "}\n</style><div "
+         "id=\"message-body\">x</div>"},
+        {"<body><p id=message-body>x</p>", "<p id=\"msg-message-body\">x</p>"},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string sanitized = HTMLSanitizer::strippingActiveContent(in);
+        EXPECT_EQ(sanitized, out) << in;
+        EXPECT_EQ(tolmo::testing::activeContent(sanitized), std::vector<std::string>()) << in;
+    }
+}
+
 // A style is read in one pass however many comments it holds, and comments hide no refused word nor make one.
 TEST(HTMLSanitizer, readsLongStylesInOnePass) {
     std::string comments;
@@ -333,6 +382,40 @@ TEST(HTMLSanitizer, keepsTextAfterHostileNesting) {
     for (const auto& [piece, count] : patterns) {
         std::string out = HTMLSanitizer::strippingActiveContent(repeated(piece, count) + "end");
         EXPECT_NE(out.find("end"), std::string::npos) << piece;
+    }
+}
+
+// A long table under the size bound is kept whole: only bytes cut a body, not its count of tags.
+TEST(HTMLSanitizer, keepsEveryRowOfALongTable) {
+    const std::size_t rows = 10000; // 220,000 tags: past the count that once cut
+    std::string html = "<table>";
+    for (std::size_t row = 0; row < rows; ++row) {
+        html += "<tr>";
+        for (int cell = 0; cell < 10; ++cell)
+            html += "<td>" + std::to_string(row) + "</td>";
+        html += "</tr>";
+    }
+    html += "</table><p>end</p>";
+    ASSERT_LT(html.size(), HTMLPrepass::largestInput);
+    std::string out = HTMLSanitizer::strippingActiveContent(html);
+    std::size_t count = 0;
+    for (std::size_t at = out.find("<tr>"); at != std::string::npos; at = out.find("<tr>", at + 1))
+        ++count;
+    EXPECT_EQ(count, rows);
+    EXPECT_NE(out.find("<td>9999</td></tr></tbody></table><p>end</p>"), std::string::npos);
+    EXPECT_EQ(out.find(HTMLSanitizer::cutNote), std::string::npos);
+}
+
+// A sheet too large for the filter is left out with the note that the message is not shown in full.
+TEST(HTMLSanitizer, leavesOutASheetTooLargeToFilterWithANote) {
+    std::string parens((8 << 20) - 100, '(');
+    for (const std::string& html :
+         {"<style>" + parens + "</style><p>text</p>", "<p style=\"" + parens + "\">text</p>"}) {
+        std::string out = HTMLSanitizer::strippingActiveContent(html);
+        EXPECT_EQ(out.find("(("), std::string::npos);
+        EXPECT_NE(out.find("text"), std::string::npos);
+        EXPECT_EQ(out.substr(out.size() - HTMLSanitizer::cutNote.size() - 4),
+                  std::string(HTMLSanitizer::cutNote) + "</p>");
     }
 }
 

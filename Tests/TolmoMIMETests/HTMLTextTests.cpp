@@ -55,7 +55,27 @@ TEST(HTMLTextPlainText, dropsCommentsWhole) {
         {"<!--[if !mso]><!-->shown<!--<![endif]-->", " shown "},
         {"<style><!-- p { color: red } --></style>text", " text"},
         {"<!-- one --><p>kept</p><!-- two -->", "  kept  "},
-        {"a<!-- unclosed > rest", "a  rest"}, // without "-->" only the tag goes
+        {"a<!-- unclosed > rest", "a "}, // without "-->" it runs to the end
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HTMLText::plainText(in), out) << in;
+}
+
+// A comment or tag still open at the end of the input is markup, as the HTML tokenizer reads it; a "<"
+// that opens nothing stays text.
+TEST(HTMLTextPlainText, readsMarkupLeftOpenAtTheEndAsMarkup) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<p>visible</p><!-- hidden", " visible  "},
+        {"<p>visible</p><style<style", " visible  "},
+        {"<p>visible</p><img src=x alt='hidden", " visible  "},
+        {"visible</p", "visible "},
+        {"visible<!doctype", "visible "},
+        {"visible<?xml", "visible "},
+        {"a < b", "a < b"},
+        {"x <3 y", "x <3 y"},
+        {"a < b <i>c", "a  c"}, // closed by the ">" of the tag after it, as before
+        {"1 < 2 <em", "1 < 2  "},
+        {"<", "<"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(HTMLText::plainText(in), out) << in;
@@ -92,8 +112,7 @@ TEST(HTMLText, aRuleThatHitsItsLimitLeavesTheRestOfTheTextAsItWas) {
     for (int i = 0; i < 60000; ++i)
         hostile += "<li";
     std::string out = HTMLText::plainPart(hostile);
-    EXPECT_EQ(out.rfind("x", 0), 0u);
-    EXPECT_NE(out.find("<li<li"), std::string::npos);
+    EXPECT_EQ(out, "x"); // the tag left open at the end is markup
 }
 
 } // namespace

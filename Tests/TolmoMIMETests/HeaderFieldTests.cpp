@@ -151,6 +151,29 @@ TEST(ContentType, readsAMediaTypeOrTheDefault) {
     EXPECT_EQ(ContentType(std::string_view("attachment (comment); filename=a")).value, "attachment");
 }
 
+// The value is the leading type "/" subtype; what follows it without a ";" is a parameter or nothing.
+TEST(ContentType, readsTheLeadingMediaTypeOfAValueWithoutItsSemicolon) {
+    const std::tuple<std::string, std::string, std::map<std::string, std::string>> cases[] = {
+        {"application/pdf name=\"a.pdf\"", "application/pdf", {{"name", "a.pdf"}}},
+        {"text/html charset=utf-8; format=flowed", "text/html", {{"charset", "utf-8"}, {"format", "flowed"}}},
+        {"application/pdf name=\"a.pdf\"; name=\"b.pdf\"", "application/pdf", {{"name", "b.pdf"}}},
+        {"image/png garbage", "image/png", {}},
+        {"image/png, image/gif", "image/png", {}},
+        {"text/plain/extra", "text/plain", {}},
+        {"TEXT / HTML (page) charset=\"x\"", "text/html", {{"charset", "x"}}},
+        {"text", "text/plain", {}},
+        {"<html>", "text/plain", {}},
+        {"x-sun-attachment", "text/plain", {}},
+        {"text name=a", "text/plain", {}},
+        {"/html", "text/plain", {}},
+    };
+    for (const auto& [field, value, parameters] : cases) {
+        ContentType parsed = ContentType::mediaType(std::string_view(field));
+        EXPECT_EQ(parsed.value, value) << field;
+        EXPECT_EQ(parsed.parameters, parameters) << field;
+    }
+}
+
 TEST(ContentType, cutsTypeAndSubtypeAtSlashes) {
     const std::tuple<std::string, std::string, std::string> cases[] = {
         {"text/html", "text", "html"},

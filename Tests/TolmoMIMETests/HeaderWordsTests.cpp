@@ -57,9 +57,24 @@ TEST(HeaderWords, decodesNeighbouringWordsOfOneCharsetTogether) {
         {"=?utf-8?B?4g==?= =?utf-8?B?gqw=?=", "€"},       // Base64 of each word, then the bytes joined
         {"=?utf-8?Q?=E2=82?=\r\n =?utf-8?B?rA==?=", "€"}, // Q then B, across a fold
         {"=?shift_jis?B?gg==?= =?shift_jis?B?oA==?=", "あ"},
-        {"=?utf-8?q?caf=C3?= x =?utf-8?q?=A9?=", "caf\xC3\x83 x \xC2\xA9"}, // text between: not neighbours
+        {"=?utf-8?q?caf=C3?= x =?utf-8?q?=A9?=",
+         "caf\xEF\xBF\xBD x \xEF\xBF\xBD"},           // text between: not neighbours
         {"=?utf-8?q?a?= =?iso-8859-1?q?=E9?=", "aé"}, // another charset decodes on its own
-        {"=?utf-8?q?caf=C3?= =?utf-8?B?Q?= =?utf-8?q?=A9?=", "caf\xC3\x83=?utf-8?B?Q?= \xC2\xA9"},
+        {"=?utf-8?q?caf=C3?= =?utf-8?B?Q?= =?utf-8?q?=A9?=", "caf\xEF\xBF\xBD=?utf-8?B?Q?= \xEF\xBF\xBD"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HeaderWords::decode(in), out) << in;
+}
+
+// Words of a charset of escapes each end in its initial state: decoded one by one, not joined.
+TEST(HeaderWords, decodesWordsOfStatefulCharsetsOneByOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"=?ISO-2022-JP?B?GyRCJEYbKEI=?= =?ISO-2022-JP?B?GyRCJDkkSBsoQg==?=", "てすと"},
+        {"=?iso-2022-jp?B?GyRCJEYbKEI=?=\r\n =?ISO-2022-JP?B?GyRCJDkkSBsoQg==?= x", "てすと x"},
+        {"=?ISO-2022-JP?B?GyRCJEY=?= =?ISO-2022-JP?B?GyRCJDkkSBsoQg==?=", "てすと"}, // a word left shifted
+        {"=?utf-7?Q?caf+AOk-?= =?utf-7?Q?_ok?=", "café ok"},
+        {"=?ISO-2022-JP?B?GyRCJEYbKEI=?= =?utf-8?q?=C3=A9?=", "てé"},
+        {"=?shift_jis?B?gg==?= =?shift_jis?B?oA==?=", "あ"}, // stateless: still joined
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(HeaderWords::decode(in), out) << in;

@@ -24,6 +24,7 @@ std::string multipart(std::string subtype, std::vector<std::string> parts) {
 const std::string plain = "Content-Type: text/plain\n\nplain text";
 const std::string html = "Content-Type: text/html\n\n<p>html text</p>";
 const std::string image = "Content-Type: image/png; name=logo.png\nContent-ID: <logo>\n\nPNG";
+const std::string htmlShowingImage = "Content-Type: text/html\n\n<p><img src=\"cid:logo\"></p>";
 
 std::vector<std::string> attachmentTypes(const MIMEMessage& m) {
     std::vector<std::string> out;
@@ -135,7 +136,7 @@ TEST(MIMEMessage, listsAttachmentsByTheRule) {
         "Content-Type: image/png; name=logo.png\nContent-Disposition: attachment\n\nPNG";
     const std::string forwarded = "Content-Type: message/rfc822\n\nSubject: x\n\nbody";
     const Case cases[] = {
-        {"related inline image", multipart("related", {html, image}), {}, false},
+        {"related inline image", multipart("related", {htmlShowingImage, image}), {}, false},
         {"related attached image", multipart("related", {html, attachedImage}), {"image/png"}, true},
         {"image outside related", multipart("mixed", {plain, image}), {"image/png"}, true},
         {"forward outside related", multipart("mixed", {plain, forwarded}), {"message/rfc822"}, true},
@@ -160,12 +161,13 @@ TEST(MIMEMessage, listsAttachmentsByTheRule) {
          true},
         {"related unnamed part", multipart("related", {html, "Content-Type: image/png\n\nPNG"}), {}, false},
         {"related named root",
-         multipart("related", {"Content-Type: text/html; name=index.html\n\n<p>x</p>", image}),
+         multipart("related", {"Content-Type: text/html; name=index.html\n\n<img src=cid:logo>", image}),
          {},
          false},
         {"related root alternative",
          multipart("related", {multipart("alternative", {"Content-Type: text/plain; name=a.txt\n\nx",
-                                                         "Content-Type: text/html; name=a.html\n\n<p>x</p>"}),
+                                                         "Content-Type: text/html; name=a.html\n\n"
+                                                         "<img src='CID:logo'>"}),
                                image}),
          {},
          false},
@@ -180,6 +182,77 @@ TEST(MIMEMessage, listsAttachmentsByTheRule) {
         EXPECT_EQ(attachmentTypes(m), c.attachments) << c.name;
         EXPECT_EQ(m.hasAttachments(), c.hasAttachments) << c.name;
     }
+}
+
+// In multipart/related, a part the root never names by its Content-ID can't be shown where it stands: it
+// is listed as an attachment. One the root names stays inline.
+TEST(MIMEMessage, listsRelatedPartsTheRootNeverNames) {
+    struct Case {
+        std::string name;
+        std::string root;
+        std::vector<std::string> attachments;
+    };
+    const std::string pdf = "Content-Type: application/pdf; name=a.pdf\nContent-ID: <a@x>\n\nPDF";
+    const Case cases[] = {
+        {"never named", "Content-Type: text/html\n\n<p>see attached</p>", {"application/pdf"}},
+        {"named", "Content-Type: text/html\n\n<a href=\"cid:a@x\">a</a>", {}},
+        {"named in CSS", "Content-Type: text/html\n\n<p style='background:url(cid:a@x)'>", {}},
+        {"named percent-encoded", "Content-Type: text/html\n\n<img src=\"cid:a%40x\">", {}},
+        {"scheme in capitals", "Content-Type: text/html\n\n<img src=CID:a@x>", {}},
+        {"another id", "Content-Type: text/html\n\n<img src=\"cid:a@x.org\">", {"application/pdf"}},
+        {"plain root", "Content-Type: text/plain\n\ncid:a@x", {"application/pdf"}},
+        {"alternative root",
+         multipart("alternative",
+                   {"Content-Type: text/plain\n\nx", "Content-Type: text/html\n\n<img src=\"cid:a@x\">"}),
+         {}},
+    };
+    for (const Case& c : cases) {
+        MIMEMessage m = message(multipart("related", {c.root, pdf}));
+        EXPECT_EQ(attachmentTypes(m), c.attachments) << c.name;
+        EXPECT_EQ(m.hasAttachments(), !c.attachments.empty()) << c.name;
+    }
+    // Unnamed, it is nothing to list; with no Content-ID it was an attachment already.
+    EXPECT_EQ(attachmentTypes(
+                  message(multipart("related", {html, "Content-Type: image/png\nContent-ID: <i>\n\nPNG"}))),
+              std::vector<std::string>{});
+    // An unreferenced named HTML part is listed, and so is not the body.
+    MIMEMessage page =
+        message(multipart("related", {"Content-Type: text/plain\n\nroot",
+                                      "Content-Type: text/html; name=p.html\nContent-ID: <p>\n\n<p>x</p>"}));
+    EXPECT_EQ(page.htmlBody(), std::nullopt);
+    EXPECT_EQ(attachmentTypes(page), std::vector<std::string>{"text/html"});
+}
+
+// An empty leaf (two delimiter lines in a row, a part of blanks) is never the body: the next one is.
+TEST(MIMEMessage, neverShowsAnEmptyPart) {
+    struct Case {
+        std::string name;
+        std::string raw;
+        std::optional<std::string> textBody;
+        std::string preview;
+    };
+    const std::string b = "Content-Type: multipart/mixed; boundary=b\n\n";
+    const Case cases[] = {
+        {"two delimiters", b + "--b\n--b\nContent-Type: text/plain\n\nthe text\n--b--", "the text",
+         "the text"},
+        {"no header either", b + "--b\n--b\n\nthe text\n--b--", "the text", "the text"},
+        {"blanks only", b + "--b\n\n \r\n\t\n--b\n\nthe text\n--b--", "the text", "the text"},
+        {"only empty parts", b + "--b\n--b\n\n--b--", std::nullopt, ""},
+        {"empty alternative",
+         "Content-Type: multipart/alternative; boundary=b\n\n--b\n\nplain\n--b\nContent-Type: "
+         "text/plain\n\n\n--b--",
+         "plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        MIMEMessage m = message(c.raw);
+        EXPECT_EQ(m.textBody(), c.textBody) << c.name;
+        EXPECT_EQ(m.preview(), c.preview) << c.name;
+    }
+    // An empty HTML part gives way to the text beside it in the pane too.
+    MIMEMessage html = message("Content-Type: multipart/alternative; boundary=b\n\n--b\n\nplain\n--b\n"
+                               "Content-Type: text/html\n\n\n--b--");
+    EXPECT_EQ(html.htmlBody(), std::nullopt);
+    EXPECT_EQ(html.readableHTML(), "<pre style=\"white-space: pre-wrap; font: inherit;\">plain</pre>");
 }
 
 TEST(MIMEMessage, findsPartsByContentIDExactly) {

@@ -85,6 +85,80 @@ TEST(MIMEPart, findsTheEndOfTheHeaderBlock) {
     }
 }
 
+// Messages saved from an mbox file begin with its envelope line: one such line before the header is skipped.
+TEST(MIMEPart, skipsOneLeadingMboxEnvelopeLine) {
+    struct Case {
+        std::string raw;
+        std::vector<std::string> fieldNames;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"From a@x.org Mon Jan  1 00:00:00 2024\nFrom: a@x.org\nSubject: s\n\nbody",
+         {"From", "Subject"},
+         "body"},
+        {"From a@x.org Mon Jan  1 00:00:00 2024\r\nSubject: s\r\n\r\nbody", {"Subject"}, "body"},
+        {"From MAILER-DAEMON\rSubject: s\r\rbody", {"Subject"}, "body"},
+        // One line only: a second envelope line is no field and begins the body.
+        {"From a@x.org Mon\nFrom b@y.org Tue\nSubject: s\n\nbody",
+         {},
+         "From b@y.org Tue\nSubject: s\n\nbody"},
+        // Only "From " at the very start: a field named From, a quoted line, a later envelope line.
+        {"From: a@x.org\n\nbody", {"From"}, "body"},
+        {">From a@x.org Mon\nSubject: s\n\nbody", {}, ">From a@x.org Mon\nSubject: s\n\nbody"},
+        {"from a@x.org Mon\nSubject: s\n\nbody", {}, "from a@x.org Mon\nSubject: s\n\nbody"},
+        {" From a@x.org\nSubject: s\n\nbody", {"Subject"}, "body"}, // a continuation without a field
+        {"From a@x.org Mon Jan  1 00:00:00 2024", {}, ""},
+    };
+    for (const Case& c : cases) {
+        MIMEPart part = parse(c.raw);
+        std::vector<std::string> names;
+        for (const auto& field : part.headers.fields)
+            names.push_back(field.name);
+        EXPECT_EQ(names, c.fieldNames) << c.raw;
+        EXPECT_EQ(text(part.body), c.body) << c.raw;
+    }
+    // Inside a message the line is a line of the part, not an envelope.
+    MIMEPart nested = parse("Content-Type: multipart/mixed; boundary=b\n\n--b\nFrom a@x.org Mon\n\nx\n--b--");
+    ASSERT_EQ(nested.children.size(), 1u);
+    EXPECT_TRUE(nested.children[0].headers.fields.empty());
+    EXPECT_EQ(text(nested.children[0].body), "From a@x.org Mon\n\nx");
+}
+
+// LF, CR LF and a lone CR end a line wherever the reader looks for one: in the header, at its end, and
+// around delimiter lines.
+TEST(MIMEPart, endsLinesAtLFAtCRLFAndAtALoneCR) {
+    struct Case {
+        std::string raw;
+        std::size_t fields;
+        std::string body;
+        std::vector<std::string> children;
+    };
+    const std::string mixed = "Content-Type: multipart/mixed; boundary=b";
+    const Case cases[] = {
+        {"From: a@x.org\rSubject: s\r\rbody text\r", 2, "body text\r", {}},
+        {"From: a@x.org\r\rbody", 1, "body", {}},
+        {"From: a@x.org\r\n\rbody", 1, "body", {}}, // CR LF, then a lone CR
+        {"From: a@x.org\n\rbody", 1, "body", {}},   // LF, then a lone CR
+        {"From: a@x.org\r\r\nbody", 1, "body", {}}, // a lone CR, then an empty CR LF line
+        {"A: 1\rnot a field\r\rrest", 1, "not a field\r\rrest", {}},
+        {mixed + "\r\r--b\r\rone\r--b\rContent-Type: text/html\r\r<p>two</p>\r--b--\r",
+         1,
+         "",
+         {"one", "<p>two</p>"}},
+        {mixed + "\n\n--b\r\ncr lf\r--b\nlf\n--b--", 1, "", {"cr lf", "lf"}},
+        {mixed + "\r\r--b\r\runclosed\r", 1, "", {"unclosed"}},
+    };
+    for (const Case& c : cases) {
+        MIMEPart part = parse(c.raw);
+        EXPECT_EQ(part.headers.fields.size(), c.fields) << c.raw;
+        EXPECT_EQ(text(part.body), c.body) << c.raw;
+        EXPECT_EQ(bodiesOf(part), c.children) << c.raw;
+    }
+    MIMEPart html = parse(mixed + "\r\r--b\rContent-Type: text/html\r\r<p>two</p>\r--b--");
+    ASSERT_EQ(html.children.size(), 1u);
+    EXPECT_EQ(html.children[0].contentType.value, "text/html");
+}
+
 TEST(MIMEPart, splitsOnDelimiterLinesOnly) {
     const std::string head = "Content-Type: multipart/mixed; boundary=b\n\n";
     const std::pair<std::string, std::vector<std::string>> cases[] = {

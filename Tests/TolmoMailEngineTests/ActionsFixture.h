@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "LoopWaiting.h"
+#include "PooledMailServer.h"
 #include "ScriptedMailServer.h"
 #include "StoredOrFetchedBytes.h"
 #include "TolmoMail/Engine/Actions/MailActions.h"
@@ -12,16 +13,19 @@
 
 namespace tolmo::testing {
 
-// Two accounts over in-memory servers, synced into the store by the sync engine, with the message actions
-// over both on a manual clock. Mine has an inbox with two messages, a plain folder, an archive and a Trash;
-// theirs an inbox and a Trash.
+// Two accounts over in-memory servers, each lent through a pool of two, synced into the store by the sync
+// engine, with the message actions over both; the actions' bounds and the engine's run on one manual clock.
+// Mine has an inbox with two messages, a plain folder, an archive and a Trash; theirs an inbox and a Trash.
 struct ActionsFixture : EngineFixture {
     const std::chrono::system_clock::time_point recently = utc(std::chrono::year(2026) / 3 / 1, 9h);
 
+    ManualClock clock;
     std::shared_ptr<InMemoryMailServer> otherServer =
         std::make_shared<InMemoryMailServer>(context.get_executor());
-    std::shared_ptr<ScriptedMailServer> mine = std::make_shared<ScriptedMailServer>(server);
-    std::shared_ptr<ScriptedMailServer> theirs = std::make_shared<ScriptedMailServer>(otherServer);
+    std::shared_ptr<PooledMailServer> myPool = std::make_shared<PooledMailServer>(server, borrowedClock());
+    std::shared_ptr<PooledMailServer> theirPool = std::make_shared<PooledMailServer>(otherServer, borrowedClock());
+    std::shared_ptr<ScriptedMailServer> mine = std::make_shared<ScriptedMailServer>(myPool);
+    std::shared_ptr<ScriptedMailServer> theirs = std::make_shared<ScriptedMailServer>(theirPool);
     std::int64_t myAccount = addAccount("me@x.org");
     std::int64_t theirAccount = addAccount("you@y.org");
     MailSyncEngine::ServerLookup lookup =
@@ -31,9 +35,8 @@ struct ActionsFixture : EngineFixture {
         return mine;
     };
     std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), store, lookup, depth, [this] { return now; });
+        context.get_executor(), store, lookup, depth, [this] { return now; }, borrowedClock());
     TransferWriter::RawReader raw = storedOrFetchedBytes(store, engine);
-    ManualClock clock;
     std::shared_ptr<MailActions> actions = std::make_shared<MailActions>(
         context.get_executor(), store, lookup, [this](MessageEntry entry) { return raw(std::move(entry)); },
         clock);
@@ -53,6 +56,8 @@ struct ActionsFixture : EngineFixture {
         otherServer->clearCalls();
     }
 
+    // The fixture's clock, which outlives everything that is handed it.
+    std::shared_ptr<Clock> borrowedClock() { return std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock); }
     void sync(std::int64_t accountID) { run(engine->sync(account(accountID))); }
     std::int64_t folderID(std::int64_t accountID, const std::string& path) {
         for (const auto& each : settle(store.folders(accountID)))

@@ -18,6 +18,11 @@ FolderStatus status(std::int64_t uidValidity, std::int64_t uidNext, std::int64_t
     return value;
 }
 
+FolderStatus named(FolderStatus value, std::string mailboxID) {
+    value.mailboxID = std::move(mailboxID);
+    return value;
+}
+
 TEST(FolderChangeRule, KindComesFromThePositiveModSeqs) {
     struct Case {
         std::vector<std::optional<FolderStatus>> statuses;
@@ -57,6 +62,13 @@ TEST(FolderChangeRule, TheFirstTestThatAppliesAnswers) {
         {"UIDVALIDITY before UIDNEXT", status(11, 51, 20, 3, 41), synced, ModSeqKind::perFolder,
          FolderChange::uidValidity},
         {"UIDNEXT", status(10, 51, 20, 3, 41), synced, ModSeqKind::perFolder, FolderChange::uidNext},
+        // Folders that traded names may agree in every count but their MAILBOXID.
+        {"MAILBOXID before UIDNEXT", named(status(10, 51, 20, 3, 41), "F2"),
+         FolderMarks{10, 50, 41, 20, 3, "F1"}, ModSeqKind::accountWide, FolderChange::mailboxID},
+        {"MAILBOXID alike", named(status(10, 50, 20, 3, 41), "F1"), FolderMarks{10, 50, 41, 20, 3, "F1"},
+         ModSeqKind::accountWide, FolderChange::unchanged},
+        {"MAILBOXID on one side only", named(status(10, 50, 20, 3, 41), "F2"), synced,
+         ModSeqKind::accountWide, FolderChange::unchanged},
         {"count", status(10, 50, 19, 3, 41), synced, ModSeqKind::perFolder, FolderChange::count},
         {"account-wide without an unseen count", status(10, 50, 20, std::nullopt, 41), synced,
          ModSeqKind::accountWide, FolderChange::unread},

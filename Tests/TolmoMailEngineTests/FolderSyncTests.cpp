@@ -106,6 +106,8 @@ TEST_F(FolderSyncTest, ChoosingThePlan) {
     FolderRecord synced = folder(inboxID);
     synced.uidValidity = 7;
     synced.highestModSeq = 40;
+    synced.uidNext = 10;
+    synced.mailboxID = "F1";
     const MailStore::FlagChanges held{{3, {}}, {9, {}}};
     const FolderStatus withModSeq{7, 2, std::nullopt, 10, 44};
     const FolderStatus withoutModSeq{7, 2, std::nullopt, 10, std::nullopt};
@@ -124,6 +126,27 @@ TEST_F(FolderSyncTest, ChoosingThePlan) {
         {"never opened", neverOpened, withModSeq, held, {FolderSyncPlan::Fresh{}}},
         {"renumbered", synced, FolderStatus{8, 2, std::nullopt, 10, 44}, held, {FolderSyncPlan::Fresh{}}},
         {"nothing held", synced, withModSeq, {}, {FolderSyncPlan::Fresh{}}},
+        // Another folder under the name, the UIDVALIDITY alike: what one folder never shows of itself.
+        {"HIGHESTMODSEQ went down",
+         synced,
+         FolderStatus{7, 2, std::nullopt, 10, 39},
+         held,
+         {FolderSyncPlan::Fresh{}}},
+        {"UIDNEXT went down",
+         synced,
+         FolderStatus{7, 2, std::nullopt, 9, 44},
+         held,
+         {FolderSyncPlan::Fresh{}}},
+        {"another MAILBOXID",
+         synced,
+         FolderStatus{7, 2, std::nullopt, 10, 44, "F2"},
+         held,
+         {FolderSyncPlan::Fresh{}}},
+        {"the same MAILBOXID, UIDNEXT gone up",
+         synced,
+         FolderStatus{7, 2, std::nullopt, 11, 44, "F1"},
+         held,
+         {FolderSyncPlan::ChangedSince{40}}},
         {"both know a modseq", synced, withModSeq, held, {FolderSyncPlan::ChangedSince{40}}},
         {"stored modseq 0", noStoredModSeq, withModSeq, held, {FolderSyncPlan::Range{3, 9}}},
         {"server names none", synced, withoutModSeq, held, {FolderSyncPlan::Range{3, 9}}},

@@ -1,7 +1,9 @@
 #include "EngineFixture.h"
 #include "TolmoGoogle/GoogleErrors.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoMail/Engine/MailServers.h"
+#include "TolmoPlatform/SystemClock.h"
 
 #include <thread>
 
@@ -95,4 +97,27 @@ TEST_F(MailServersTest, OAuthServersAskForAFreshTokenAtEverySignIn) {
     EXPECT_EQ(run(credential()), MailCredential(OAuthCredential{"ann@x.org", "token-1"}));
     EXPECT_EQ(run(credential()), MailCredential(OAuthCredential{"ann@x.org", "token-2"}));
     EXPECT_THROW(run(credential()), TokenError) << "a failed token request fails the sign-in";
+}
+
+// The application's servers sign in with access tokens: an account whose stored host may not have one is
+// refused before a token is asked for, so none is fetched or refreshed on its behalf.
+TEST_F(MailServersTest, AnAccountOnAnotherHostIsRefusedWithoutAskingForAToken) {
+    int asked = 0;
+    auto oauth = MailServers::oauth(
+        [&](std::string) -> boost::asio::awaitable<std::string> {
+            ++asked;
+            co_return "token";
+        },
+        IMAPClient::servers(IMAPClient::ServerTrust::system(), std::make_shared<SystemClock>()));
+    auto account = stored(1);
+    account.imapHost = "imap.example.org";
+    auto server = oauth->server(account);
+    try {
+        run(server->withSession([](imap::MailServerSession&) -> boost::asio::awaitable<void> { co_return; }));
+        ADD_FAILURE() << "signed in";
+    } catch (const imap::IMAPSessionError& error) {
+        EXPECT_EQ(error, imap::IMAPSessionError::tokenHostRefused("imap.example.org"));
+    }
+    EXPECT_EQ(asked, 0);
+    run(oauth->closeAll());
 }

@@ -189,13 +189,13 @@ TEST_F(MailSyncEngineTest, ADroppedConnectionFailsTheRestOfThePassAndTheNextPass
     addUsualFolders();
     server->inject(Operation::examine, std::make_exception_ptr(IMAPConnectionFailure::broken("reset")), 2);
 
-    sync();
+    EXPECT_THROW(sync(), IMAPConnectionFailure);
 
     EXPECT_EQ(heldUIDs(folderID("INBOX")), (std::vector<std::int64_t>{1, 2}));
     auto lines = engineLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "folder sync failed: <private> IMAPClientConnection.Failure <private>"),
-              4);
+              1);
     EXPECT_EQ(folder(folderID("Work")).syncedAt, std::nullopt);
 
     server->clearCalls();

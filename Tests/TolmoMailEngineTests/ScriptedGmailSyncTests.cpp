@@ -2,35 +2,22 @@
 // Dovecot does not do: X-GM-MSGID identities across folders, an "All Mail" folder, no HIGHESTMODSEQ at
 // all, and a connection that ends in the middle of a pass.
 
-#include "EngineFixture.h"
-#include "TolmoIMAP/Server/IMAPMailServer.h"
-#include "TolmoIMAPTests/Connection/ScriptedIMAPServer.h"
-#include "TolmoMail/Engine/MailSyncEngine.h"
-#include "TolmoPlatform/SystemClock.h"
-#include "TolmoPlatform/Task.h"
-#include "TolmoTestSupport/TestCertificates.h"
+#include "ScriptedPass.h"
 
 #include <filesystem>
 
 namespace tolmo::testing {
 namespace {
 
-namespace asio = boost::asio;
-using Lines = std::vector<std::string>;
-using imap::test::ScriptedIMAPServer;
-
 // A header block of `subject` as a FETCH answer carries it, with its X-GM-MSGID and INTERNALDATE.
 std::string headerFetch(int sequence, int uid, std::uint64_t gmailID, const std::string& subject) {
     const std::string header = "From: Ann <ann@x.org>\r\nSubject: " + subject +
                                "\r\nDate: Mon, 2 Mar 2026 10:00:00 +0000\r\nMessage-ID: <" + subject +
                                "@x.org>\r\n\r\n";
-    std::string escaped;
-    for (char c : header)
-        escaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     return "S| * " + std::to_string(sequence) + " FETCH (UID " + std::to_string(uid) + " X-GM-MSGID " +
            std::to_string(gmailID) + " X-GM-THRID " + std::to_string(gmailID) +
            " FLAGS () INTERNALDATE \"02-Mar-2026 10:00:00 +0000\" RFC822.SIZE 200 BODY[HEADER] {" +
-           std::to_string(header.size()) + "}\\r\\n" + escaped + ")\\r\\n";
+           std::to_string(header.size()) + "}\\r\\n" + escaped(header) + ")\\r\\n";
 }
 
 const std::string headerItems =
@@ -61,42 +48,7 @@ Lines listedAndCounted() {
             "S: A4 OK listed"};
 }
 
-Lines joined(Lines first, const Lines& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
-}
-
-struct ScriptedGmailSyncTest : EngineFixture {
-    std::int64_t accountID = addAccount();
-    std::shared_ptr<imap::IMAPMailServer> server;
-    std::shared_ptr<MailSyncEngine> engine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), store, [this](const AccountRecord&) { return server; }, depth,
-        [this] { return now; });
-
-    // One pass against a server playing `script`; what the server saw.
-    Lines passAgainst(Lines script) {
-        ScriptedIMAPServer scripted(context.get_executor(), std::move(script));
-        auto clock = std::make_shared<SystemClock>();
-        const MailCredential password = PasswordCredential{"me", "pw"};
-        server = std::make_shared<imap::IMAPMailServer>(
-            imap::IMAPConnector{"127.0.0.1", scripted.port(), TransportSecurity::tls,
-                                [password]() -> asio::awaitable<MailCredential> { co_return password; },
-                                imap::IMAPPipeline(ChannelOpener::network(),
-                                                   TLSClient::trusting(TestCertificates::shared().authority),
-                                                   clock)},
-            clock);
-        auto stored = account(accountID);
-        runBlocking(context, [&]() -> asio::awaitable<void> {
-            auto serving = Task<void>::start(context.get_executor(), [&]() { return scripted.serve(); });
-            auto syncing = engine->sync(std::move(stored));
-            co_await std::move(syncing);
-            co_await server->close();
-            co_await serving.value();
-        });
-        return scripted.transcript;
-    }
-    std::int64_t folderID(const std::string& path) { return *folderAt(accountID, path)->id; }
-};
+using ScriptedGmailSyncTest = ScriptedPassTest;
 
 TEST_F(ScriptedGmailSyncTest, OneGmailMessageInTwoFoldersIsOneFileAndALostConnectionIsMadeUpNextPass) {
     const Lines firstPass = joined(
@@ -111,9 +63,11 @@ TEST_F(ScriptedGmailSyncTest, OneGmailMessageInTwoFoldersIsOneFileAndALostConnec
          // The connection ends as the last folder is examined.
          "C: A11 EXAMINE \"[Gmail]/Trash\""});
 
-    auto transcript = passAgainst(firstPass);
+    std::exception_ptr lost;
+    auto transcript = passAgainst(firstPass, &lost);
 
     ASSERT_EQ(transcript.back(), "C: A11 EXAMINE \"[Gmail]/Trash\"") << ::testing::PrintToString(transcript);
+    EXPECT_TRUE(imap::isConnectionLoss(lost)) << "the pass ends with the loss, and its sentence";
     EXPECT_EQ(messages().size(), 2u) << "one message for the copies of X-GM-MSGID 1001";
     const auto inbox = folder(folderID("INBOX"));
     const auto allMail = folder(folderID("[Gmail]/All Mail"));

@@ -4,6 +4,51 @@ namespace tolmo::testing {
 
 namespace asio = boost::asio;
 
+class ScriptedMailServer::Session final : public imap::MailServerSession {
+public:
+    Session(ScriptedMailServer& script, imap::MailServerSession& inner) : script_(script), inner_(inner) {}
+
+    asio::awaitable<std::vector<imap::ListedFolder>> listFolders() override {
+        co_await script_.pass(Operation::listFolders, When::beforeDoing);
+        auto listed = co_await inner_.listFolders();
+        co_await script_.pass(Operation::listFolders, When::afterDoing);
+        co_return listed;
+    }
+    asio::awaitable<std::map<std::string, imap::FolderStatus>> statuses(std::vector<std::string> paths) override {
+        co_await script_.pass(Operation::statuses, When::beforeDoing);
+        auto answered = co_await inner_.statuses(std::move(paths));
+        co_await script_.pass(Operation::statuses, When::afterDoing);
+        co_return answered;
+    }
+    asio::awaitable<imap::FolderStatus> examine(std::string path) override {
+        co_return co_await inner_.examine(std::move(path));
+    }
+    asio::awaitable<std::vector<std::int64_t>>
+    searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override {
+        co_return co_await inner_.searchUIDs(since);
+    }
+    asio::awaitable<std::vector<imap::FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override {
+        co_return co_await inner_.fetchHeaders(std::move(uids));
+    }
+    asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override {
+        co_return co_await inner_.fetchFlagsChangedSince(modSeq);
+    }
+    asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
+                                                                       std::int64_t last) override {
+        co_return co_await inner_.fetchFlagsIn(first, last);
+    }
+    asio::awaitable<std::vector<imap::FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) override {
+        co_return co_await inner_.fetchIdentities(std::move(uids));
+    }
+    asio::awaitable<std::optional<imap::Bytes>> fetchBody(std::int64_t uid) override {
+        co_return co_await inner_.fetchBody(uid);
+    }
+
+private:
+    ScriptedMailServer& script_;
+    imap::MailServerSession& inner_;
+};
+
 class ScriptedMailServer::Writer final : public imap::MailServerWriter {
 public:
     Writer(ScriptedMailServer& script, imap::MailServerWriter& inner) : script_(script), inner_(inner) {}
@@ -51,6 +96,14 @@ private:
     ScriptedMailServer& script_;
     imap::MailServerWriter& inner_;
 };
+
+asio::awaitable<void> ScriptedMailServer::withSession(SessionBody body) {
+    SessionBody scripted = [this, &body](imap::MailServerSession& session) -> asio::awaitable<void> {
+        Session wrapped(*this, session);
+        co_await body(wrapped);
+    };
+    co_await inner_->withSession(std::move(scripted));
+}
 
 asio::awaitable<void> ScriptedMailServer::withWriter(std::string path, WriterBody body) {
     WriterBody scripted = [this, &body](imap::MailServerWriter& writer) -> asio::awaitable<void> {

@@ -2,7 +2,8 @@
 
 // A server (in memory, or a real one) with the faults a real one seldom shows on cue: answers without
 // APPENDUID or COPYUID, a selection that names another UIDVALIDITY or none, and a write that hangs, before
-// or after the server carried it out, until the test releases it or the caller gives up.
+// or after the server carried it out, and a read that does the same, until the test releases it or the
+// caller gives up.
 
 #include "TolmoIMAP/Server/InMemoryMailServer.h"
 #include "TolmoPlatform/Promise.h"
@@ -32,9 +33,7 @@ public:
             hanging_->gate.resolve();
     }
 
-    boost::asio::awaitable<void> withSession(SessionBody body) override {
-        return inner_->withSession(std::move(body));
-    }
+    boost::asio::awaitable<void> withSession(SessionBody body) override;
     boost::asio::awaitable<void> withWriter(std::string path, WriterBody body) override;
     boost::asio::awaitable<std::unique_ptr<imap::IdleChannel>> openIdleChannel() override {
         return inner_->openIdleChannel();
@@ -42,6 +41,7 @@ public:
     boost::asio::awaitable<void> close() override { return inner_->close(); }
 
 private:
+    class Session;
     class Writer;
     struct Hang {
         Operation operation;

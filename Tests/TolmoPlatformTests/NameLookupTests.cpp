@@ -3,12 +3,18 @@
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoTestSupport/SilentNameServer.h"
 
+#include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <variant>
 
 namespace tolmo {
@@ -49,6 +55,88 @@ TEST(NameLookup, givesTheResolversEndpointsOrItsError) {
         EXPECT_EQ(error.userMessage(),
                   "No address of mail.example could be found: Name or service not known.");
     }
+}
+
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Lets the loop run until `done` holds, at most ten seconds.
+asio::awaitable<void> waitFor(std::function<bool()> done) {
+    asio::steady_timer tick(co_await asio::this_coro::executor);
+    for (int turn = 0; turn < 1000 && !done(); ++turn) {
+        tick.expires_after(milliseconds(10));
+        co_await tick.async_wait(asio::use_awaitable);
+    }
+}
+
+// Coroutines of their own, spawned many at a time: what they use comes in as arguments, not captures.
+asio::awaitable<void> abandonAfter(milliseconds bound, NameResolver resolver, std::size_t& abandoned,
+                                   std::size_t& mostThreads) {
+    using namespace asio::experimental::awaitable_operators;
+    asio::steady_timer timer(co_await asio::this_coro::executor, bound);
+    auto outcome = co_await (lookUpName("mail.example", 465, std::move(resolver)) ||
+                             timer.async_wait(asio::use_awaitable));
+    abandoned += outcome.index();
+    mostThreads = std::max(mostThreads, threadsOfThisProcess());
+}
+
+asio::awaitable<void> countAnswers(NameResolver resolver, std::size_t& answered) {
+    auto endpoints = co_await lookUpName("mail.example", 993, std::move(resolver));
+    answered += endpoints.size();
+}
+
+// Each abandoned lookup against a dead name server would keep a thread for as long as the resolver keeps
+// retrying; the cap keeps the process from growing with them.
+TEST(NameLookup, twoHundredAbandonedLookupsHoldNoMoreThanTheCappedThreads) {
+    testing::SilentNameServer nameServer;
+    const std::size_t before = threadsOfThisProcess();
+    std::size_t abandoned = 0;
+    std::size_t mostThreads = 0;
+    runBlocking([&]() -> asio::awaitable<void> {
+        auto executor = co_await asio::this_coro::executor;
+        for (int lookup = 0; lookup < 200; ++lookup)
+            asio::co_spawn(executor,
+                           abandonAfter(milliseconds(300), nameServer.resolver(), abandoned, mostThreads),
+                           asio::detached);
+        co_await waitFor([&] { return abandoned == 200; });
+    });
+    EXPECT_EQ(abandoned, 200u);
+    EXPECT_EQ(nameServer.lookupsUnderWay(), static_cast<int>(lookupThreadLimit));
+    EXPECT_LE(lookupThreadsRunning(), lookupThreadLimit);
+    EXPECT_LE(mostThreads, before + lookupThreadLimit);
+    EXPECT_LE(threadsOfThisProcess(), before + lookupThreadLimit);
+    std::cout << "threads after 200 abandoned lookups: " << threadsOfThisProcess() << " (" << before
+              << " before)\n";
+}
+
+// A lookup that finds every thread taken waits in line, and runs as soon as one is free.
+TEST(NameLookup, aLookupWaitingForAThreadRunsOnceOneIsFree) {
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    auto blocked = std::make_shared<std::atomic<int>>(0);
+    NameResolver held = [gate, blocked](const std::string&, std::uint16_t port) -> ResolvedEndpoints {
+        ++*blocked;
+        gate.wait();
+        return {asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)};
+    };
+    std::size_t answered = 0;
+    bool waitedInLine = false;
+    runBlocking([&]() -> asio::awaitable<void> {
+        auto executor = co_await asio::this_coro::executor;
+        for (std::size_t lookup = 0; lookup < lookupThreadLimit + 1; ++lookup)
+            asio::co_spawn(executor, countAnswers(held, answered), asio::detached);
+        asio::steady_timer pause(executor, milliseconds(300));
+        co_await pause.async_wait(asio::use_awaitable);
+        waitedInLine = blocked->load() == static_cast<int>(lookupThreadLimit) && answered == 0;
+        open.set_value();
+        co_await waitFor([&] { return answered == lookupThreadLimit + 1; });
+    });
+    EXPECT_TRUE(waitedInLine);
+    EXPECT_EQ(answered, lookupThreadLimit + 1);
 }
 
 } // namespace

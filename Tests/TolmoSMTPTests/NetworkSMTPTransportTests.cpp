@@ -1,6 +1,5 @@
 #include "ScriptedSMTPServer.h"
 #include "SubmissionConversations.h"
-#include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/ManualClock.h"
 #include "TolmoSMTP/NetworkSMTPTransport.h"
@@ -8,6 +7,8 @@
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/SilentNameServer.h"
+#include "TolmoTestSupport/TestCertificates.h"
+#include "TolmoTransport/KeepAlive.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -110,6 +111,22 @@ TEST(NetworkSMTPTransport, itsConnectionIsNotInheritedByProgramsWeStart) {
     EXPECT_FALSE(error);
     EXPECT_EQ(connections.size(), 1u);
     EXPECT_TRUE(closeOnExec);
+}
+
+// A submission that waits on a peer gone without a word ends within minutes, not at the next write.
+TEST(NetworkSMTPTransport, itsConnectionProbesASilentPeer) {
+    Exchange exchange({"S: 220 hi"});
+    std::optional<KeepAliveSettings> settings;
+    auto error = exchange.run([&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+        co_await transport.readReply();
+        auto connections = testing::socketsWithPeerPort(exchange.server.port());
+        if (connections.size() == 1)
+            settings = keepAliveOf(connections[0]);
+    });
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(*settings, KeepAliveSettings{});
+    EXPECT_EQ(settings->probes, 3);
 }
 
 TEST(NetworkSMTPTransport, readsRepliesHoweverTheNetworkCutsThem) {
@@ -216,6 +233,65 @@ TEST(NetworkSMTPTransport, aSilentServerFailsTheSendWhenTheBoundPasses) {
     EXPECT_EQ(timedOut.kind(), SMTPTransportError::Kind::timedOut);
     EXPECT_EQ(timedOut.userMessage(), "The mail server did not answer within 120 seconds.");
     EXPECT_TRUE(stillWaitingJustBefore);
+}
+
+// The greeting and the hello reply each have one whole bound from the moment they are owed: a server that
+// sends a byte a second gains nothing by it.
+TEST(NetworkSMTPTransport, aServerTricklingAByteASecondFailsTheSendAtTheBound) {
+    const std::string endless(300, 'x');
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+    };
+    const Case cases[] = {
+        {"the greeting", {"S~ 220 " + endless}},
+        {"the hello reply", {"S: 220 hi", "C: EHLO localhost", "S: 250-localhost", "S~ 250-" + endless}},
+    };
+    for (const auto& test : cases) {
+        auto clock = std::make_shared<ManualClock>();
+        Exchange exchange(test.script);
+        exchange.server.trickleClock = clock;
+        bool finished = false;
+        Clock::Duration trickled{};
+        asio::co_spawn(
+            exchange.context,
+            [&]() -> asio::awaitable<void> {
+                auto settle = [&]() -> asio::awaitable<void> {
+                    for (int turn = 0; turn < 100; ++turn)
+                        co_await asio::post(exchange.context, asio::use_awaitable);
+                };
+                while (!exchange.server.trickling)
+                    co_await asio::post(exchange.context, asio::use_awaitable);
+                while (!finished && trickled < std::chrono::seconds(300)) {
+                    co_await settle();
+                    clock->advance(std::chrono::seconds(1));
+                    trickled += std::chrono::seconds(1);
+                    co_await settle();
+                }
+                for (int second = 0; second < 5; ++second) { // the server's next byte finds the client gone
+                    clock->advance(std::chrono::seconds(1));
+                    co_await settle();
+                }
+            },
+            asio::detached);
+        std::vector<std::uint8_t> message{'x'};
+        std::vector<std::string> recipients{"a@example.com"};
+        auto error = exchange.run(
+            [&](NetworkSMTPTransport& transport) -> asio::awaitable<void> {
+                try {
+                    co_await SMTPClient::send(message, "me@example.com", recipients, "t", transport,
+                                              "localhost");
+                } catch (...) {
+                    finished = true;
+                    throw;
+                }
+            },
+            trustingTheTestAuthority(clock));
+        EXPECT_EQ(errorOf<SMTPTransportError>(error).kind(), SMTPTransportError::Kind::timedOut) << test.what;
+        EXPECT_GE(trickled, smtpTimeBound) << test.what;
+        EXPECT_LE(trickled, smtpTimeBound + std::chrono::seconds(2)) << test.what;
+        EXPECT_EQ(exchange.server.transcript, test.script) << test.what << ": nothing more was sent";
+    }
 }
 
 TEST(NetworkSMTPTransport, aServerThatNeverStartsTLSFailsTheConnectionWhenTheBoundPasses) {

@@ -112,7 +112,7 @@ TEST(SMTPClient, neverPutsTheTokenOrAPieceOfItIntoARefusal) {
         {{"S: 535 refused AUTH XOAUTH2 " + initialResponse + " for " + longToken},
          "535 refused AUTH XOAUTH2 [redacted] for [redacted]"},
         {{"S: 535-token " + longToken.substr(0, 40), "S: 535 " + longToken.substr(40) + " expired"},
-         "535 token [redacted] [redacted] expired"},
+         "535 token [redacted] expired"},
         {{"S: 535-got " + initialResponse.substr(0, 30) + "...", "S: 535 ..." + initialResponse.substr(50)},
          "535 got [redacted]... ...[redacted]"},
         // Pieces too short to be of use stay: the server's own words are not mistaken for the token.

@@ -2,6 +2,7 @@
 #include "TolmoSMTP/SMTPTransportError.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct Framing {
     std::string bytes;
     std::vector<SMTPReply> replies;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const Framing& framing, std::ostream* out) {
+    *out << framing.name;
+}
 
 class SMTPReplyFraming : public ::testing::TestWithParam<Framing> {};
 

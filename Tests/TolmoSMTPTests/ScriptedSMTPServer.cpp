@@ -59,6 +59,13 @@ asio::awaitable<void> ScriptedSMTPServer::serve() {
                 auto bytes = step.substr(3) + (step[1] == ':' ? "\r\n" : "");
                 co_await asio::async_write(stream, asio::buffer(bytes), asio::use_awaitable);
                 transcript.push_back(step);
+            } else if (step.rfind("S~ ", 0) == 0) {
+                transcript.push_back(step);
+                trickling = true;
+                for (char byte : step.substr(3) + "\r\n") {
+                    co_await trickleClock->sleep(std::chrono::seconds(1));
+                    co_await asio::async_write(stream, asio::buffer(&byte, 1), asio::use_awaitable);
+                }
             } else if (step.rfind("C: ", 0) == 0) {
                 transcript.push_back("C: " + co_await readUntil("\r\n"));
                 if (transcript.back() != step)

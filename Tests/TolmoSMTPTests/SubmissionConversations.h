@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,10 @@ struct Refusal {
     std::string sentence;
 };
 std::vector<Refusal> refusals();
+
+// Test listings name a case by its name, not by a dump of its bytes.
+inline void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
 
 } // namespace tolmo::testing

@@ -10,6 +10,7 @@
 #include "TolmoTestSupport/OpenDescriptors.h"
 #include "TolmoTestSupport/TestCertificates.h"
 #include "TolmoTransport/ChannelOpener.h"
+#include "TolmoTransport/KeepAlive.h"
 #include "TolmoTransport/StartTLSSwitch.h"
 #include "TolmoTransport/TransportErrors.h"
 
@@ -94,6 +95,22 @@ TEST(ChannelOpener, itsConnectionIsNotInheritedByProgramsWeStart) {
     auto connections = testing::socketsWithPeerPort(listener.local_endpoint().port());
     ASSERT_EQ(connections.size(), 1u);
     EXPECT_TRUE(testing::isCloseOnExec(connections[0]));
+    channel->close();
+}
+
+// A connection left silent for long (an IDLE watch) is probed, so a peer that vanished without a word is
+// noticed within about two minutes of silence: 60 s, then 3 probes 20 s apart.
+TEST(ChannelOpener, itsConnectionProbesASilentPeer) {
+    SystemClock clock;
+    asio::io_context context;
+    tcp::acceptor listener(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    auto channel = runBlocking(context, [&]() { return openLocal(listener.local_endpoint().port(), clock); });
+    const auto settings = keepAliveOf(channel->socket().native_handle());
+    EXPECT_EQ(settings, KeepAliveSettings{});
+    EXPECT_EQ(settings.idle, std::chrono::seconds(60));
+    EXPECT_EQ(settings.interval, std::chrono::seconds(20));
+    EXPECT_EQ(settings.probes, 3);
+    EXPECT_EQ(settings.userTimeout, std::chrono::seconds(120));
     channel->close();
 }
 

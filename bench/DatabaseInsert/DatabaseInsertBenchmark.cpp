@@ -3,6 +3,7 @@
 #include "TolmoStore/Database/DatabasePool.h"
 #include "TolmoStore/Database/Migrator.h"
 #include "TolmoStore/Schema/MailMigrations.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 using namespace tolmo;
 namespace fs = std::filesystem;
 
-constexpr int rowCount = 100'000;
+const int rowCount = tolmo::testing::benchmarkSize(100'000);
 constexpr int rowsPerTransaction = 100;
 
 constexpr const char* insertMessage =

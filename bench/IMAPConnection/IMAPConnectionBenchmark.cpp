@@ -9,6 +9,7 @@
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoTestSupport/DovecotTestServer.h"
 #include "TolmoTestSupport/TestCertificates.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
@@ -20,7 +21,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-constexpr int messageCount = 20000;
+const int messageCount = tolmo::testing::benchmarkSize(20000);
 
 std::string message(int n) {
     std::string text = "Return-Path: <sender" + std::to_string(n) + "@example.org>\r\n";

@@ -6,6 +6,7 @@
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
@@ -20,7 +21,7 @@ using test::gmailLikeMailServer;
 namespace asio = boost::asio;
 using namespace std::chrono_literals;
 
-constexpr int folderSize = 20000;
+const int folderSize = tolmo::testing::benchmarkSize(20000);
 
 // Fills "Projects" once with the folder's messages.
 void fillFolder(asio::io_context& context, IMAPMailServer& server) {

@@ -2,21 +2,28 @@
 // (about 50 MB, mostly streamed section bytes) and a metadata fetch with ENVELOPE and BODYSTRUCTURE (about
 // 16 MB, all of it parsed), each beside a plain scan of the same bytes for line ends that skips literals:
 // the ratio is what the parser costs over merely finding where each response ends.
+//
+// The recorded pair reads what the local test Dovecot really sent for such a metadata fetch, made by
+// bench/IMAPParse/record-dovecot-stream into dovecot-metadata.imap beside this benchmark (or the file that
+// TOLMO_RECORDED_METADATA names); without the file the pair is skipped.
 
 #include "MetadataStream.h"
 #include "TolmoIMAP/ResponseParser.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace tolmo::imap;
 
 namespace {
 
-constexpr int messageCount = 20000;
+const int messageCount = tolmo::testing::benchmarkSize(20000);
 constexpr std::size_t readSize = 64 * 1024;
 
 std::string header(int n) {
@@ -57,7 +64,7 @@ const std::string& fetchStream() {
     return stream;
 }
 
-void parse(benchmark::State& state, const std::string& stream) {
+void parse(benchmark::State& state, const std::string& stream, int messages = messageCount) {
     std::size_t responses = 0;
     for (auto _ : state) {
         ResponseParser parser;
@@ -71,7 +78,7 @@ void parse(benchmark::State& state, const std::string& stream) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
     state.counters["messages/s"] =
-        benchmark::Counter(double(state.iterations()) * messageCount, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) * messages, benchmark::Counter::kIsRate);
     state.counters["events/s"] = benchmark::Counter(double(responses), benchmark::Counter::kIsRate);
 }
 
@@ -123,6 +130,44 @@ void parseTrickledStructure(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
 }
 
+struct Recorded {
+    std::string stream;
+    int messages = 0;
+};
+
+const Recorded& recorded() {
+    static const Recorded file = [] {
+        Recorded read;
+        const char* named = std::getenv("TOLMO_RECORDED_METADATA");
+        std::ifstream in(named ? named : TOLMO_RECORDED_METADATA_DEFAULT, std::ios::binary);
+        read.stream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ResponseParser parser;
+        std::vector<Response> out;
+        parser.feed(spanOf(std::string_view(read.stream)), out);
+        read.messages = int(std::count_if(out.begin(), out.end(), [](const Response& response) {
+            return std::holds_alternative<FetchStart>(response);
+        }));
+        return read;
+    }();
+    return file;
+}
+
+bool skippedWithoutRecording(benchmark::State& state) {
+    if (!recorded().stream.empty())
+        return false;
+    state.SkipWithError("no recorded stream: run bench/IMAPParse/record-dovecot-stream first");
+    return true;
+}
+
+void parseRecordedMetadataFetch(benchmark::State& state) {
+    if (!skippedWithoutRecording(state))
+        parse(state, recorded().stream, recorded().messages);
+}
+void scanRecordedMetadataFetch(benchmark::State& state) {
+    if (!skippedWithoutRecording(state))
+        scan(state, recorded().stream);
+}
+
 void parseHeaderFetch(benchmark::State& state) {
     parse(state, fetchStream());
 }
@@ -142,6 +187,8 @@ BENCHMARK(parseHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseMetadataFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanMetadataFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseRecordedMetadataFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(scanRecordedMetadataFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseTrickledStructure)
     ->RangeMultiplier(4)
     ->Range(64 << 10, 1 << 20)

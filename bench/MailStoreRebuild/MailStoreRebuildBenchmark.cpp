@@ -4,6 +4,7 @@
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -106,10 +107,10 @@ void RebuildAccount(benchmark::State& state) {
 
 BENCHMARK(RebuildAccount)
     ->ArgNames({"files", "halfLinked"})
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
+    ->Args({tolmo::testing::benchmarkSize(10'000), 0})
+    ->Args({tolmo::testing::benchmarkSize(10'000), 1})
+    ->Args({tolmo::testing::benchmarkSize(100'000), 0})
+    ->Args({tolmo::testing::benchmarkSize(100'000), 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

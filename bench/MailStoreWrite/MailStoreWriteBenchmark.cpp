@@ -9,6 +9,7 @@
 #include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,10 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int mailboxSize = 100'000;
-constexpr int arrivingCount = 20'000;
+const int mailboxSize = tolmo::testing::benchmarkSize(100'000);
+const int arrivingCount = tolmo::testing::benchmarkSize(20'000);
 constexpr int batchSize = 100; // the folder sync's header batches
-constexpr int wholeCount = 5'000;
+const int wholeCount = tolmo::testing::benchmarkSize(5'000);
 constexpr int wholeBatchSize = 32; // the body backfill's
 constexpr std::size_t wholeSize = 8 * 1024;
 

@@ -7,12 +7,14 @@
 // does, and `changeFlags(seen)` sets or clears \Seen of every seventh message on the server (false when
 // that failed).
 
+#include "TolmoTestSupport/BenchmarkSize.h"
+
 #include <benchmark/benchmark.h>
 
 namespace tolmo::bench {
 
-inline constexpr int mailboxSize = 20'000;
-inline constexpr int flagsChanged = 1'000;
+inline const int mailboxSize = tolmo::testing::benchmarkSize(20'000);
+inline const int flagsChanged = tolmo::testing::benchmarkSize(1'000);
 
 template <class Make> void measureFirstPass(benchmark::State& state, Make make) {
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "TolmoStore/MailTree.h"
 #include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
+#include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int messageCount = 10'000;
+const int messageCount = tolmo::testing::benchmarkSize(10'000);
 constexpr std::size_t messageSize = 20 * 1024;
 const std::vector<std::string> folders = {"INBOX", "[Gmail]_All Mail"};
 

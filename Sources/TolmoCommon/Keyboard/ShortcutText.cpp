@@ -11,11 +11,12 @@ namespace {
 
 using Modifiers = KeyChord::Modifiers;
 
+// Qt's order (QKeySequence writes Meta first), so a list, a menu and a key-sequence field agree.
 constexpr std::array<std::pair<Modifiers, const char*>, 4> modifierNames{{
+    {Modifiers::control, "Meta"},
     {Modifiers::command, "Ctrl"},
     {Modifiers::option, "Alt"},
     {Modifiers::shift, "Shift"},
-    {Modifiers::control, "Meta"},
 }};
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace tolmo {
 
 // Chords as the user reads them, in the desktop's style: "Ctrl+Shift+K". Command shows as Ctrl, option as
-// Alt and control as Meta, in the order Ctrl, Alt, Shift, Meta, and the keys carry the names the
+// Alt and control as Meta, in the order Meta, Ctrl, Alt, Shift, and the keys carry the names the
 // toolkit's menus give them, so a list and a menu show a chord alike.
 struct ShortcutText {
     // One text per modifier held, then the key's.

@@ -72,6 +72,29 @@ bool isOneCharacter(std::string_view text) {
     return one;
 }
 
+bool isCharacterBoundary(std::string_view text, std::size_t offset) {
+    if (offset == 0 || offset >= text.size())
+        return true;
+    auto before = static_cast<unsigned char>(text[offset - 1]);
+    auto after = static_cast<unsigned char>(text[offset]);
+    // An ASCII character joins an ASCII one before it only as the LF of a CR LF.
+    if (before < 0x80 && after < 0x80)
+        return !(before == '\r' && after == '\n');
+    icu::BreakIterator* breaks = characterBreaks();
+    if (!breaks)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return false;
+    breaks->setText(utext, status);
+    bool boundary = U_SUCCESS(status) && breaks->isBoundary(static_cast<std::int32_t>(offset));
+    static const icu::UnicodeString nothing;
+    breaks->setText(nothing);
+    utext_close(utext);
+    return boundary;
+}
+
 std::string composed(std::string_view text) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(text); // ASCII is composed already

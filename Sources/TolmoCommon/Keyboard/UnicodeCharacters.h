@@ -2,6 +2,7 @@
 
 // The few Unicode questions the keyboard layer asks of a key's text.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace tolmo::UnicodeCharacters {
 std::optional<char32_t> onlyScalar(std::string_view text);
 // `text` is valid UTF-8 of exactly one user-perceived character (one extended grapheme cluster).
 bool isOneCharacter(std::string_view text);
+// `offset` (in bytes) falls between two user-perceived characters of valid UTF-8 `text`, or at either end.
+bool isCharacterBoundary(std::string_view text, std::size_t offset);
 // The canonical composition (NFC), so that canonically equivalent texts compare equal byte for byte.
 std::string composed(std::string_view text);
 // No scalar of `text` is white space, a control character, private use or unassigned. Invalid UTF-8 is

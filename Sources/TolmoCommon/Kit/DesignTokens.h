@@ -2,13 +2,12 @@
 
 // The visual constants every window draws with. Views read them from here and never spell them out.
 
+#include "TolmoCommon/Appearance.h"
+
 #include <array>
 #include <cstdint>
 
 namespace tolmo {
-
-// Which of a colour's two values a window shows.
-enum class Appearance { light, dark };
 
 // Insets of a box, in points.
 struct EdgeInsets {

@@ -16,6 +16,7 @@ void ExamineAnswer::read(const Response& response) {
                    [this](const UIDValidityCode& code) { uidValidity = code.value; },
                    [this](const UIDNextCode& code) { uidNext = code.value; },
                    [this](const HighestModSeqCode& code) { highestModSeq = code.value; },
+                   [this](const MailboxIDCode& code) { mailboxID = code.id; },
                    [](const auto&) {},
                },
                *status->text.code);

@@ -13,6 +13,7 @@ struct ExamineAnswer {
     std::optional<std::int64_t> uidValidity;
     std::optional<std::int64_t> uidNext;
     std::optional<std::int64_t> highestModSeq; // absent beyond the signed 64-bit range
+    std::optional<std::string> mailboxID;
     std::int64_t messageCount = 0;
 
     void read(const Response& response);

@@ -4,6 +4,7 @@
 #include "TolmoShared/ASCIICase.h"
 #include "TolmoShared/Overloaded.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tolmo::imap {
@@ -57,10 +58,35 @@ std::optional<std::chrono::system_clock::time_point> FetchAssembler::date(const 
     return std::chrono::system_clock::time_point(std::chrono::duration_cast<Duration>(std::chrono::seconds(seconds)));
 }
 
+FetchAssembler::Carried& FetchAssembler::Carried::operator|=(const Carried& other) {
+    flags = flags || other.flags;
+    size = size || other.size;
+    header = header || other.header;
+    body = body || other.body;
+    return *this;
+}
+
+FetchAssembler::FetchAssembler(const UIDFetchCommand& command) : asked_(command.uids) {
+    for (const FetchItem& item : command.items) {
+        const bool wholeSection =
+            (item.kind == FetchItem::Kind::body || item.kind == FetchItem::Kind::bodyPeek) &&
+            item.section.part.empty();
+        if (wholeSection && item.section.kind == Section::Kind::header)
+            needed_.header = true;
+        else if (wholeSection && item.section.kind == Section::Kind::complete)
+            needed_.body = true;
+        else if (item.kind == FetchItem::Kind::gmailMessageID)
+            needsGmailID_ = true;
+    }
+    // A section is what a header or body fetch is for; without one, an identity fetch is for the Gmail id.
+    needsGmailID_ = needsGmailID_ && !needed_.header && !needed_.body;
+}
+
 void FetchAssembler::apply(const Response& event) {
     std::visit(Overloaded{
                    [this](const FetchStart& start) {
                        current_ = FetchedMessage(0);
+                       carried_ = {};
                        currentBody_.reset();
                        currentUID_.reset();
                        if (start.isUID)
@@ -75,15 +101,7 @@ void FetchAssembler::apply(const Response& event) {
                        streamed_.insert(streamed_.end(), chunk.bytes.begin(), chunk.bytes.end());
                    },
                    [this](const StreamingEnd&) { endSection(); },
-                   [this](const FetchEnd&) {
-                       if (!currentUID_)
-                           return;
-                       current_.uid = *currentUID_;
-                       messages.push_back(current_);
-                       if (currentBody_)
-                           bodies[*currentUID_] = std::move(*currentBody_);
-                       currentBody_.reset();
-                   },
+                   [this](const FetchEnd&) { endMessage(); },
                    [this](const FetchFailedEnd& end) {
                        failed.push_back(end);
                        currentBody_.reset();
@@ -94,12 +112,75 @@ void FetchAssembler::apply(const Response& event) {
                event);
 }
 
+bool FetchAssembler::isAsked(std::int64_t uid) const {
+    if (!asked_)
+        return true;
+    for (const SequenceRange& range : asked_->ranges) {
+        // "n:*" takes in the highest UID even below n.
+        if (!range.last)
+            return true;
+        const std::int64_t low = std::min(range.first, *range.last);
+        const std::int64_t high = std::max(range.first, *range.last);
+        if (uid >= low && uid <= high)
+            return true;
+    }
+    return false;
+}
+
+bool FetchAssembler::counts(const Gathered& gathered) const {
+    return (!needed_.header || gathered.carried.header) && (!needed_.body || gathered.carried.body) &&
+           (!needsGmailID_ || gathered.message.gmailMessageID);
+}
+
+void FetchAssembler::gather(FetchedMessage& into) const {
+    const auto overlay = [](auto& field, const auto& given, bool carried) {
+        if (carried)
+            field = given;
+    };
+    overlay(into.flags, current_.flags, carried_.flags);
+    overlay(into.size, current_.size, carried_.size);
+    overlay(into.header, current_.header, carried_.header);
+    overlay(into.receivedAt, current_.receivedAt, current_.receivedAt.has_value());
+    overlay(into.shape, current_.shape, current_.shape.has_value());
+    overlay(into.gmailMessageID, current_.gmailMessageID, current_.gmailMessageID.has_value());
+    overlay(into.gmailThreadID, current_.gmailThreadID, current_.gmailThreadID.has_value());
+}
+
+void FetchAssembler::endMessage() {
+    if (!currentUID_ || !isAsked(*currentUID_)) {
+        currentBody_.reset();
+        return;
+    }
+    const std::int64_t uid = *currentUID_;
+    if (currentBody_)
+        bodies[uid] = std::move(*currentBody_);
+    currentBody_.reset();
+    if (auto counted = counted_.find(uid); counted != counted_.end()) {
+        gather(messages[counted->second]);
+        return;
+    }
+    Gathered& gathered = waiting_.try_emplace(uid, Gathered{FetchedMessage(uid), {}}).first->second;
+    gather(gathered.message);
+    gathered.carried |= carried_;
+    if (!counts(gathered))
+        return;
+    counted_.emplace(uid, messages.size());
+    messages.push_back(std::move(gathered.message));
+    waiting_.erase(uid);
+}
+
 void FetchAssembler::applyAttribute(const FetchAttribute& attribute) {
     std::visit(Overloaded{
-                   [this](const FlagsAttribute& flags) { current_.flags = flagsOf(flags.flags); },
+                   [this](const FlagsAttribute& flags) {
+                       current_.flags = flagsOf(flags.flags);
+                       carried_.flags = true;
+                   },
                    [this](const UIDAttribute& uid) { currentUID_ = uid.uid; },
-                   [this](const InternalDateAttribute& internal) { current_.receivedAt = date(internal.date); },
+                   [this](const InternalDateAttribute& internal) {
+                       current_.receivedAt = date(internal.date);
+                   },
                    [this](const SizeAttribute& size) {
+                       carried_.size = true;
                        current_.size = size.size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                                            ? std::numeric_limits<std::int64_t>::max()
                                            : static_cast<std::int64_t>(size.size);
@@ -121,10 +202,13 @@ void FetchAssembler::endSection() {
     const StreamedSection& kind = *streamKind_;
     // Only the whole message's sections count: a part's or a partial fetch's bytes are not the message.
     if (kind.family == StreamedSection::Family::body && kind.section.part.empty() && !kind.origin) {
-        if (kind.section.kind == Section::Kind::complete)
+        if (kind.section.kind == Section::Kind::complete) {
             currentBody_ = streamed_;
-        else if (kind.section.kind == Section::Kind::header)
+            carried_.body = true;
+        } else if (kind.section.kind == Section::Kind::header) {
             current_.header = streamed_;
+            carried_.header = true;
+        }
     }
     streamKind_.reset();
 }

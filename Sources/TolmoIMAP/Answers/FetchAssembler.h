@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TolmoIMAP/Command.h"
 #include "TolmoIMAP/Response.h"
 #include "TolmoIMAP/Server/MailServerValues.h"
 
@@ -11,17 +12,24 @@
 
 namespace tolmo::imap {
 
-// Turns the FETCH events of one UID FETCH into messages and whole-message bodies by UID. Made empty before
-// the command is sent, fed only that command's events, read after its tagged OK.
+// Turns the FETCH events of one UID FETCH into messages and whole-message bodies by UID. Made before the
+// command is sent, from the command itself, fed only that command's events, read after its tagged OK.
 //
-// A message counts once its response has ended and named a UID: a response without one (an unsolicited flag
-// update) leaves no trace. A body is filed at the end of its message, so a BODY[] that arrives before the UID
-// attribute is kept. A response the parser could not read whole is not taken: it goes to `failed` so that
-// the caller can log it and pass over that message.
+// A server may send other FETCH responses while the command runs: a flag change another client made
+// ("* 4 FETCH (UID 9 FLAGS (\Seen) MODSEQ (51))"), or a message's answer in several responses. So answers
+// are gathered by UID, and a message counts once what it gathered carries the section the command asked
+// for (the Gmail message id, for a command that asks for that but no section); before that it is only a flag
+// update, which changes nothing but the flags of that message if it comes to count. An answer for a UID
+// outside the command's set, or without a UID, is not the command's at all. A response the parser could not
+// read whole is not taken: it goes to `failed`, for the caller to log, and that message is passed over.
 struct FetchAssembler {
-    std::vector<FetchedMessage> messages; // in the order their responses ended
+    std::vector<FetchedMessage> messages; // in the order they came to count
     std::map<std::int64_t, Bytes> bodies;
     std::vector<FetchFailedEnd> failed;
+
+    // Every answer that names a UID counts.
+    FetchAssembler() = default;
+    explicit FetchAssembler(const UIDFetchCommand& command);
 
     void apply(const Response& event);
 
@@ -29,14 +37,40 @@ struct FetchAssembler {
     static std::optional<std::chrono::system_clock::time_point> date(const InternalDate& date);
 
 private:
+    // What one response, or all responses of one UID so far, carried.
+    struct Carried {
+        bool flags = false;
+        bool size = false;
+        bool header = false;
+        bool body = false;
+        Carried& operator|=(const Carried& other);
+    };
+    struct Gathered {
+        FetchedMessage message;
+        Carried carried;
+    };
+
+    std::optional<SequenceSet> asked_; // none: every UID
+    Carried needed_;
+    bool needsGmailID_ = false;
+
     FetchedMessage current_;
+    Carried carried_;
     std::optional<std::int64_t> currentUID_;
     std::optional<StreamedSection> streamKind_;
     Bytes streamed_;
     std::optional<Bytes> currentBody_; // BODY[] of the message being read, filed at its end
 
+    std::map<std::int64_t, Gathered> waiting_;    // UIDs whose answers do not count yet
+    std::map<std::int64_t, std::size_t> counted_; // UID to its place in `messages`
+
     void applyAttribute(const FetchAttribute& attribute);
     void endSection();
+    void endMessage();
+    bool isAsked(std::int64_t uid) const;
+    bool counts(const Gathered& gathered) const;
+    // The current response's attributes laid over what earlier responses gave for the UID.
+    void gather(FetchedMessage& into) const;
 };
 
 } // namespace tolmo::imap

@@ -14,6 +14,7 @@ std::optional<AnsweredStatus> answeredStatus(const Response& response) {
     if (answer->uidNext)
         status.uidNext = *answer->uidNext;
     status.highestModSeq = answer->highestModSeq;
+    status.mailboxID = answer->mailboxID;
     return AnsweredStatus{textOf(answer->mailbox), status};
 }
 

@@ -27,9 +27,11 @@ asio::awaitable<IMAPConnector::Connection> IMAPConnector::open() const {
 
 asio::awaitable<IMAPConnector::Connection>
 IMAPConnector::open(std::function<void(ConnectStep)> progress) const {
+    const bool mayHaveToken = tokenHosts.contains(ASCIICase::lowercased(host));
+    if (credentialIsAccessToken && !mayHaveToken)
+        throw IMAPSessionError::tokenHostRefused(host);
     auto credential = co_await this->credential();
-    if (std::holds_alternative<OAuthCredential>(credential) &&
-        !tokenHosts.contains(ASCIICase::lowercased(host)))
+    if (std::holds_alternative<OAuthCredential>(credential) && !mayHaveToken)
         throw IMAPSessionError::tokenHostRefused(host);
 
     progress(ConnectStep::connecting);

@@ -49,6 +49,7 @@ std::string codeText(const ResponseCode& code) {
                           [](const UIDValidityCode& c) { return "UIDVALIDITY " + std::to_string(c.value); },
                           [](const UIDNextCode& c) { return "UIDNEXT " + std::to_string(c.value); },
                           [](const HighestModSeqCode&) -> std::string { return "HIGHESTMODSEQ"; },
+                          [](const MailboxIDCode&) -> std::string { return "MAILBOXID"; },
                           [](const CopyUIDCode&) -> std::string { return "COPYUID"; },
                           [](const AppendUIDCode&) -> std::string { return "APPENDUID"; },
                           [](const OtherCode& c) { return c.name; },

@@ -4,6 +4,7 @@
 #include "TolmoIMAP/Connection/IMAPStartTLSHandler.h"
 #include "TolmoPlatform/Actor.h"
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoTransport/BoundedWait.h"
 #include "TolmoTransport/StartTLSSwitch.h"
 #include "TolmoTransport/TransportTimeout.h"
 
@@ -98,19 +99,28 @@ asio::awaitable<IMAPPipeline::Opened> IMAPPipeline::open(std::string host, std::
                                                       ? IMAPConversation::Opening::expectsGreeting
                                                       : IMAPConversation::Opening::afterStartTLS,
                                                   {}, trace_);
-    try {
-        auto capabilities = co_await secure(*connection, security);
-        co_return Opened{connection, std::move(capabilities)};
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (isCancellation(failure)) {
+    // The greeting and the capabilities have one whole bound from here: the connection's own time-out
+    // restarts with every response, which a server trickling untagged lines would keep doing for ever.
+    std::optional<std::set<std::string>> capabilities;
+    bool inTime = co_await BoundedWait::run(TransportTimeout::bound, *clock_, [&]() -> asio::awaitable<void> {
+        try {
+            capabilities = co_await secure(*connection, security);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (capabilities)
+        co_return Opened{connection, std::move(*capabilities)};
+    bool cancelled = co_await isCancelled();
+    if (!cancelled && !inTime)
+        failure = std::make_exception_ptr(IMAPConnectionFailure::timedOut());
+    if (cancelled || isCancellation(failure)) {
         connection.reset(); // the destructor ends the runner and closes the channel
         throw CancellationError{};
     }
     co_await connection->close();
     if (auto recorded = connection->conversation().failure();
-        recorded && recorded->kind() != IMAPConnectionFailure::Kind::closed)
+        inTime && recorded && recorded->kind() != IMAPConnectionFailure::Kind::closed)
         throw *recorded;
     std::rethrow_exception(failure);
 }

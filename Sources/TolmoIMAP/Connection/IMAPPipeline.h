@@ -2,9 +2,9 @@
 
 // Takes one new IMAP connection from nothing to where sign-in can start: the channel open, secured (TLS
 // from the first byte, or STARTTLS), the client connection running on it and the server's capabilities
-// known. Every step has its bound: the connect, the TLS handshake or the STARTTLS negotiation (each 120
-// seconds without progress), the greeting and the CAPABILITY answer (the connection's own time-out). A
-// failed open leaves nothing behind.
+// known. Every step has one whole bound from its start, whatever trickles in meanwhile: the connect, the
+// TLS handshake, each phase of the STARTTLS negotiation and its handshake, and the greeting and the
+// CAPABILITY answer together (120 seconds each). A failed open leaves nothing behind.
 
 #include "TolmoIMAP/Connection/CommandTrace.h"
 #include "TolmoIMAP/Connection/IMAPClientConnection.h"

@@ -1,12 +1,27 @@
 #include "TolmoIMAP/Connection/IMAPSession.h"
 
+#include "TolmoCommon/Log.h"
 #include "TolmoIMAP/WireReader.h"
 
 namespace tolmo::imap {
 
+namespace {
+
+const Log logger{"IMAPSession"};
+
+} // namespace
+
 boost::asio::awaitable<TaggedResponse> IMAPSession::run(IMAPClientConnection& connection, Command command,
-                                                        IMAPClientConnection::ResponseHandler handler) {
-    auto tagged = co_await connection.run(std::move(command), [&handler](const Response& response) {
+                                                        IMAPClientConnection::ResponseHandler handler,
+                                                        std::string folder) {
+    auto tagged = co_await connection.run(std::move(command), [&handler, &folder](const Response& response) {
+        if (const auto* unreadable = std::get_if<ParseError>(&response)) {
+            if (folder.empty())
+                logger.warning({"unreadable response: ", logPrivate(unreadable->reason)});
+            else
+                logger.warning(
+                    {"unreadable response in ", logPrivate(folder), ": ", logPrivate(unreadable->reason)});
+        }
         if (handler && !std::holds_alternative<TaggedResponse>(response))
             handler(response);
     });

@@ -43,9 +43,10 @@ public:
 
     // Runs the command; `handler` sees each response but the tagged status, which is returned when OK. A
     // NO or BAD fails with IMAPSessionError::commandFailed; a lost connection or a cancellation passes
-    // through.
+    // through. A response that could not be read is logged, with `folder` when the command acts in one.
     static boost::asio::awaitable<TaggedResponse> run(IMAPClientConnection& connection, Command command,
-                                                      IMAPClientConnection::ResponseHandler handler = {});
+                                                      IMAPClientConnection::ResponseHandler handler = {},
+                                                      std::string folder = {});
 
     // CAPABILITY: the names of the last untagged CAPABILITY response, upper-cased; empty when none came.
     static boost::asio::awaitable<std::set<std::string>> capabilities(IMAPClientConnection& connection);
@@ -53,8 +54,10 @@ public:
     // The UIDs that are valid on the wire (1 to 4294967295), as ascending ranges; none when none is.
     static std::optional<SequenceSet> uidSet(const std::vector<std::int64_t>& uids);
 
-    // Runs a UID FETCH with an assembler fed every FETCH event of it.
-    static boost::asio::awaitable<FetchAssembler> fetch(IMAPClientConnection& connection, Command command);
+    // Runs a UID FETCH in `folder`, the one selected, with an assembler made for it and fed every FETCH
+    // event of it. Each message answer that could not be read is logged.
+    static boost::asio::awaitable<FetchAssembler> fetch(IMAPClientConnection& connection, Command command,
+                                                        std::string folder);
     // The day a SEARCH SINCE names for an instant, in UTC; none outside the years 1900 to 2500.
     static std::optional<SearchDate> searchDate(std::chrono::system_clock::time_point since);
 
@@ -64,6 +67,8 @@ private:
     // Leaves the selected folder; false, the folder still selected, when the server refused.
     boost::asio::awaitable<bool> unselect(std::string selected);
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> flags(std::optional<Command> command);
+    // The folder the commands act in, for the log; empty when none is selected.
+    std::string selectedPath() const { return held_.selected().value_or(""); }
 
     HeldIMAPConnection& held_;
 };

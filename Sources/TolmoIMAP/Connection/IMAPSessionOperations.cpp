@@ -1,3 +1,4 @@
+#include "TolmoCommon/Log.h"
 #include "TolmoIMAP/Answers/ExamineAnswer.h"
 #include "TolmoIMAP/Answers/FetchAssembler.h"
 #include "TolmoIMAP/Answers/ListedFolderAnswer.h"
@@ -14,6 +15,8 @@ namespace asio = boost::asio;
 
 namespace {
 
+const Log logger{"IMAPSession"};
+
 bool isFetchEvent(const Response& response) {
     return std::holds_alternative<FetchStart>(response) ||
            std::holds_alternative<FetchAttributeEvent>(response) ||
@@ -23,14 +26,30 @@ bool isFetchEvent(const Response& response) {
            std::holds_alternative<FetchFailedEnd>(response);
 }
 
+// The message is passed over; its bytes stay out of the log.
+void logUnreadable(const FetchFailedEnd& failed, const std::string& folder) {
+    if (failed.uid)
+        logger.warning({"unreadable FETCH answer in ", logPrivate(folder), ", UID ", logPublic(*failed.uid),
+                        ": ", logPrivate(failed.reason)});
+    else
+        logger.warning({"unreadable FETCH answer in ", logPrivate(folder), ", message ",
+                        logPublic(failed.number), " (UID not read): ", logPrivate(failed.reason)});
+}
+
 } // namespace
 
-asio::awaitable<FetchAssembler> IMAPSession::fetch(IMAPClientConnection& connection, Command command) {
-    FetchAssembler assembler;
-    co_await run(connection, std::move(command), [&assembler](const Response& response) {
-        if (isFetchEvent(response))
-            assembler.apply(response);
-    });
+asio::awaitable<FetchAssembler> IMAPSession::fetch(IMAPClientConnection& connection, Command command,
+                                                   std::string folder) {
+    const auto* uidFetch = std::get_if<UIDFetchCommand>(&command);
+    FetchAssembler assembler = uidFetch ? FetchAssembler(*uidFetch) : FetchAssembler();
+    auto take = [&assembler, &folder](const Response& response) {
+        if (!isFetchEvent(response))
+            return;
+        assembler.apply(response);
+        if (const auto* failed = std::get_if<FetchFailedEnd>(&response))
+            logUnreadable(*failed, folder);
+    };
+    co_await run(connection, std::move(command), take, folder);
     co_return assembler;
 }
 
@@ -67,7 +86,7 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
     if (asked.empty())
         co_return answered;
     if (held_.offers("LIST-STATUS")) {
-        Command list = IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE"));
+        Command list = IMAPCommandBuilder::listStatus(held_.offers("CONDSTORE"), held_.offers("OBJECTID"));
         co_await run(held_.connection(), std::move(list), [&](const Response& response) {
             if (auto status = answeredStatus(response); status && asked.contains(status->path))
                 answered.insert_or_assign(status->path, status->status);
@@ -93,8 +112,8 @@ asio::awaitable<bool> IMAPSession::unselect(std::string selected) {
 
 asio::awaitable<std::optional<FolderStatus>> IMAPSession::status(const std::string& path) {
     std::optional<FolderStatus> status;
-    Command command =
-        StatusCommand{bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"))};
+    Command command = StatusCommand{
+        bytesOf(path), IMAPCommandBuilder::statusItems(held_.offers("CONDSTORE"), held_.offers("OBJECTID"))};
     auto tagged = co_await held_.connection().run(std::move(command), [&status](const Response& response) {
         if (auto answered = answeredStatus(response))
             status = answered->status;
@@ -113,8 +132,8 @@ asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
     held_.setSelected(path);
     if (!answer.uidValidity)
         throw IMAPSessionError::missingUIDValidity();
-    co_return FolderStatus{*answer.uidValidity, answer.messageCount, std::nullopt, answer.uidNext,
-                           answer.highestModSeq};
+    co_return FolderStatus{*answer.uidValidity, answer.messageCount,  std::nullopt,
+                           answer.uidNext,      answer.highestModSeq, answer.mailboxID};
 }
 
 asio::awaitable<std::vector<std::int64_t>>
@@ -140,7 +159,7 @@ asio::awaitable<std::vector<FetchedMessage>> IMAPSession::fetchHeaders(std::vect
         co_return std::vector<FetchedMessage>{};
     Command command = UIDFetchCommand{
         std::move(*set), IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1")), {}};
-    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    auto assembler = co_await fetch(held_.connection(), std::move(command), selectedPath());
     co_return std::move(assembler.messages);
 }
 
@@ -148,7 +167,7 @@ asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::flags(std::op
     std::map<std::int64_t, MessageFlags> flags;
     if (!command)
         co_return flags;
-    auto assembler = co_await fetch(held_.connection(), std::move(*command));
+    auto assembler = co_await fetch(held_.connection(), std::move(*command), selectedPath());
     for (const auto& message : assembler.messages)
         flags.insert_or_assign(message.uid, message.flags);
     co_return flags;
@@ -171,7 +190,7 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
         co_return identities;
     Command command = UIDFetchCommand{
         std::move(*set), IMAPCommandBuilder::identityAttributes(held_.offers("X-GM-EXT-1")), {}};
-    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    auto assembler = co_await fetch(held_.connection(), std::move(command), selectedPath());
     for (const auto& message : assembler.messages)
         identities.push_back({message.uid, message.flags, message.gmailMessageID, message.gmailThreadID});
     co_return identities;
@@ -184,7 +203,7 @@ asio::awaitable<std::optional<Bytes>> IMAPSession::fetchBody(std::int64_t uid) {
     const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}},
                                        FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
     Command command = UIDFetchCommand{std::move(*set), items, {}};
-    auto assembler = co_await fetch(held_.connection(), std::move(command));
+    auto assembler = co_await fetch(held_.connection(), std::move(command), selectedPath());
     auto body = assembler.bodies.find(uid);
     if (body == assembler.bodies.end())
         co_return std::nullopt;

@@ -144,9 +144,10 @@ boost::asio::awaitable<void> IMAPStartTLSHandler::negotiate(NetworkChannel& chan
                     throw IMAPConnectionFailure::closed();
                 throw IMAPConnectionFailure::broken(error.code().message());
             }
-            timeout.start();
             auto reading = handler.read(std::span(buffer.data(), count));
             if (!reading.toSend.empty()) {
+                // A new phase owes its answer from now; what trickles in meanwhile moves nothing.
+                timeout.start();
                 try {
                     co_await channel.write(reading.toSend);
                 } catch (const boost::system::system_error& error) {
@@ -156,9 +157,10 @@ boost::asio::awaitable<void> IMAPStartTLSHandler::negotiate(NetworkChannel& chan
             if (reading.failure)
                 std::rethrow_exception(reading.failure);
             if (reading.secureNow) {
-                timeout.stop();
+                timeout.start(); // the handshake has its own bound
                 co_await StartTLSSwitch::switchToTLS(channel, reading.leftover, std::move(tls),
                                                      std::move(serverHostname));
+                timeout.stop();
                 co_return;
             }
         }

@@ -40,9 +40,11 @@ public:
     Reading read(std::span<const std::uint8_t> bytes);
     Step step() const { return step_; }
 
-    // Negotiates on the plain channel and switches it to TLS, on the channel's executor. Every read
-    // re-arms `timeout` (the caller arms it first and watches it); the negotiation stops it when it ends.
-    // Fails with the negotiation's error after closing the channel.
+    // Negotiates on the plain channel and switches it to TLS, on the channel's executor. Each phase (the
+    // greeting, the CAPABILITY answer, the STARTTLS answer, the handshake) has one whole bound of `timeout`
+    // from its start, however slowly the server trickles: the caller arms it for the greeting and watches
+    // it, each command sent and the go-ahead re-arm it, and the negotiation stops it when it ends. Fails
+    // with the negotiation's error after closing the channel.
     static boost::asio::awaitable<void> negotiate(NetworkChannel& channel, TLSClient tls,
                                                   std::string serverHostname, TransportTimeout& timeout);
 

@@ -29,6 +29,7 @@ public:
     // Names as the server announced them after sign-in, upper-cased.
     bool offers(std::string_view capability) const;
     const std::set<std::string>& capabilities() const { return capabilities_; }
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
 
     // The path of the folder the last successful SELECT or EXAMINE chose. Whoever selects clears it before
     // sending and sets it after the tagged OK.

@@ -27,16 +27,18 @@ const std::vector<FetchItem> uidAndFlags{item(FetchItem::Kind::uid), item(FetchI
 
 } // namespace
 
-std::vector<StatusItem> statusItems(bool condStore) {
+std::vector<StatusItem> statusItems(bool condStore, bool objectID) {
     std::vector<StatusItem> items{StatusItem::messages, StatusItem::unseen, StatusItem::uidNext,
                                   StatusItem::uidValidity};
     if (condStore)
         items.push_back(StatusItem::highestModSeq);
+    if (objectID)
+        items.push_back(StatusItem::mailboxID);
     return items;
 }
 
-Command listStatus(bool condStore) {
-    return ListCommand{{}, bytesOf("*"), statusItems(condStore)};
+Command listStatus(bool condStore, bool objectID) {
+    return ListCommand{{}, bytesOf("*"), statusItems(condStore, objectID)};
 }
 
 std::optional<Command> heldUIDs(const std::vector<std::int64_t>& uids) {

@@ -11,10 +11,10 @@
 
 namespace tolmo::imap::IMAPCommandBuilder {
 
-// MESSAGES UNSEEN UIDNEXT UIDVALIDITY, then HIGHESTMODSEQ with CONDSTORE.
-std::vector<StatusItem> statusItems(bool condStore);
+// MESSAGES UNSEEN UIDNEXT UIDVALIDITY, then HIGHESTMODSEQ with CONDSTORE and MAILBOXID with OBJECTID.
+std::vector<StatusItem> statusItems(bool condStore, bool objectID);
 // LIST "" "*" RETURN (STATUS (items)).
-Command listStatus(bool condStore);
+Command listStatus(bool condStore, bool objectID);
 // UID FETCH of the set with (UID).
 std::optional<Command> heldUIDs(const std::vector<std::int64_t>& uids);
 // UID FETCH first:last (UID FLAGS), when both ends are wire UIDs.

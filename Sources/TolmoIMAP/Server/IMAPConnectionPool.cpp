@@ -5,7 +5,11 @@
 #include "TolmoPlatform/Task.h"
 
 #include <algorithm>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 namespace tolmo::imap {
 
@@ -16,6 +20,18 @@ IMAPConnectionPool::IMAPConnectionPool(Opener open, std::shared_ptr<Clock> clock
 
 asio::awaitable<void> IMAPConnectionPool::lease(Body body) {
     const std::size_t index = co_await acquire();
+    // From here the slot goes back on every path out, the borrower's cancellation included: Asio throws at
+    // any co_await of a cancelled coroutine unless told otherwise, which would skip the hand-back and shrink
+    // the pool for good. The borrower's own setting is back before it sees the outcome.
+    const bool throwing = co_await asio::this_coro::throw_if_cancelled();
+    co_await asio::this_coro::throw_if_cancelled(false);
+    std::exception_ptr failure = co_await lend(index, std::move(body));
+    co_await asio::this_coro::throw_if_cancelled(throwing);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+asio::awaitable<std::exception_ptr> IMAPConnectionPool::lend(std::size_t index, Body body) {
     Slot slot;
     {
         std::lock_guard lock(mutex_);
@@ -27,23 +43,33 @@ asio::awaitable<void> IMAPConnectionPool::lease(Body body) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        co_await release(index, std::move(slot));
-        std::rethrow_exception(failure);
+    if (!failure) {
+        try {
+            co_await body(slot.connection);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        slot.lastUsed = clock_->now();
+        // A command cut half-way leaves the conversation unknown: its connection is judged not alive.
+        if (failure && !slot.connection->isAlive(failure))
+            co_await sayGoodbye(std::exchange(slot.connection, nullptr), ConnectionCloseReason::broken);
     }
-    try {
-        co_await body(slot.connection);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    slot.lastUsed = clock_->now();
-    if (failure && !slot.connection->isAlive(failure)) {
-        auto broken = std::move(slot.connection);
-        co_await broken->close(ConnectionCloseReason::broken);
-    }
-    co_await release(index, std::move(slot));
-    if (failure)
-        std::rethrow_exception(failure);
+    if (auto leaving = handBack(index, std::move(slot)))
+        co_await sayGoodbye(std::move(leaving), ConnectionCloseReason::goodbye);
+    co_return failure;
+}
+
+asio::awaitable<void> IMAPConnectionPool::sayGoodbye(std::shared_ptr<PooledConnection> connection,
+                                                     ConnectionCloseReason reason) {
+    // On a task of its own that no cancellation reaches: a goodbye cut short would leave the socket open.
+    auto executor = co_await asio::this_coro::executor;
+    auto closing = asio::co_spawn(
+        executor,
+        [connection = std::move(connection), reason]() -> asio::awaitable<void> {
+            co_await connection->close(reason);
+        },
+        asio::bind_cancellation_slot(asio::cancellation_slot(), asio::use_awaitable));
+    co_await std::move(closing);
 }
 
 asio::awaitable<std::size_t> IMAPConnectionPool::acquire() {
@@ -89,7 +115,12 @@ asio::awaitable<std::size_t> IMAPConnectionPool::acquire() {
             std::lock_guard lock(mutex_);
             slot = slots_[*handed];
         }
-        co_await release(*handed, std::move(slot));
+        if (auto leaving = handBack(*handed, std::move(slot))) {
+            const bool throwing = co_await asio::this_coro::throw_if_cancelled();
+            co_await asio::this_coro::throw_if_cancelled(false);
+            co_await sayGoodbye(std::move(leaving), ConnectionCloseReason::goodbye);
+            co_await asio::this_coro::throw_if_cancelled(throwing);
+        }
     }
     std::rethrow_exception(error);
 }
@@ -106,15 +137,14 @@ asio::awaitable<void> IMAPConnectionPool::connect(Slot& slot) {
         }
         if (answered)
             co_return;
-        auto silent = std::move(slot.connection);
-        co_await silent->close(ConnectionCloseReason::noopFailed);
+        co_await sayGoodbye(std::exchange(slot.connection, nullptr), ConnectionCloseReason::noopFailed);
         co_await checkCancellation();
     }
     slot.connection = co_await open_();
     slot.lastUsed = clock_->now();
 }
 
-asio::awaitable<void> IMAPConnectionPool::release(std::size_t index, Slot contents) {
+std::shared_ptr<PooledConnection> IMAPConnectionPool::handBack(std::size_t index, Slot contents) {
     std::shared_ptr<Waiter> next;
     std::shared_ptr<PooledConnection> leaving;
     {
@@ -134,8 +164,16 @@ asio::awaitable<void> IMAPConnectionPool::release(std::size_t index, Slot conten
     }
     if (next)
         next->wake.resolve(index);
-    if (leaving)
-        co_await leaving->close(ConnectionCloseReason::goodbye);
+    return leaving;
+}
+
+IMAPConnectionPool::Occupancy IMAPConnectionPool::occupancy() const {
+    std::lock_guard lock(mutex_);
+    Occupancy counted{slots_.size() - free_.size(), 0};
+    for (std::size_t index : free_)
+        if (slots_[index].connection)
+            ++counted.idle;
+    return counted;
 }
 
 asio::awaitable<void> IMAPConnectionPool::close() {

@@ -39,6 +39,14 @@ public:
     // finishes and its connection is closed when it gives it back. Never fails.
     boost::asio::awaitable<void> close();
 
+    // Slots held by leases now, and free slots holding a connection: what a stuck pool shows.
+    struct Occupancy {
+        std::size_t lent = 0;
+        std::size_t idle = 0;
+        friend bool operator==(const Occupancy&, const Occupancy&) = default;
+    };
+    Occupancy occupancy() const;
+
 private:
     struct Slot {
         std::shared_ptr<PooledConnection> connection;
@@ -51,13 +59,20 @@ private:
     };
 
     boost::asio::awaitable<std::size_t> acquire();
+    // The lease after acquire: never throws, so that nothing skips the hand-back; gives the failure.
+    boost::asio::awaitable<std::exception_ptr> lend(std::size_t index, Body body);
     boost::asio::awaitable<void> connect(Slot& slot);
-    boost::asio::awaitable<void> release(std::size_t index, Slot contents);
+    // Gives the slot to the first waiter or back to the free list; the connection to let go when the pool
+    // closed meanwhile. Never suspends, so a cancelled borrower cannot be stopped half-way through it.
+    std::shared_ptr<PooledConnection> handBack(std::size_t index, Slot contents);
+    // The caller must not throw on a cancelled co_await (see lease).
+    static boost::asio::awaitable<void> sayGoodbye(std::shared_ptr<PooledConnection> connection,
+                                                   ConnectionCloseReason reason);
 
     Opener open_;
     std::shared_ptr<Clock> clock_;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::array<Slot, 2> slots_;
     std::vector<std::size_t> free_{0, 1}; // a stack: the last index is lent first
     std::deque<std::shared_ptr<Waiter>> waiters_;

@@ -13,15 +13,28 @@ namespace asio = boost::asio;
 
 namespace {
 
-asio::awaitable<IdleEnd> firstChange(AsyncStream<Response>& responses) {
+asio::awaitable<IdleEnd> firstChange(AsyncStream<Response>& responses, Clock& clock,
+                                     Clock::TimePoint& lastHeard) {
     for (;;) {
         auto response = co_await responses.next();
         if (!response)
             throw IMAPConnectionFailure::closed();
+        lastHeard = clock.now();
         if (const auto* tagged = std::get_if<TaggedResponse>(&*response))
             throw IMAPSessionError::commandFailed(statusText(*tagged));
         if (IMAPIdleChannel::isChange(*response))
             co_return IdleEnd::moved;
+    }
+}
+
+// Returns once nothing has been heard for `linkCheck` since `lastHeard`, which the reader moves.
+asio::awaitable<void> silence(Clock& clock, const Clock::TimePoint& lastHeard) {
+    for (;;) {
+        auto due = lastHeard + IMAPIdleChannel::linkCheck;
+        auto now = clock.now();
+        if (now >= due)
+            co_return;
+        co_await clock.sleep(due - now);
     }
 }
 
@@ -44,13 +57,16 @@ asio::awaitable<void> IMAPIdleChannel::examine(std::string path) {
 asio::awaitable<IdleEnd> IMAPIdleChannel::idle(std::function<asio::awaitable<void>()> wake) {
     IdleEnd end = IdleEnd::woken;
     bool changedWhileLeaving = false;
+    Clock& clock = *held_->clock();
+    Clock::TimePoint lastHeard = clock.now();
     co_await held_->connection().idle(
         [&](AsyncStream<Response>& responses) -> asio::awaitable<void> {
             auto executor = co_await asio::this_coro::executor;
-            auto [order, readError, readEnd, wakeError] =
+            auto [order, readError, readEnd, wakeError, silenceError] =
                 co_await asio::experimental::make_parallel_group(
-                    asio::co_spawn(executor, firstChange(responses), asio::deferred),
-                    asio::co_spawn(executor, wake(), asio::deferred))
+                    asio::co_spawn(executor, firstChange(responses, clock, lastHeard), asio::deferred),
+                    asio::co_spawn(executor, wake(), asio::deferred),
+                    asio::co_spawn(executor, silence(clock, lastHeard), asio::deferred))
                     .async_wait(asio::experimental::wait_for_one(), asio::deferred);
             // A change the reader saw even as the waker won still counts.
             if (!readError) {
@@ -59,8 +75,10 @@ asio::awaitable<IdleEnd> IMAPIdleChannel::idle(std::function<asio::awaitable<voi
             }
             if (order[0] == 0)
                 std::rethrow_exception(readError);
-            if (wakeError)
+            if (order[0] == 1 && wakeError)
                 std::rethrow_exception(wakeError);
+            if (order[0] == 2 && silenceError)
+                std::rethrow_exception(silenceError);
         },
         [&changedWhileLeaving](const Response& response) {
             changedWhileLeaving = changedWhileLeaving || isChange(response);

@@ -1,8 +1,9 @@
 #pragma once
 
 // One connection of its own that watches one folder with IDLE: examined once, then any number of IDLE
-// periods, each ended by the first change the server reports in the folder or by the caller's wake, and
-// left with DONE before it returns; a change reported while DONE is being answered still counts.
+// periods, each ended by the first change the server reports in the folder, by the caller's wake, or by a
+// silence of `linkCheck`, and left with DONE before it returns; a change reported while DONE is being
+// answered still counts.
 
 #include "TolmoIMAP/Server/HeldIMAPConnection.h"
 #include "TolmoIMAP/Server/MailServer.h"
@@ -13,6 +14,12 @@ namespace tolmo::imap {
 
 class IMAPIdleChannel final : public IdleChannel {
 public:
+    // A period that hears nothing for this long ends as woken: DONE owes its answer within the
+    // connection's bound, so a link that died without a word (a relay that stopped forwarding, a
+    // middlebox that answers the keep-alive probes itself) is noticed in under three minutes rather than
+    // at the next renewal.
+    static constexpr Clock::Duration linkCheck = std::chrono::seconds(50);
+
     explicit IMAPIdleChannel(std::shared_ptr<HeldIMAPConnection> held) : held_(std::move(held)) {}
 
     // EXAMINE without CONDSTORE; no counters are read.

@@ -28,7 +28,7 @@ asio::awaitable<std::vector<std::int64_t>> IMAPWriter::heldUIDs(std::vector<std:
     auto command = IMAPCommandBuilder::heldUIDs(uids);
     if (!command)
         co_return held;
-    auto assembler = co_await IMAPSession::fetch(connection_, std::move(*command));
+    auto assembler = co_await IMAPSession::fetch(connection_, std::move(*command), path_);
     for (const auto& message : assembler.messages)
         held.push_back(message.uid);
     co_return held;

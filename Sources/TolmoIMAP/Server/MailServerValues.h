@@ -37,6 +37,7 @@ struct FolderStatus {
     std::optional<std::int64_t> unseenCount; // STATUS UNSEEN only; never after an EXAMINE
     std::optional<std::int64_t> uidNext;
     std::optional<std::int64_t> highestModSeq; // absent beyond the signed 64-bit range
+    std::optional<std::string> mailboxID = std::nullopt; // where the server offers OBJECTID
 
     friend bool operator==(const FolderStatus&, const FolderStatus&) = default;
 };

@@ -120,18 +120,38 @@ bool isNeverKept(const Token& token) {
     }
 }
 
+// Functions that run script (expression() and its kin) or load what their strings name: url() is read on
+// its own, and image(), image-set() and theirs go with these.
+bool isRefusedFunction(const std::string& name) {
+    constexpr std::string_view refused[] = {"cross-fade", "-webkit-cross-fade", "element", "-moz-element",
+                                            "paint",      "-webkit-canvas",     "src"};
+    return name.find("expression") != std::string::npos || name.find("image") != std::string::npos ||
+           isListed(refused, name);
+}
+
 // The value's tokens fit to be written back, with every url() as a url token of its normalised address;
-// none when anything in it is refused or its brackets do not match.
+// none when anything in it is refused or its brackets do not match. Names that only comments kept apart
+// ("ex/**/pression(") are judged joined, as a reader that drops comments would see them, and are written
+// with a blank between them, so what is written is what was judged.
 std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::size_t end) {
-    // Besides url(), these load what their strings name; expression() runs script.
-    constexpr std::string_view refusedFunctions[] = {
-        "cross-fade", "-webkit-cross-fade", "element", "-moz-element", "paint", "-webkit-canvas", "src"};
     Tokens value;
     std::vector<TokenType> closers;
+    std::string joined; // the names of the tokens just before this one with nothing but comments between
+    auto keep = [&](const Token& token) {
+        if (!value.empty() && value.back().type != TokenType::whitespace &&
+            token.type != TokenType::whitespace && CSS::runTogether(value.back(), token))
+            value.push_back(Token{TokenType::whitespace, " ", {}});
+        append(value, token);
+    };
     for (std::size_t i = begin; i < end; ++i) {
         const Token& token = tokens[i];
         if (isNeverKept(token))
             return std::nullopt;
+        bool joins = token.type == TokenType::ident || token.type == TokenType::function ||
+                     token.type == TokenType::delim || token.type == TokenType::number ||
+                     token.type == TokenType::dimension;
+        if (!joins)
+            joined.clear();
         switch (token.type) {
         case TokenType::openCurly:
         case TokenType::closeCurly:
@@ -141,15 +161,19 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
             std::optional<std::string> address = keptAddress(token.value);
             if (!address)
                 return std::nullopt;
-            value.push_back(Token{TokenType::url, std::move(*address), {}});
+            keep(Token{TokenType::url, std::move(*address), {}});
             continue;
         }
         case TokenType::function: {
             std::string name = ASCIICase::lowercased(token.value);
-            if (name.find("expression") != std::string::npos || name.find("image") != std::string::npos)
-                return std::nullopt; // expression() and its kin, image(), image-set() and theirs
-            if (isListed(refusedFunctions, name))
+            if (isRefusedFunction(name))
                 return std::nullopt;
+            if (!joined.empty()) {
+                std::string whole = ASCIICase::lowercased(joined) + name;
+                if (isRefusedFunction(whole) || whole == "url")
+                    return std::nullopt;
+                joined.clear();
+            }
             if (name == "url") {
                 std::size_t j = i + 1;
                 while (j < end && tokens[j].type == TokenType::whitespace)
@@ -164,7 +188,7 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
                     ++j;
                 if (j < end && tokens[j].type != TokenType::closeParen)
                     return std::nullopt;
-                value.push_back(Token{TokenType::url, std::move(*address), {}});
+                keep(Token{TokenType::url, std::move(*address), {}});
                 i = j;
                 continue;
             }
@@ -179,9 +203,11 @@ std::optional<Tokens> keptValue(const Tokens& tokens, std::size_t begin, std::si
         default:
             break;
         }
+        if (joins && token.type != TokenType::function)
+            joined += token.type == TokenType::dimension ? token.value + token.unit : token.value;
         if (isOpener(token.type))
             closers.push_back(closerOf(token.type));
-        append(value, token);
+        keep(token);
     }
     while (!closers.empty()) { // as CSS closes them at the end of the input
         value.push_back(Token{closers.back(), {}, {}});
@@ -465,14 +491,18 @@ private:
 
 } // namespace
 
-std::string declarations(std::string_view style) {
-    Tokens tokens = CSS::tokenize(style);
-    return declarationList(tokens, 0, tokens.size());
+std::optional<std::string> declarations(std::string_view style) {
+    std::optional<Tokens> tokens = CSS::tokenize(style, mostTokens);
+    if (!tokens)
+        return std::nullopt;
+    return declarationList(*tokens, 0, tokens->size());
 }
 
-std::string styleSheet(std::string_view sheet, std::string_view idPrefix) {
-    Tokens tokens = CSS::tokenize(sheet);
-    return SheetFilter(tokens, idPrefix).rules(0, tokens.size(), 0);
+std::optional<std::string> styleSheet(std::string_view sheet, std::string_view idPrefix) {
+    std::optional<Tokens> tokens = CSS::tokenize(sheet, mostTokens);
+    if (!tokens)
+        return std::nullopt;
+    return SheetFilter(*tokens, idPrefix).rules(0, tokens->size(), 0);
 }
 
 } // namespace tolmo::CSSFilter

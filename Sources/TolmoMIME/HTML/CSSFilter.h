@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,12 +12,17 @@
 // that whoever looks for remote loads in the result sees every one of them.
 namespace tolmo::CSSFilter {
 
-// A style attribute: the declarations kept, joined by "; ", empty when none is.
-std::string declarations(std::string_view style);
+// What one style attribute or sheet may hold. The filter holds a few hundred bytes for each token at once,
+// so this keeps it to tens of megabytes, far above any real sheet.
+inline constexpr std::size_t mostTokens = 250'000;
+
+// A style attribute: the declarations kept, joined by "; ", empty when none is; none when it holds more
+// than mostTokens.
+std::optional<std::string> declarations(std::string_view style);
 
 // A style sheet: its rules with the declarations kept, rules whose selectors could reach outside the
 // message (html, body, :root and the like, or no class, id or element name to hold them inside) removed,
-// and id selectors given `idPrefix` as the message's ids are.
-std::string styleSheet(std::string_view sheet, std::string_view idPrefix);
+// and id selectors given `idPrefix` as the message's ids are; none when it holds more than mostTokens.
+std::optional<std::string> styleSheet(std::string_view sheet, std::string_view idPrefix);
 
 } // namespace tolmo::CSSFilter

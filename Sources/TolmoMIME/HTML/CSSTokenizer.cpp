@@ -61,12 +61,14 @@ class Tokenizer {
 public:
     explicit Tokenizer(std::string_view css) : input(codePoints(css)) {}
 
-    std::vector<Token> run() {
+    std::optional<std::vector<Token>> run(std::size_t mostTokens) {
         std::vector<Token> tokens;
         while (true) {
             skipComments();
             if (at(0) == endOfInput)
                 return tokens;
+            if (tokens.size() >= mostTokens)
+                return std::nullopt;
             tokens.push_back(next());
         }
     }
@@ -427,8 +429,10 @@ bool isExponentStart(std::string_view unit) {
            isDigit(static_cast<unsigned char>(unit[2]));
 }
 
-// Whether CSS would read the two tokens as others if they stood side by side (CSS syntax, serialisation).
-bool needsSeparation(const Token& first, const Token& second) {
+} // namespace
+
+// CSS syntax, serialisation.
+bool runTogether(const Token& first, const Token& second) {
     auto is = [](const Token& token, TokenType type) { return token.type == type; };
     auto isDelim = [](const Token& token, std::string_view c) {
         return token.type == TokenType::delim && token.value == c;
@@ -462,14 +466,16 @@ bool needsSeparation(const Token& first, const Token& second) {
     }
 }
 
-} // namespace
-
 std::vector<Token> tokenize(std::string_view css) {
-    return Tokenizer(css).run();
+    return std::move(*Tokenizer(css).run(static_cast<std::size_t>(-1)));
+}
+
+std::optional<std::vector<Token>> tokenize(std::string_view css, std::size_t mostTokens) {
+    return Tokenizer(css).run(mostTokens);
 }
 
 void serialize(const Token& token, std::string& out, const Token* previous) {
-    if (previous != nullptr && needsSeparation(*previous, token))
+    if (previous != nullptr && runTogether(*previous, token))
         out += "/**/";
     switch (token.type) {
     case TokenType::ident:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,11 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view css);
+// None once the text holds more than `mostTokens`: each token costs a few dozen bytes, many times its text.
+std::optional<std::vector<Token>> tokenize(std::string_view css, std::size_t mostTokens);
+
+// Whether CSS would read the two tokens as others if they stood side by side.
+bool runTogether(const Token& first, const Token& second);
 
 // The tokens written back as CSS that reads as the same tokens: names, strings and addresses escaped where
 // needed, an empty comment between tokens that would otherwise run together. The text holds no "<" that a

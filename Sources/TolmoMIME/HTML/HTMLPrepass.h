@@ -25,7 +25,9 @@ inline constexpr std::string_view styleSheetAttribute = "tolmo-sheet";
 
 // The bounds.
 inline constexpr std::size_t largestInput = 8 << 20;
-inline constexpr std::size_t mostTags = 200'000;
+// As many as the bytes allow ("<b>" is the shortest tag): a body under largestInput is never cut by its
+// count of tags; the parse's memory bound holds markup of tags alone.
+inline constexpr std::size_t mostTags = largestInput / 3;
 inline constexpr std::size_t mostAttributes = 64; // per element, and for html and body over all their tags
 inline constexpr std::size_t deepestNesting = 256;
 inline constexpr std::size_t mostOpenFormatting = 16; // formatting elements the tree builder would reopen

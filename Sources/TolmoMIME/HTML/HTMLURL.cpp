@@ -50,6 +50,12 @@ std::string normalized(std::string_view url) {
     std::size_t pathEnd = std::min(out.find_first_of("?#", length), out.size());
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(length),
                  out.begin() + static_cast<std::ptrdiff_t>(pathEnd), '\\', '/');
+    // A browser reads "//host/x" in the scheme of the page; written with one, whoever looks for remote
+    // addresses sees it as one.
+    if (length == 0 && out.starts_with("//")) {
+        out.insert(0, "https:");
+        length = 5;
+    }
     if (length != 0) {
         std::size_t slashes = length + 1;
         while (slashes < out.size() && out[slashes] == '/')

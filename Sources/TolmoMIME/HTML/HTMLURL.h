@@ -8,6 +8,8 @@ namespace tolmo::HTMLURL {
 
 // Blanks and controls at either end and tabs and line breaks anywhere removed, the scheme in lower case, and
 // for http and https backslashes before the query read as slashes and the slashes after the scheme made "//".
+// A relative address that names a host ("//host", "\\host") is given https, as a page of the web would
+// load it from that host.
 std::string normalized(std::string_view url);
 
 // The lower-case scheme of a normalised URL; empty for a relative one.

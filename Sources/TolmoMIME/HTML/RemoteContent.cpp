@@ -39,15 +39,26 @@ public:
         return count;
     }
 
-    // ["']? \s* https?:
+    // ["']? \s* (https?: | two of "/" and "\"): a page of the web loads an address that names a host
+    // without a scheme from that host.
     bool remoteAddress() {
         if (!character('"'))
             character('\'');
         whitespace();
+        if (slash() && slash())
+            return true;
         if (!word("http"))
             return false;
         word("s");
         return character(':');
+    }
+
+    // "/" or "\", after any tabs and line breaks, which browsers drop from addresses.
+    bool slash() {
+        while (position < text.size() &&
+               (text[position] == '\t' || text[position] == '\n' || text[position] == '\r'))
+            ++position;
+        return character('/') || character('\\');
     }
 
 private:

@@ -24,6 +24,8 @@ std::string_view caseName(FolderChange change) {
         return "modSeq";
     case FolderChange::unread:
         return "unread";
+    case FolderChange::mailboxID:
+        return "mailboxID";
     }
     return "unchanged";
 }
@@ -62,6 +64,8 @@ FolderChange compare(const std::optional<imap::FolderStatus>& status, const Fold
         return FolderChange::noModSeq;
     if (status->uidValidity != *marks.uidValidity)
         return FolderChange::uidValidity;
+    if (status->mailboxID && marks.mailboxID && *status->mailboxID != *marks.mailboxID)
+        return FolderChange::mailboxID;
     if (*status->uidNext != *marks.uidNext)
         return FolderChange::uidNext;
     if (status->messageCount != *marks.count)

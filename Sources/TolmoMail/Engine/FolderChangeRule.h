@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,8 @@ enum class FolderChange {
     uidNext,
     count,
     modSeq,
-    unread
+    unread,
+    mailboxID, // the server's MAILBOXID differs: another folder under the stored name
 };
 
 // How the account's server numbers modification sequences.
@@ -39,6 +41,7 @@ struct FolderMarks {
     std::optional<std::int64_t> highestModSeq;
     std::optional<std::int64_t> count;
     std::optional<std::int64_t> unread;
+    std::optional<std::string> mailboxID = std::nullopt;
 
     friend bool operator==(const FolderMarks&, const FolderMarks&) = default;
 };
@@ -53,7 +56,8 @@ ModSeqKind kind(const std::vector<std::optional<imap::FolderStatus>>& statuses);
 
 // The tests in a fixed order, the first that applies answering. Where both sides know the folder's
 // HIGHESTMODSEQ it is compared under an account-wide kind too: a flag change moves it but neither the
-// counts nor UIDNEXT.
+// counts nor UIDNEXT. Where both know its MAILBOXID, a different one comes right after UIDVALIDITY: folders
+// that traded names may agree in every count.
 FolderChange compare(const std::optional<imap::FolderStatus>& status, const FolderMarks& marks,
                      ModSeqKind kind);
 

@@ -55,11 +55,24 @@ std::vector<std::int64_t> heldUIDs(const MailStore::FlagChanges& stored) {
 
 FolderSyncPlan FolderSyncPlan::choose(const FolderRecord& folder, const imap::FolderStatus& examined,
                                       const MailStore::FlagChanges& held) {
-    if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity || held.empty())
+    if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, examined) || held.empty())
         return {Fresh{}};
     if (examined.highestModSeq && folder.highestModSeq && *folder.highestModSeq >= 1)
         return {ChangedSince{*folder.highestModSeq}};
     return {Range{held.begin()->first, held.rbegin()->first}};
+}
+
+bool FolderSync::isAnotherFolder(const FolderRecord& folder, const imap::FolderStatus& examined) {
+    if (!folder.uidValidity)
+        return false;
+    const auto wentDown = [](const std::optional<std::int64_t>& stored,
+                             const std::optional<std::int64_t>& now) {
+        return stored && now && *stored >= 1 && *now < *stored;
+    };
+    return *folder.uidValidity != examined.uidValidity ||
+           (folder.mailboxID && examined.mailboxID && *folder.mailboxID != *examined.mailboxID) ||
+           wentDown(folder.uidNext, examined.uidNext) ||
+           wentDown(folder.highestModSeq, examined.highestModSeq);
 }
 
 IncomingPlacement FolderSync::incoming(const imap::FetchedMessage& message, const std::string& folderPath,
@@ -91,7 +104,8 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
     imap::FolderStatus examined = co_await session_->examine(folder.path);
     auto firstReading = co_await store_.storedFlags(folderID);
     FolderSyncPlan plan = FolderSyncPlan::choose(folder, examined, firstReading);
-    co_await store_.open(folderID, examined.uidValidity);
+    co_await store_.open(folderID, examined.uidValidity, examined.mailboxID,
+                         isAnotherFolder(folder, examined));
 
     auto found = co_await session_->searchUIDs(depth_.since());
     std::set<std::int64_t> listed(found.begin(), found.end());

@@ -31,8 +31,8 @@ struct FolderSyncPlan {
     };
     std::variant<ChangedSince, Range, Fresh> value;
 
-    // Fresh for a folder never opened, renumbered or empty; changes since the stored HIGHESTMODSEQ when both
-    // sides know one; else the range of held UIDs.
+    // Fresh for a folder never opened, renumbered, replaced under its name or empty; changes since the stored
+    // HIGHESTMODSEQ when both sides know one; else the range of held UIDs.
     static FolderSyncPlan choose(const FolderRecord& folder, const imap::FolderStatus& examined,
                                  const MailStore::FlagChanges& held);
 
@@ -57,6 +57,12 @@ public:
     // The UIDs the window search listed. `status`, when the pass read one, gives the recorded counters.
     boost::asio::awaitable<std::set<std::int64_t>> run(FolderRecord folder,
                                                        std::optional<imap::FolderStatus> status);
+
+    // Whether the server's folder of this name is another than the one whose copies the store holds: its
+    // UIDVALIDITY or MAILBOXID differs, or its UIDNEXT or HIGHESTMODSEQ is lower than stored, which never
+    // happens to one folder (folders that trade names may keep one UIDVALIDITY). False for a folder never
+    // opened.
+    static bool isAnotherFolder(const FolderRecord& folder, const imap::FolderStatus& examined);
 
     // What a fetched message is stored as.
     static IncomingPlacement incoming(const imap::FetchedMessage& message, const std::string& folderPath,

@@ -57,7 +57,8 @@ MailServers::MakeSignedIn servers(const ServerTrust& trust, std::shared_ptr<Cloc
                                       account.imapSecurity,
                                       std::move(credential),
                                       imap::IMAPPipeline(ChannelOpener::network(), tls, clock),
-                                      tokenHosts};
+                                      tokenHosts,
+                                      true};
         return std::make_shared<imap::IMAPMailServer>(std::move(connector), clock);
     };
 }

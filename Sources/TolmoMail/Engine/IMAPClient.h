@@ -24,7 +24,9 @@ struct ServerTrust {
     static ServerTrust system();
 };
 
-// Throws boost::system::system_error when the trust anchors cannot be read.
+// The servers sign in with the access tokens that `credential` gives (MailServers::oauth): an account
+// whose host may not have one is refused before a token is asked for. Throws boost::system::system_error
+// when the trust anchors cannot be read.
 MailServers::MakeSignedIn servers(const ServerTrust& trust, std::shared_ptr<Clock> clock);
 // Each watch's loop runs on `executor`; the clock handed to the maker must outlive the watch.
 FolderWatch::Maker watches(boost::asio::any_io_executor executor);

@@ -28,7 +28,9 @@ MailLibrary::MailLibrary(Parts parts)
     MailSyncEngine::ServerLookup server = [servers = servers_](const AccountRecord& account) {
         return servers->server(account);
     };
-    engine_ = std::make_shared<MailSyncEngine>(work_, store_, server, depth_, parts.now);
+    // The library's clock outlives the engine; the engine only borrows it.
+    engine_ = std::make_shared<MailSyncEngine>(work_, store_, server, depth_, parts.now,
+                                               std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock_));
     auto syncFolder = [engine = engine_](std::int64_t folderID, SyncSkipping skipping) {
         return engine->syncFolder(folderID, skipping);
     };

@@ -3,6 +3,8 @@
 #include "TolmoCommon/LocalizedOrder.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoMIME/MIMEMessage.h"
+#include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMail/Engine/BoundedSession.h"
 #include "TolmoMail/Engine/FolderSync.h"
 #include "TolmoMail/Engine/MessageHeaderFieldsReading.h"
 #include "TolmoPlatform/Cancellation.h"
@@ -28,8 +30,8 @@ FolderMarks marksOf(const FolderRecord& folder) {
             return std::nullopt;
         return *value;
     };
-    return {folder.uidValidity, folder.uidNext, folder.highestModSeq, count(folder.serverCount),
-            count(folder.serverUnread)};
+    return {folder.uidValidity,         folder.uidNext,  folder.highestModSeq, count(folder.serverCount),
+            count(folder.serverUnread), folder.mailboxID};
 }
 
 std::optional<imap::FolderStatus> statusOf(const std::map<std::string, imap::FolderStatus>& statuses,
@@ -52,9 +54,9 @@ ModSeqKind kindOf(const std::map<std::string, imap::FolderStatus>& statuses,
 } // namespace
 
 MailSyncEngine::MailSyncEngine(const asio::any_io_executor& executor, MailStore store, ServerLookup server,
-                               CacheDepth depth, Now now)
+                               CacheDepth depth, Now now, std::shared_ptr<Clock> clock)
     : actor_(executor), store_(store), server_(std::move(server)), depth_(depth), pruner_(store, depth),
-      now_(std::move(now)) {}
+      now_(std::move(now)), clock_(std::move(clock)) {}
 
 bool MailSyncEngine::mayStayShut(const FolderRecord& folder, const OpenedWindows& opened,
                                  const CacheWindow& window) {
@@ -136,22 +138,33 @@ asio::awaitable<void> MailSyncEngine::run(AccountRecord account, std::int64_t ac
     const CacheWindow window = currentWindow();
     const OpenedWindows opened = openedWindows_;
     auto server = serverOf(account);
-    auto body = [this, accountID, &window, &opened](imap::MailServerSession& session) {
-        return passBody(session, accountID, window, opened);
+    // Filled folder by folder, so what a lost connection cut short keeps the folders synced before it.
+    PassResult result;
+    SessionBody body = [this, accountID, &window, &opened, &result](imap::MailServerSession& session) {
+        return passBody(session, accountID, window, opened, result);
     };
-    PassResult result = co_await server->withSessionValue<PassResult>(body);
+    std::exception_ptr lost;
+    try {
+        co_await server->withSession(std::move(body));
+    } catch (...) {
+        lost = std::current_exception();
+    }
+    if (lost && (result.empty() || isCancellation(lost)))
+        std::rethrow_exception(lost);
     for (const auto& [folderID, listed] : result)
         openedWindows_[folderID] = window;
     co_await sweep(result);
+    if (lost)
+        std::rethrow_exception(lost);
     co_await pruneAccount(accountID);
     if (firstPass)
         co_await settleAttachments(accountID);
 }
 
-asio::awaitable<MailSyncEngine::PassResult> MailSyncEngine::passBody(imap::MailServerSession& session,
-                                                                     std::int64_t accountID,
-                                                                     CacheWindow window,
-                                                                     OpenedWindows opened) const {
+asio::awaitable<void> MailSyncEngine::passBody(imap::MailServerSession& lent, std::int64_t accountID,
+                                               CacheWindow window, OpenedWindows opened,
+                                               PassResult& result) const {
+    BoundedSession session(lent, *clock_);
     auto listing = co_await session.listFolders();
     std::vector<std::string> paths;
     std::vector<FolderRecord> records;
@@ -173,7 +186,6 @@ asio::awaitable<MailSyncEngine::PassResult> MailSyncEngine::passBody(imap::MailS
     auto statuses = co_await session.statuses(asked);
     const ModSeqKind kind = kindOf(statuses, asked);
 
-    PassResult result;
     int leftShut = 0;
     for (const auto& folder : sorted) {
         co_await checkCancellation();
@@ -192,14 +204,17 @@ asio::awaitable<MailSyncEngine::PassResult> MailSyncEngine::passBody(imap::MailS
         }
         try {
             FolderSync sync(session, store_, pruner_, depth_, now_());
-            result[*folder.id] = co_await sync.run(folder, status);
+            auto listed = co_await sync.run(folder, status);
+            result[*folder.id] = std::move(listed);
         } catch (const std::exception& error) {
             log.error(LogMessage::failure({"folder sync failed: ", logPrivate(folder.path), " "}, error));
+            // Every later folder would fail on it too: the pass ends with the loss, and says why.
+            if (imap::isConnectionLoss(std::current_exception()))
+                throw;
         }
     }
     log.notice({logPublic(leftShut), " of ", logPublic(sorted.size()),
                 " folders unchanged and not opened, MODSEQ ", logPublic(caseName(kind))});
-    co_return result;
 }
 
 asio::awaitable<void> MailSyncEngine::syncFolder(std::int64_t folderID, SyncSkipping skipping) {
@@ -223,7 +238,8 @@ asio::awaitable<void> MailSyncEngine::syncFolder(std::int64_t folderID, SyncSkip
         }
         auto server = serverOf(*account);
         auto body =
-            [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<std::set<std::int64_t>>> {
+            [&](imap::MailServerSession& lent) -> asio::awaitable<std::optional<std::set<std::int64_t>>> {
+            BoundedSession session(lent, *clock_);
             auto statuses = co_await session.statuses(asked);
             auto status = statusOf(statuses, folder->path);
             FolderChange answer =
@@ -253,8 +269,8 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
         auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
             auto examined = co_await session.examine(folder.path);
-            // A renumbered folder may give this UID to another message.
-            if (!folder.uidValidity || *folder.uidValidity != examined.uidValidity)
+            // A renumbered folder, or another under this name, may give this UID to another message.
+            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, examined))
                 co_return std::nullopt;
             co_return co_await session.fetchBody(entry.placement.uid);
         };

@@ -5,6 +5,7 @@
 #include "TolmoMail/Engine/FolderChangeRule.h"
 #include "TolmoMail/Engine/MailPruner.h"
 #include "TolmoPlatform/Actor.h"
+#include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
 #include "TolmoStore/MailStore.h"
 
@@ -36,8 +37,9 @@ public:
     };
     using OpenedWindows = std::map<std::int64_t, CacheWindow>;
 
+    // `clock` bounds every command of a sync (BoundedSession).
     MailSyncEngine(const boost::asio::any_io_executor& executor, MailStore store, ServerLookup server,
-                   CacheDepth depth, Now now);
+                   CacheDepth depth, Now now, std::shared_ptr<Clock> clock = std::make_shared<SystemClock>());
 
     // Runs the account's pass or joins the one running; its error reaches every caller.
     boost::asio::awaitable<void> sync(AccountRecord account);
@@ -58,12 +60,14 @@ public:
 
 private:
     using PassResult = std::map<std::int64_t, std::set<std::int64_t>>; // listed UIDs by folder id
+    using SessionBody = imap::MailServer::SessionBody;
 
     // The task of one pass; it leaves `running_` itself, whoever still waits.
     boost::asio::awaitable<void> pass(AccountRecord account, std::int64_t accountID);
     boost::asio::awaitable<void> run(AccountRecord account, std::int64_t accountID);
-    boost::asio::awaitable<PassResult> passBody(imap::MailServerSession& session, std::int64_t accountID,
-                                                CacheWindow window, OpenedWindows opened) const;
+    // Every command on `lent` within its bound; `result` gains each folder as its sync ends.
+    boost::asio::awaitable<void> passBody(imap::MailServerSession& lent, std::int64_t accountID,
+                                          CacheWindow window, OpenedWindows opened, PassResult& result) const;
     boost::asio::awaitable<void> settleAttachments(std::int64_t accountID) const;
     boost::asio::awaitable<void> sweep(PassResult listed);
     boost::asio::awaitable<void> pruneAccount(std::int64_t accountID) const;
@@ -78,6 +82,7 @@ private:
     CacheDepth depth_;
     MailPruner pruner_;
     Now now_;
+    std::shared_ptr<Clock> clock_;
     std::map<std::int64_t, Task<void>> running_;
     std::set<std::int64_t> sweptAccounts_;
     std::set<std::int64_t> sweptFolders_;

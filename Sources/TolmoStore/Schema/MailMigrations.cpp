@@ -297,11 +297,16 @@ void v4(Connection& connection) {
     )");
 }
 
+void v5(Connection& connection) {
+    connection.execute("ALTER TABLE folder ADD COLUMN mailboxID TEXT");
+}
+
 void registerAll(Migrator& migrator, BodyExport* exporter) {
     migrator.registerMigration("v1", v1);
     migrator.registerMigration("v2", v2);
     migrator.registerMigration("v3", [exporter](Connection& connection) { v3(connection, exporter); });
     migrator.registerMigration("v4", v4);
+    migrator.registerMigration("v5", v5);
 }
 
 } // namespace tolmo::MailMigrations

@@ -15,8 +15,9 @@ void v2(Connection& connection); // calendars, events, task lists, tasks
 // `exporter`. Without one (the in-memory database), stored bodies fail the migration.
 void v3(Connection& connection, BodyExport* exporter);
 void v4(Connection& connection); // accounts with SMTP settings; sending identities
+void v5(Connection& connection); // the server's MAILBOXID of each folder
 
-// "v1" to "v4", in order.
+// "v1" to "v5", in order.
 void registerAll(Migrator& migrator, BodyExport* exporter);
 
 } // namespace MailMigrations

@@ -3,6 +3,7 @@
 
 #include "ConnectionTesting.h"
 #include "TolmoIMAP/Connection/IMAPConnector.h"
+#include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/Base64.h"
 #include "TolmoTestSupport/TestCertificates.h"
@@ -147,6 +148,30 @@ TEST(IMAPConnector, aTokenIsNeverSentToAHostOutsideItsIssuers) {
                               }
                           });
     EXPECT_EQ(errorAs<IMAPSessionError>(error), IMAPSessionError::tokenHostRefused("127.0.0.1"));
+}
+
+// A connector known to sign in with access tokens refuses another host before it asks for one, so no token
+// is fetched, and none refreshed, for a server that may not have it.
+TEST(IMAPConnector, aHostOutsideTheIssuersIsRefusedBeforeATokenIsAskedFor) {
+    int asked = 0;
+    auto made = connector(0, oauth);
+    made.tokenHosts = IMAPConnector::googleTokenHosts();
+    made.credentialIsAccessToken = true;
+    made.credential = [&asked]() -> asio::awaitable<MailCredential> {
+        ++asked;
+        co_return oauth;
+    };
+    asio::io_context context;
+    std::exception_ptr error;
+    runBlocking(context, [&]() -> asio::awaitable<void> {
+        try {
+            co_await made.open();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    EXPECT_EQ(errorAs<IMAPSessionError>(error), IMAPSessionError::tokenHostRefused("127.0.0.1"));
+    EXPECT_EQ(asked, 0);
 }
 
 TEST(IMAPConnector, aServerWhoseCertificateIsForAnotherHostGetsNoCredential) {

@@ -207,6 +207,9 @@ TEST(IMAPPipeline, aServerSilentAtTheGreetingOrInTheNegotiationTimesOutOnTheCloc
         {"no answer to STARTTLS",
          {"S: * OK [CAPABILITY STARTTLS] plain", "C: S2 STARTTLS", "Z"},
          TransportSecurity::startTLS},
+        {"no answer to the handshake after the go-ahead",
+         {"S: * OK [CAPABILITY STARTTLS] plain", "C: S2 STARTTLS", "S: S2 OK go", "Z"},
+         TransportSecurity::startTLS},
         {"no CAPABILITY answer under TLS",
          {"S: * OK [CAPABILITY STARTTLS] plain", "C: S2 STARTTLS", "S: S2 OK go", "TLS", "C: A1 CAPABILITY",
           "Z"},
@@ -231,11 +234,75 @@ TEST(IMAPPipeline, aServerSilentAtTheGreetingOrInTheNegotiationTimesOutOnTheCloc
                                silence += 1s;
                                co_await settle();
                            }
+                           if (!opening.isFinished())
+                               opening.cancel(); // no bound held: the checks below fail, nothing hangs
                            co_await opening.value();
                        });
         EXPECT_GE(silence, 120s) << test.what;
         EXPECT_LE(silence, 125s) << test.what;
         EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::timedOut()) << test.what;
+        EXPECT_EQ(run.transcript.back(), "closed") << test.what;
+    }
+}
+
+// A server that sends a byte a second keeps each phase before sign-in alive no longer than the bound from
+// the phase's start: nothing that trickles in restarts it.
+TEST(IMAPPipeline, aServerTricklingAByteASecondTimesOutAtTheBoundOfThePhase) {
+    const std::string endless(300, 'x');
+    std::string untaggedLines;
+    for (int line = 0; line < 40; ++line)
+        untaggedLines += "* OK still here\\r\\n";
+    struct Case {
+        const char* what;
+        Lines script;
+        TransportSecurity security;
+    };
+    const Case cases[] = {
+        {"the greeting in the clear",
+         {"S~ * OK [CAPABILITY STARTTLS] " + endless},
+         TransportSecurity::startTLS},
+        {"the CAPABILITY answer in the clear",
+         {"S: * OK plain", "C: S1 CAPABILITY", "S~ * CAPABILITY IMAP4rev1 STARTTLS " + endless},
+         TransportSecurity::startTLS},
+        {"the STARTTLS answer",
+         {"S: * OK [CAPABILITY STARTTLS] plain", "C: S2 STARTTLS", "S~ S2 OK " + endless},
+         TransportSecurity::startTLS},
+        {"the greeting over TLS", {"TLS", "S~ * OK " + endless}, TransportSecurity::tls},
+        {"untagged lines before the CAPABILITY answer",
+         {"TLS", "S: * OK hi", "C: A1 CAPABILITY", "S~ " + untaggedLines},
+         TransportSecurity::tls},
+    };
+    for (const auto& test : cases) {
+        auto clock = std::make_shared<ManualClock>();
+        Clock::Duration trickled{};
+        auto run =
+            playServer(test.script, ScriptedIMAPServer::standardIdentity(),
+                       [&](ScriptedIMAPServer& server) -> asio::awaitable<void> {
+                           server.trickleClock = clock;
+                           auto opening = Task<void>::start(
+                               co_await asio::this_coro::executor, [&]() -> asio::awaitable<void> {
+                                   co_await pipeline(clock).open("127.0.0.1", server.port(), test.security);
+                               });
+                           co_await settleUntil([&] { return server.trickling; });
+                           while (!opening.isFinished() && trickled < 300s) {
+                               co_await settle();
+                               clock->advance(1s);
+                               trickled += 1s;
+                               co_await settle();
+                           }
+                           if (!opening.isFinished())
+                               opening.cancel(); // no bound held: the checks below fail
+                           // The server's next byte finds the connection closed.
+                           for (int second = 0; second < 5 && !server.clientClosed; ++second) {
+                               clock->advance(1s);
+                               co_await settle();
+                           }
+                           co_await opening.value();
+                       });
+        EXPECT_GE(trickled, 120s) << test.what;
+        EXPECT_LE(trickled, 122s) << test.what;
+        EXPECT_EQ(errorAs<IMAPConnectionFailure>(run.error), IMAPConnectionFailure::timedOut()) << test.what;
+        EXPECT_EQ(run.transcript.back(), "closed") << test.what << ": nothing goes out after the bound";
     }
 }
 

@@ -87,6 +87,13 @@ asio::awaitable<void> ScriptedIMAPServer::serve() {
             } else if (step.rfind("S| ", 0) == 0) {
                 co_await write(unescaped(step.substr(3)));
                 transcript.push_back(step);
+            } else if (step.rfind("S~ ", 0) == 0) {
+                transcript.push_back(step);
+                trickling = true;
+                for (char byte : unescaped(step.substr(3))) {
+                    co_await trickleClock->sleep(std::chrono::seconds(1));
+                    co_await write(std::string(1, byte));
+                }
             } else if (step.rfind("C: ", 0) == 0) {
                 auto line = co_await readLine();
                 bool expected = line == step.substr(3);

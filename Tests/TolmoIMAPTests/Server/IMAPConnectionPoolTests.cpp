@@ -8,8 +8,17 @@
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/Task.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+
+namespace tolmo::imap {
+inline void PrintTo(const IMAPConnectionPool::Occupancy& occupancy, std::ostream* out) {
+    *out << occupancy.lent << " lent, " << occupancy.idle << " idle";
+}
+} // namespace tolmo::imap
 
 namespace tolmo::imap::test {
 namespace {
@@ -27,7 +36,10 @@ struct FakeConnection final : PooledConnection {
             throw IMAPConnectionFailure::broken("gone");
         co_return;
     }
-    bool isAlive(const std::exception_ptr& error) const override { return !isConnectionLoss(error); }
+    // As a held connection judges: a lost connection, or a command cut half-way, is not lent again.
+    bool isAlive(const std::exception_ptr& error) const override {
+        return !isConnectionLoss(error) && !isCancellation(error);
+    }
     asio::awaitable<void> close(ConnectionCloseReason reason) override {
         static const char* names[] = {"noopFailed", "broken", "goodbye"};
         events.push_back("close " + std::to_string(number) + " " + names[int(reason)]);
@@ -170,6 +182,49 @@ TEST(IMAPConnectionPool, aCancelledWaiterGivesUpItsPlace) {
     });
     EXPECT_TRUE(isCancellation(cancelled));
     EXPECT_EQ(fixture.events, (std::vector<std::string>{"open 1", "a on 1", "open 2", "b on 2", "d on 1"}));
+}
+
+// A bound cuts a borrower through Asio's own cancellation, under which every co_await of the cut coroutine
+// throws before it runs: the hand-back must not be one of those.
+TEST(IMAPConnectionPool, leasesCutByACancellationGiveTheirSlotsBackAndTheirConnectionsAreReplaced) {
+    asio::io_context context;
+    PoolFixture fixture;
+    std::vector<std::exception_ptr> cut;
+    std::vector<IMAPConnectionPool::Occupancy> whileCut;
+    runBlocking(context, [&]() -> asio::awaitable<void> {
+        auto executor = co_await asio::this_coro::executor;
+        for (const char* name : {"first", "second"}) {
+            asio::cancellation_signal signal;
+            Promise<void> never, ended;
+            auto cutShort = [&fixture, name, never]() { return fixture.lease(name, never); };
+            asio::co_spawn(executor, cutShort(),
+                           asio::bind_cancellation_slot(signal.slot(), [&cut, ended](std::exception_ptr error) {
+                               cut.push_back(error);
+                               ended.resolve();
+                           }));
+            co_await settle();
+            whileCut.push_back(fixture.pool.occupancy());
+            signal.emit(asio::cancellation_type::terminal);
+            co_await ended.value();
+        }
+        Promise<void> third, fourth;
+        auto a = fixture.hold(context, "third", third);
+        auto b = fixture.hold(context, "fourth", fourth);
+        co_await settle();
+        whileCut.push_back(fixture.pool.occupancy());
+        third.resolve();
+        fourth.resolve();
+        co_await a.value();
+        co_await b.value();
+    });
+    ASSERT_EQ(cut.size(), 2u);
+    for (const auto& error : cut)
+        EXPECT_TRUE(isCancellation(error));
+    EXPECT_EQ(whileCut, (std::vector<IMAPConnectionPool::Occupancy>{{1, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(fixture.pool.occupancy(), (IMAPConnectionPool::Occupancy{0, 2}));
+    EXPECT_EQ(fixture.events,
+              (std::vector<std::string>{"open 1", "first on 1", "close 1 broken", "open 2", "second on 2",
+                                        "close 2 broken", "open 3", "third on 3", "open 4", "fourth on 4"}));
 }
 
 TEST(IMAPConnectionPool, closingFailsTheWaitersAndLetsTheRunningLeasesFinish) {

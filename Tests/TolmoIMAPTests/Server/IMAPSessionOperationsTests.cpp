@@ -3,6 +3,7 @@
 
 #include "ServerTesting.h"
 #include "TolmoIMAP/Connection/IMAPSession.h"
+#include "TolmoTestSupport/ProcessLogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace {
 namespace asio = boost::asio;
 using Capabilities = std::set<std::string>;
 using Flags = std::map<std::int64_t, MessageFlags>;
+namespace ProcessLogFile = tolmo::testing::ProcessLogFile;
 
 const Capabilities gmailLike{"IMAP4REV1", "LIST-STATUS", "CONDSTORE", "X-GM-EXT-1"};
 
@@ -35,7 +37,7 @@ TEST(IMAPSessionOperations, listedFoldersKeepTheServersBytesAndShowDecodedNames)
                      folders = co_await session.listFolders();
                      statuses = co_await session.statuses(pathList(folders.back().path));
                  });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     const std::vector<ListedFolder> expected{
         {"inbox", "Inbox", "/", FolderRole::inbox, true},
         {"Lists/Entw&APw-rfe", "Entwürfe", "/", FolderRole::drafts, true},
@@ -66,10 +68,31 @@ TEST(IMAPSessionOperations, listStatusAnswersOnlyTheAskedFoldersAndNeverTheSelec
             statuses = co_await session.statuses(pathList("INBOX", "Work", "Archive", "Lost", "INBOX"));
             EXPECT_TRUE((co_await session.statuses(pathList("Archive"))).empty());
         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(statuses,
               (std::map<std::string, FolderStatus>{
                   {"INBOX", {3, 5, 1, 9, 77}}, {"Work", {8, 0, std::nullopt, std::nullopt, std::nullopt}}}));
+}
+
+TEST(IMAPSessionOperations, whereTheServerOffersObjectIDsStatusAndExamineCarryTheMailboxID) {
+    std::map<std::string, FolderStatus> statuses;
+    std::optional<FolderStatus> examined;
+    auto run = playHeld(
+        {"C: A1 LIST \"\" * RETURN (STATUS (MESSAGES UNSEEN UIDNEXT UIDVALIDITY HIGHESTMODSEQ MAILBOXID))",
+         "S: * LIST () \"/\" Junk",
+         "S: * STATUS Junk (MESSAGES 3 UNSEEN 0 UIDNEXT 9 UIDVALIDITY 7 HIGHESTMODSEQ 42 MAILBOXID (F8a1-c))",
+         "S: A1 OK listed", "C: A2 EXAMINE Junk (CONDSTORE)", "S: * 3 EXISTS", "S: * OK [UIDVALIDITY 7] ok",
+         "S: * OK [UIDNEXT 9] ok", "S: * OK [HIGHESTMODSEQ 42] ok", "S: * OK [MAILBOXID (F8a1-c)] ok",
+         "S: A2 OK [READ-ONLY] examined"},
+        {"IMAP4REV1", "LIST-STATUS", "CONDSTORE", "OBJECTID"},
+        [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            IMAPSession session(*held);
+            statuses = co_await session.statuses(pathList("Junk"));
+            examined = co_await session.examine("Junk");
+        });
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
+    EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{{"Junk", {7, 3, 0, 9, 42, "F8a1-c"}}}));
+    EXPECT_EQ(examined, (FolderStatus{7, 3, std::nullopt, 9, 42, "F8a1-c"}));
 }
 
 TEST(IMAPSessionOperations, theSelectedFolderIsLeftFirstWhereTheServerOffersUnselect) {
@@ -97,7 +120,7 @@ TEST(IMAPSessionOperations, theSelectedFolderIsLeftFirstWhereTheServerOffersUnse
                          EXPECT_EQ(held->selected().has_value(), c.answered.size() == 1)
                              << "kept when refused";
                      });
-        ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+        ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
         EXPECT_EQ(answered, c.answered);
     }
 }
@@ -115,7 +138,7 @@ TEST(IMAPSessionOperations, withoutListStatusEachFolderIsAskedInOrderAndARefusal
                      co_await session.examine("Work");
                      statuses = co_await session.statuses(pathList("Zeta", "Work", "Archive", "INBOX"));
                  });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(statuses, (std::map<std::string, FolderStatus>{
                             {"INBOX", {3, 5, std::nullopt, std::nullopt, std::nullopt}}}));
 }
@@ -157,7 +180,7 @@ TEST(IMAPSessionOperations, examineGivesTheCountersAndNeedsAUIDValidity) {
                             }
                             selectedAfterRefusal = held->selected();
                         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(bare, (FolderStatus{1, 0, std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(gmail, (FolderStatus{4294967295, 13, std::nullopt, 20, std::nullopt}));
     EXPECT_EQ(selectedAfterRefusal, std::nullopt);
@@ -175,7 +198,7 @@ TEST(IMAPSessionOperations, searchSendsTheUTCDayAndNothingForADayOutOfRange) {
                             since = co_await session.searchUIDs(lateEvening);
                             far = co_await session.searchUIDs(utc(1850, 1, 1, 0, 0));
                         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(all, (std::vector<std::int64_t>{9, 3, 3}));
     EXPECT_TRUE(since.empty());
     EXPECT_TRUE(far.empty());
@@ -192,7 +215,8 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
          "\\Flagged \\Draft) INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 44 BODYSTRUCTURE "
          "(\"TEXT\" "
          "\"PLAIN\" NIL NIL NIL \"7BIT\" 2 1) BODY[HEADER] {12}\\r\\nSubject: a\\r\\n)\\r\\n",
-         "S: * 2 FETCH (UID 5 BODYSTRUCTURE (\"TEXT\" \"PLAIN\" NIL NIL NIL) RFC822.SIZE 7)",
+         "S| * 2 FETCH (UID 5 BODYSTRUCTURE (\"TEXT\" \"PLAIN\" NIL NIL NIL) RFC822.SIZE 7 BODY[HEADER] "
+         "{2}\\r\\n\\r\\n)\\r\\n",
          "S: A1 OK fetched", "C: A2 UID FETCH 3 (UID FLAGS X-GM-MSGID X-GM-THRID)",
          "S: * 1 FETCH (UID 3 X-GM-MSGID 7 FLAGS ())", "S: A2 OK fetched"},
         gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
@@ -202,7 +226,7 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
             EXPECT_TRUE((co_await session.fetchHeaders(uidList())).empty());
             EXPECT_TRUE((co_await session.fetchIdentities(uidList(0))).empty());
         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].uid, 3);
     EXPECT_EQ(messages[0].gmailMessageID, 18446744073709551615u);
@@ -217,6 +241,96 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
     EXPECT_EQ(messages[1].shape, std::nullopt);
     EXPECT_EQ(messages[1].size, 7);
     EXPECT_EQ(identities, (std::vector<FetchedIdentity>{{3, {}, 7, std::nullopt}}));
+}
+
+TEST(IMAPSessionOperations, aFlagUpdateAmidAHeaderFetchChangesOnlyTheFlagsOfTheMessagesItAnswers) {
+    // Another client changes flags while the headers come: the server tells of it between the answers, and
+    // between the two responses that make up one message's answer, the second of them in two writes. It
+    // also deletes UID 8, whose flag change comes before its expunge and no answer after.
+    std::vector<FetchedMessage> messages;
+    auto run = playHeld(
+        {"C: A1 UID FETCH 3,5,7:8 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER])",
+         "S: * 2 FETCH (UID 5 FLAGS (\\Seen) MODSEQ (40))", "S: * 4 FETCH (UID 8 FLAGS (\\Seen) MODSEQ (40))",
+         "S: * 4 EXPUNGE",
+         "S| * 1 FETCH (UID 3 FLAGS () RFC822.SIZE 44 BODY[HEADER] {12}\\r\\nSubject: a\\r\\n)\\r\\n",
+         "S: * 3 FETCH (UID 7 INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" RFC822.SIZE 61)",
+         "S: * 4 FETCH (UID 9 FLAGS (\\Flagged) MODSEQ (41))",
+         "S: * 3 FETCH (UID 7 FLAGS (\\Answered) MODSEQ (42))",
+         "S| * 3 FETCH (UID 7 BODY[HEADER] {12}\\r\\nSubj", "S| ect: c\\r\\n)\\r\\n",
+         "S| * 2 FETCH (UID 5 FLAGS () RFC822.SIZE 20 BODY[HEADER] {12}\\r\\nSubject: b\\r\\n)\\r\\n",
+         "S: * 1 FETCH (UID 3 FLAGS (\\Seen \\Flagged) MODSEQ (43))", "S: A1 OK fetched"},
+        {"IMAP4REV1", "CONDSTORE"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            IMAPSession session(*held);
+            messages = co_await session.fetchHeaders(uidList(3, 5, 7, 8));
+        });
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
+    ASSERT_EQ(messages.size(), 3u) << "nothing of UID 8, never answered, nor of UID 9, not asked for";
+    struct Expected {
+        std::int64_t uid;
+        std::string header;
+        std::int64_t size;
+        MessageFlags flags;
+    };
+    const Expected expected[] = {
+        {3, "Subject: a\r\n", 44, {.isSeen = true, .isFlagged = true}}, // the update after its answer holds
+        {7, "Subject: c\r\n", 61, {.isAnswered = true}},                // gathered from both responses
+        {5, "Subject: b\r\n", 20, {}},                                  // its own answer is the later word
+    };
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(expected[i].uid);
+        EXPECT_EQ(messages[i].uid, expected[i].uid);
+        EXPECT_EQ(textOf(messages[i].header), expected[i].header);
+        EXPECT_EQ(messages[i].size, expected[i].size);
+        EXPECT_EQ(messages[i].flags, expected[i].flags);
+    }
+    EXPECT_EQ(messages[1].receivedAt, utc(1996, 7, 17, 9, 44) + std::chrono::seconds(25));
+}
+
+TEST(IMAPSessionOperations, anIdentityNeedsItsGmailIDAndABodyItsSection) {
+    std::vector<FetchedIdentity> identities;
+    std::optional<Bytes> body;
+    auto run = playHeld({"C: A1 UID FETCH 3:4 (UID FLAGS X-GM-MSGID X-GM-THRID)",
+                         "S: * 1 FETCH (UID 3 FLAGS (\\Seen))", "S: * 2 FETCH (UID 4 FLAGS (\\Seen))",
+                         "S: * 2 FETCH (UID 4 X-GM-MSGID 8 X-GM-THRID 9 FLAGS ())", "S: A1 OK fetched",
+                         "C: A2 UID FETCH 42 (UID BODY.PEEK[])", "S: * 9 FETCH (UID 42 FLAGS (\\Seen))",
+                         "S: A2 OK fetched"},
+                        gmailLike, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            identities = co_await session.fetchIdentities(uidList(3, 4));
+                            body = co_await session.fetchBody(42);
+                        });
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
+    EXPECT_EQ(identities, (std::vector<FetchedIdentity>{{4, {}, 8, 9}}));
+    EXPECT_EQ(body, std::nullopt);
+}
+
+TEST(IMAPSessionOperations, whatCannotBeReadIsLoggedOnceWithTheFolderAndTheUIDButNotTheBytes) {
+    ProcessLogFile::install();
+    const auto before = ProcessLogFile::lines("IMAPSession").size();
+    std::vector<FetchedMessage> messages;
+    auto run = playHeld(
+        {"C: A1 EXAMINE Lists/Work", "S: * OK [UIDVALIDITY 4] ok", "S: A1 OK [READ-ONLY] examined",
+         "C: A2 UID FETCH 31:33 (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER])",
+         "S| * 1 FETCH (UID 31 BODY[HEADER] {19}\\r\\nSubject: secret\\r\\n\\r\\n RFC822.SIZE x)\\r\\n",
+         "S: * 2 FETCH (RFC822.SIZE y UID 32)", "S: * LIST (\\HasNoChildren",
+         "S| * 3 FETCH (UID 33 BODY[HEADER] {12}\\r\\nSubject: c\\r\\n)\\r\\n", "S: A2 OK fetched"},
+        {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+            IMAPSession session(*held);
+            co_await session.examine("Lists/Work");
+            messages = co_await session.fetchHeaders(uidList(31, 32, 33));
+        });
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].uid, 33);
+    const auto lines = ProcessLogFile::lines("IMAPSession");
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end()),
+              (std::vector<std::string>{
+                  "[WRN] unreadable FETCH answer in Lists/Work, UID 31: expected a number",
+                  "[WRN] unreadable FETCH answer in Lists/Work, message 2 (UID not read): expected a number",
+                  "[WRN] unreadable response in Lists/Work: expected a flag",
+              }));
 }
 
 TEST(IMAPSessionOperations, flagFetchesByModificationSequenceAndRange) {
@@ -234,7 +348,7 @@ TEST(IMAPSessionOperations, flagFetchesByModificationSequenceAndRange) {
                             EXPECT_TRUE((co_await session.fetchFlagsIn(0, 10)).empty());
                             EXPECT_TRUE((co_await session.fetchFlagsIn(1, 4294967296)).empty());
                         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(changed, (Flags{{4, {}}, {6, {false, false, true}}}));
     EXPECT_EQ(ranged, (Flags{{7, {false, true, false}}}));
 }
@@ -250,7 +364,7 @@ TEST(IMAPSessionOperations, aBodyIsTheMessageAsStoredAndNoneWhenNoneCame) {
                             missing = co_await session.fetchBody(43);
                             EXPECT_EQ(co_await session.fetchBody(0), std::nullopt);
                         });
-    ASSERT_EQ(run.error, nullptr) << testing::PrintToString(run.transcript);
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
     EXPECT_EQ(body, bytesOf("ab\r\nc"));
     EXPECT_EQ(missing, std::nullopt);
 }

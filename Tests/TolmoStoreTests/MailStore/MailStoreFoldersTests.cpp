@@ -132,6 +132,27 @@ TEST_F(MailStoreFoldersTest, OpeningWithANewValidityEmptiesTheFolderOnly) {
     EXPECT_FALSE(run(store.open(999, 1)));
 }
 
+TEST_F(MailStoreFoldersTest, AnotherFolderUnderTheNameEmptiesItUnderTheSameValidity) {
+    const auto inbox = addFolder(account, "INBOX");
+    EXPECT_FALSE(run(store.open(inbox, 1, "F1")));
+    insert(inbox, {incoming(1, "mid:only", 0, "Subject: a\r\n\r\n")});
+    run(store.recordMarks(inbox, 1, 0, 3, 40));
+    EXPECT_FALSE(run(store.open(inbox, 1)));
+    EXPECT_EQ(folderRow(inbox)->mailboxID, "F1") << "a server that names none leaves the name kept";
+    EXPECT_EQ(placements(inbox).size(), 1u);
+
+    EXPECT_TRUE(run(store.open(inbox, 1, "F2", true)));
+    EXPECT_TRUE(placements(inbox).empty());
+    EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 1, true)));
+    EXPECT_FALSE(messageWithIdentity("mid:only"));
+    EXPECT_EQ(markerIn("INBOX"), (MailTree::Marker{"INBOX", 1}));
+    auto row = *folderRow(inbox);
+    EXPECT_EQ(row.mailboxID, "F2");
+    EXPECT_EQ(row.uidValidity, 1);
+    EXPECT_EQ(row.uidNext, std::nullopt) << "the marks were the other folder's";
+    EXPECT_EQ(row.highestModSeq, std::nullopt);
+}
+
 TEST_F(MailStoreFoldersTest, RecordingMarksKeepsWhatTheServerDidNotSay) {
     const auto inbox = addFolder(account, "INBOX");
     run(store.recordMarks(inbox, 10, 3, 11, 12));

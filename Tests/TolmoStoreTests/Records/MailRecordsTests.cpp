@@ -27,7 +27,7 @@ TEST(MailRecords, TablesAndColumnsAreTheStoredNames) {
     EXPECT_THAT(FolderRecord::columnNames,
                 ElementsAre("id", "accountID", "path", "name", "delimiter", "role", "isSelectable",
                             "uidValidity", "syncedAt", "directory", "uidNext", "highestModSeq", "serverCount",
-                            "serverUnread"));
+                            "serverUnread", "mailboxID"));
     EXPECT_EQ(MessageRecord::tableName, "message");
     EXPECT_THAT(MessageRecord::columnNames,
                 ElementsAre("id", "accountID", "identity", "threadID", "messageIDHeader", "references",

@@ -23,6 +23,7 @@ protected:
         MailMigrations::v2(connection);
         MailMigrations::v3(connection, nullptr);
         MailMigrations::v4(connection);
+        MailMigrations::v5(connection);
     }
     Connection connection{":memory:", ConnectionOptions{}};
 };

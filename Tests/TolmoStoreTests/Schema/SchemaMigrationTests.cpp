@@ -49,7 +49,7 @@ TEST_F(SchemaMigrationTest, ANewFileGetsEveryTableBehindACopy) {
                                        "identityAccount", "message", "placement", "task", "taskList"));
     EXPECT_THAT(
         column<std::string>(database.writer(), "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-        ::testing::ElementsAre("v1", "v2", "v3", "v4"));
+        ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
     EXPECT_TRUE(fs::exists(copyPath()));
     EXPECT_EQ(database.unexportedBodies(), 0);
     struct stat status {};
@@ -118,7 +118,7 @@ TEST_P(SchemaFromEarlierVersionTest, LegacyRowsBecomeMessagesAndPlacementsWithTh
     auto& pool = database.writer();
     EXPECT_EQ(database.unexportedBodies(), 0);
     EXPECT_THAT(column<std::string>(pool, "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-                ::testing::ElementsAre("v1", "v2", "v3", "v4"));
+                ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
 
     struct Message {
         std::int64_t accountID;
@@ -162,6 +162,8 @@ TEST_P(SchemaFromEarlierVersionTest, LegacyRowsBecomeMessagesAndPlacementsWithTh
                                                    "5 mid:<m1> 5/10 1010", "6 uid:Work:8:30 2/30 1010"));
     EXPECT_THAT(column<std::string>(pool, "SELECT directory FROM folder ORDER BY id"),
                 ::testing::ElementsAre("INBOX", "Work", "[Gmail]", "[Gmail]/All Mail", "INBOX"));
+    EXPECT_EQ(column<std::int64_t>(pool, "SELECT COUNT(*) FROM folder WHERE mailboxID IS NULL").front(), 5)
+        << "no server has named a folder yet";
 
     // One file per message, linked into each folder holding a copy.
     MailTree::Folder inbox{"a@example.com", "INBOX"}, allMail{"a@example.com", "[Gmail]/All Mail"},
@@ -303,7 +305,7 @@ TEST_F(SchemaMigrationTest, AFailedUpdatePutsBackTheCopy) {
 // An update cut short in any migration, even after v3 has written files into the tree, leaves the database
 // as it was; the next open then completes it to the same result.
 TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen) {
-    for (const char* failing : {"v2", "v3", "v4"}) {
+    for (const char* failing : {"v2", "v3", "v4", "v5"}) {
         SCOPED_TRACE(failing);
         tolmo::testing::TemporaryDirectory directory;
         fs::path path = directory.path() / "mail.sqlite";
@@ -315,7 +317,7 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
             // "v1" has run already; each later one runs whole, then the failing one gives up before
             // committing.
             Migrator failingOne;
-            for (const char* identifier : {"v1", "v2", "v3", "v4"}) {
+            for (const char* identifier : {"v1", "v2", "v3", "v4", "v5"}) {
                 Migrator::Migration run = [&, identifier](Connection& connection) {
                     if (std::string(identifier) == "v1")
                         MailMigrations::v1(connection);
@@ -325,6 +327,8 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
                         MailMigrations::v3(connection, &exporter);
                     if (std::string(identifier) == "v4")
                         MailMigrations::v4(connection);
+                    if (std::string(identifier) == "v5")
+                        MailMigrations::v5(connection);
                     if (std::string(identifier) == failing)
                         throw DatabaseError(10, "cut short");
                 };

@@ -1,0 +1,71 @@
+#include "TolmoMail/Engine/BoundedSession.h"
+
+#include "TolmoCommon/SerialQueue.h"
+#include "TolmoIMAP/Connection/IMAPErrors.h"
+
+#include <optional>
+
+namespace tolmo {
+
+namespace asio = boost::asio;
+
+template <class T> asio::awaitable<T> BoundedSession::within(std::function<asio::awaitable<T>()> command) {
+    std::optional<T> value;
+    std::function<asio::awaitable<void>()> run = [&]() -> asio::awaitable<void> {
+        value.emplace(co_await command());
+    };
+    bool answered = true;
+    try {
+        co_await runWithin(clock_, bound, std::move(run));
+    } catch (const SerialQueue::NotAnsweredError&) {
+        answered = false;
+    }
+    if (!answered)
+        throw imap::IMAPConnectionFailure::timedOut();
+    co_return std::move(*value);
+}
+
+asio::awaitable<std::vector<imap::ListedFolder>> BoundedSession::listFolders() {
+    return within<std::vector<imap::ListedFolder>>([this] { return inner_.listFolders(); });
+}
+
+asio::awaitable<std::map<std::string, imap::FolderStatus>> BoundedSession::statuses(std::vector<std::string> paths) {
+    return within<std::map<std::string, imap::FolderStatus>>(
+        [this, paths = std::move(paths)] { return inner_.statuses(paths); });
+}
+
+asio::awaitable<imap::FolderStatus> BoundedSession::examine(std::string path) {
+    return within<imap::FolderStatus>([this, path = std::move(path)] { return inner_.examine(path); });
+}
+
+asio::awaitable<std::vector<std::int64_t>>
+BoundedSession::searchUIDs(std::optional<std::chrono::system_clock::time_point> since) {
+    return within<std::vector<std::int64_t>>([this, since] { return inner_.searchUIDs(since); });
+}
+
+asio::awaitable<std::vector<imap::FetchedMessage>> BoundedSession::fetchHeaders(std::vector<std::int64_t> uids) {
+    return within<std::vector<imap::FetchedMessage>>(
+        [this, uids = std::move(uids)] { return inner_.fetchHeaders(uids); });
+}
+
+asio::awaitable<std::map<std::int64_t, MessageFlags>> BoundedSession::fetchFlagsChangedSince(std::int64_t modSeq) {
+    return within<std::map<std::int64_t, MessageFlags>>(
+        [this, modSeq] { return inner_.fetchFlagsChangedSince(modSeq); });
+}
+
+asio::awaitable<std::map<std::int64_t, MessageFlags>> BoundedSession::fetchFlagsIn(std::int64_t first,
+                                                                                   std::int64_t last) {
+    return within<std::map<std::int64_t, MessageFlags>>(
+        [this, first, last] { return inner_.fetchFlagsIn(first, last); });
+}
+
+asio::awaitable<std::vector<imap::FetchedIdentity>> BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
+    return within<std::vector<imap::FetchedIdentity>>(
+        [this, uids = std::move(uids)] { return inner_.fetchIdentities(uids); });
+}
+
+asio::awaitable<std::optional<imap::Bytes>> BoundedSession::fetchBody(std::int64_t uid) {
+    return within<std::optional<imap::Bytes>>([this, uid] { return inner_.fetchBody(uid); });
+}
+
+} // namespace tolmo
