@@ -98,6 +98,8 @@ TEST_F(MailViewerDovecotTest, GesturesShowInTheModelAtOnceAndOnTheServerAfter) {
     viewer->setScope(MailListScope::folder(folderID(folder)));
     until([&] { return viewer->messages().size() == 3; });
     EXPECT_EQ(subjects(), (std::vector<std::string>{newest, middle, oldest}));
+    auto stored = store.observeMessages(folderID(folder), MailViewer::listLimit);
+    EXPECT_EQ(run(stored.next()), viewer->messages()) << "the store's own list of the folder";
 
     // A message held as its header block: loading, then showing once its body is fetched and kept.
     const MessageEntry chosen = *listed(newest);

@@ -18,7 +18,8 @@ bool DeleteQuestion::asks() const {
 }
 
 boost::asio::awaitable<bool> DeleteQuestion::approves() const {
-    const ConfirmationOutcome outcome = co_await confirmations_.ask(request());
+    ConfirmationRequest question = request(); // named: g++ 12 destroys an awaited aggregate twice
+    const ConfirmationOutcome outcome = co_await confirmations_.ask(std::move(question));
     if (outcome.answer != ConfirmationAnswer::yes)
         co_return false;
     if (outcome.stopsAsking.value_or(false))

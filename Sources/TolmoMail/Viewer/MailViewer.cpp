@@ -194,8 +194,13 @@ asio::awaitable<void> MailViewer::load(std::weak_ptr<MailViewer> weak, std::shar
                      Field::reading);
         co_return;
     }
+    // An observer told of a write may choose another message: each later write checks again.
     self->assign(self->reading_, ReadingState::showing(entry, content), Field::reading);
+    if (!current(weak, generation))
+        co_return;
     self->assign(self->invitationResponse_, {}, Field::invitationResponse);
+    if (!current(weak, generation))
+        co_return;
 
     const auto folder = self->library_->folder(entry.placement.folderID);
     if (content->invitation && folder && self->invitations_) {
@@ -212,6 +217,8 @@ asio::awaitable<void> MailViewer::load(std::weak_ptr<MailViewer> weak, std::shar
         if (!self)
             co_return;
         self->assign(self->invitationResponse_, std::move(response), Field::invitationResponse);
+        if (!current(weak, generation))
+            co_return;
     }
     // Marked read as the list now shows the message, so a gesture made meanwhile is not undone.
     if (!entry.placement.isSeen && entry.placement.id)
