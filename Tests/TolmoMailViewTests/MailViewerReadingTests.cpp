@@ -73,7 +73,16 @@ TEST_F(MailViewerReadingTest, TheListFollowsTheScopeAndOnlyTheAccountScopeIsKept
 
 TEST_F(MailViewerReadingTest, TheListHoldsTheNewestOfTheScopeUpToItsLimit) {
     const int count = MailViewer::listLimit + 3;
-    accountOnShow(count);
+    const std::int64_t id = addAccount();
+    addServerFolder("INBOX", 7, FolderRole::inbox);
+    for (int index = 1; index <= count; ++index)
+        addDatedMessage("INBOX", index);
+    // Synced before the library starts, while the loop still runs dry: a pass this long would outlast
+    // the step-by-step waits.
+    EngineFixture::run(library->engine()->sync(account(id)));
+    startAndSettle();
+    viewer->chooseAccount(AccountScope::account(id));
+    listed(MailViewer::listLimit);
     EXPECT_EQ(viewer->messages().front().message.subject, "Message " + std::to_string(count));
     EXPECT_EQ(viewer->messages().back().message.subject, "Message 4");
 }
