@@ -207,6 +207,12 @@ TEST_F(MailCommandsTest, FoldersAreNamedByTheirSuggestionsOnly) {
     runWith(MailCommands::rebuildFolder);
     EXPECT_EQ(toast(), "Rebuilding Work...");
     toasted("Work rebuilt.");
+
+    // A folder the library does not know is "the folder" in every toast.
+    runWith(MailCommands::rebuildFolder, CommandValue{"Gone", "999999", std::nullopt});
+    EXPECT_EQ(toast(), "Rebuilding the folder...");
+    runUntil([&] { return !toasts->current()->isRunning(); });
+    EXPECT_EQ(toast(), "the folder rebuilt.");
 }
 
 TEST_F(MailCommandsTest, GettingNewMailShowsItsWorkUntilTheSyncEnds) {

@@ -191,6 +191,19 @@ TEST_F(MailViewerActionsTest, AMoveThatFailsBringsTheMessageBackAndLeavesTheSele
     EXPECT_EQ(selectedSubject(), "Message 2");
 }
 
+TEST_F(MailViewerActionsTest, ATakeBackThatFailsNamesItselfAndStaysSpent) {
+    select("Message 3");
+    viewer->move(folderID(id, "Work"));
+    toasted("Message moved.");
+    server->inject(Operation::move,
+                   std::make_exception_ptr(imap::IMAPSessionError::commandFailed("NO nope")));
+    viewer->undoList().undo();
+    toasted("Undo move did not go through; the message is back as it was.");
+    EXPECT_EQ(onServerIn("Work").size(), 1u);
+    EXPECT_FALSE(viewer->undoList().canUndo()) << "spent, though it failed";
+    EXPECT_EQ(logged("MailViewer").back(), "Undo move failed: MailActions.ActionError <private>");
+}
+
 TEST_F(MailViewerActionsTest, GesturesWithoutAPlaceToGoDoNothing) {
     const auto inbox = folderID(id, "INBOX");
     viewer->deleteMessage();
