@@ -23,7 +23,6 @@ public:
     boost::asio::awaitable<std::map<std::string, imap::FolderStatus>>
     statuses(std::vector<std::string> paths) override;
     boost::asio::awaitable<imap::FolderStatus> examine(std::string path) override;
-    // Sends nothing, so there is nothing to bound.
     std::optional<imap::FolderStatus> openAnswer(const std::string& path) const override {
         return inner_.openAnswer(path);
     }
