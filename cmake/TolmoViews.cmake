@@ -4,7 +4,7 @@
 # Its widget tests are a suite declared with VIEWS (Tests/TolmoXViewTests/CMakeLists.txt):
 #     tolmo_test_suite(TolmoXViewTests VIEWS DEPENDS TolmoXViews)
 # which runs them offscreen inside a QApplication; its pictures are a file of surfaces in
-# Tests/TolmoScreenshots (see the README there).
+# Tests/TolmoScreenshots (see Surfaces.h there).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg DBus Test)
 
 # tolmo_views(NAME [DEPENDS targets...]): a static library of every .cpp under Views/, with moc.
