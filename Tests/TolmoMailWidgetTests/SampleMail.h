@@ -1,0 +1,112 @@
+#pragma once
+
+// A message list the tests and the pictures set by hand, and a realistic inbox to fill it with.
+
+#include "TolmoMail/MessageList/MessageListSource.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolmo::testing {
+
+class FixedListSource final : public MessageListSource {
+public:
+    bool hasScope() const override { return scoped_; }
+    const std::vector<MessageEntry>& messages() const override { return messages_; }
+    std::optional<std::int64_t> selectedMessageID() const override { return selected_; }
+    // As the viewer: an equal value changes and tells nothing.
+    void setSelectedMessageID(std::optional<std::int64_t> id) override {
+        writes.push_back(id);
+        select(id);
+    }
+    ChangeSignal& scopeChanges() override { return scopeChanges_; }
+    ChangeSignal& messageChanges() override { return messageChanges_; }
+    ChangeSignal& selectionChanges() override { return selectionChanges_; }
+
+    void setScoped(bool scoped) {
+        scoped_ = scoped;
+        scopeChanges_.notify();
+    }
+    void setMessages(std::vector<MessageEntry> messages) {
+        messages_ = std::move(messages);
+        messageChanges_.notify();
+    }
+    // The viewer's own change of the selection (after a move, say).
+    void select(std::optional<std::int64_t> id) {
+        if (id == selected_)
+            return;
+        selected_ = id;
+        selectionChanges_.notify();
+    }
+
+    std::vector<std::optional<std::int64_t>> writes; // by the list
+
+private:
+    bool scoped_ = true;
+    std::vector<MessageEntry> messages_;
+    std::optional<std::int64_t> selected_;
+    ChangeSignal scopeChanges_;
+    ChangeSignal messageChanges_;
+    ChangeSignal selectionChanges_;
+};
+
+struct SampleMessage {
+    std::int64_t id;
+    std::optional<std::string> senderName;
+    std::string senderAddress;
+    std::string subject;
+    std::optional<std::string> preview;
+    double sentAt;
+    bool seen = true;
+    bool flagged = false;
+    std::optional<bool> attachments = false;
+};
+
+inline MessageEntry entry(const SampleMessage& sample) {
+    MessageEntry entry;
+    entry.placement.id = sample.id;
+    entry.placement.messageID = sample.id;
+    entry.placement.uid = sample.id;
+    entry.placement.isSeen = sample.seen;
+    entry.placement.isFlagged = sample.flagged;
+    entry.message.id = sample.id;
+    entry.message.subject = sample.subject;
+    entry.message.senderName = sample.senderName;
+    entry.message.senderAddress = sample.senderAddress;
+    entry.message.sentAt = sample.sentAt;
+    entry.message.hasAttachments = sample.attachments;
+    entry.message.preview = sample.preview;
+    return entry;
+}
+
+// An inbox as it looks on a working morning, newest first, dated back from `now`.
+inline std::vector<MessageEntry> sampleInbox(double now) {
+    constexpr double minute = 60, hour = 3600, day = 86400;
+    const std::vector<SampleMessage> samples{
+        {101, "Priya Raman", "priya@northwind.example", "Re: Quarterly planning – draft agenda",
+         "Sounds good. I moved the budget review to Thursday so Marco can join from Lisbon.",
+         now - 4 * minute, false},
+        {102, "The Weekly Atlas", "news@atlas-weekly.example", "Ten maps that explain the new rail corridor",
+         "This week: the corridor in numbers, a conversation with the lead engineer and your letters.",
+         now - 52 * minute, false, false, false},
+        {103, "Marco Bellini", "marco@northwind.example", "Invitation: Design review @ Thu 10:00",
+         "You have been invited to Design review. Join from the third floor or by video.", now - 3 * hour,
+         true, true, true},
+        {104, std::nullopt, "billing@cloudhost.example", "Your December invoice",
+         "Invoice CH-20931 for December is attached. No action is needed.", now - day - hour, true, false,
+         true},
+        {105, "Hannah Ortiz", "hannah.ortiz@example.org", "", "Photos from Saturday, finally!", now - 2 * day,
+         true},
+        {106, "GitLab", "noreply@gitlab.example", "[tolmo] Pipeline #4811 passed", std::nullopt,
+         now - 3 * day},
+        {107, "Anders Lund", "anders@fjord.example", "Re: Re: Cabin in March?",
+         "We can take the early ferry and be there by noon.", now - 9 * day, true, true},
+    };
+    std::vector<MessageEntry> list;
+    for (const auto& sample : samples)
+        list.push_back(entry(sample));
+    return list;
+}
+
+} // namespace tolmo::testing
