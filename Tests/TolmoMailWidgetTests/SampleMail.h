@@ -3,6 +3,7 @@
 // A message list the tests and the pictures set by hand, and a realistic inbox to fill it with.
 
 #include "TolmoMail/MessageList/MessageListSource.h"
+#include "TolmoMail/Sidebar/AccountChipSource.h"
 
 #include <optional>
 #include <string>
@@ -50,6 +51,48 @@ private:
     ChangeSignal messageChanges_;
     ChangeSignal selectionChanges_;
 };
+
+class FixedChipSource final : public AccountChipSource {
+public:
+    const std::vector<AccountRecord>& accounts() const override { return accounts_; }
+    const AccountScope& accountScope() const override { return scope_; }
+    void chooseAccount(AccountScope scope) override {
+        choices.push_back(scope);
+        setScope(scope);
+    }
+    ChangeSignal& accountChanges() override { return accountChanges_; }
+    ChangeSignal& scopeChanges() override { return scopeChanges_; }
+
+    void setAccounts(std::vector<AccountRecord> accounts) {
+        accounts_ = std::move(accounts);
+        accountChanges_.notify();
+    }
+    void setScope(AccountScope scope) {
+        scope_ = scope;
+        scopeChanges_.notify();
+    }
+
+    std::vector<AccountScope> choices; // by the chip
+
+private:
+    std::vector<AccountRecord> accounts_;
+    AccountScope scope_ = AccountScope::all();
+    ChangeSignal accountChanges_;
+    ChangeSignal scopeChanges_;
+};
+
+inline AccountRecord account(std::int64_t id, std::string address, std::optional<std::string> name) {
+    auto record = AccountRecord::gmail(std::move(address), 0);
+    record.id = id;
+    record.displayName = std::move(name);
+    return record;
+}
+
+// A work account and a personal one.
+inline std::vector<AccountRecord> sampleAccounts() {
+    return {account(1, "priya.raman@northwind.example", "Priya Raman"),
+            account(2, "priya.home@example.org", "Priya & Family")};
+}
 
 struct SampleMessage {
     std::int64_t id;

@@ -1,6 +1,8 @@
-// The mail window's columns: the message list of a working morning's inbox, and an empty folder.
+// The mail window's columns: the message list of a working morning's inbox, an empty folder, and the
+// account chip over two accounts, with all of them and with one chosen.
 
 #include "Surfaces.h"
+#include "TolmoMail/Views/AccountChipView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMailWidgetTests/SampleMail.h"
 
@@ -35,6 +37,28 @@ const Surface messageList{"mail-message-list",
 const Surface emptyFolder{"mail-message-list-empty", [] {
                               return std::make_unique<ListHost>(std::vector<MessageEntry>{}, std::nullopt);
                           }};
+
+class ChipHost : public QWidget {
+public:
+    explicit ChipHost(AccountScope scope) {
+        source_.setAccounts(testing::sampleAccounts());
+        source_.setScope(scope);
+        handlers_.canShowShortcuts = [] { return true; };
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 10, 14, 10);
+        layout->addWidget(new AccountChipView(source_, handlers_));
+    }
+    QSize sizeHint() const override { return {254, QWidget::sizeHint().height()}; }
+
+private:
+    testing::FixedChipSource source_;
+    MailSidebarHandlers handlers_;
+};
+
+const Surface allAccounts{"mail-account-chip-all",
+                          [] { return std::make_unique<ChipHost>(AccountScope::all()); }};
+const Surface oneAccount{"mail-account-chip-one",
+                         [] { return std::make_unique<ChipHost>(AccountScope::account(2)); }};
 
 } // namespace
 } // namespace tolmo::screenshots
