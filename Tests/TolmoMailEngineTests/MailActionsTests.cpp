@@ -285,8 +285,9 @@ TEST_F(MailActionsTest, AWriteThatHangsBeforeTheServerDidItIsPutBackAndLaterWrit
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1, 2}));
 }
 
-// Past the bound a move to another account is put back wherever its steps stopped; the servers may hold
-// what the user was told might have happened, and the next sync shows every message where they hold it.
+// Past the bound a move to another account is put back wherever its steps stopped: once the copy was on
+// its way nothing proves the message is in one account only, and the user is told so; the next sync shows
+// every message where the servers hold it.
 TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyncLosesNothing) {
     addServerMessage("INBOX", "third", recently);
     sync(myAccount);
@@ -308,7 +309,9 @@ TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyn
         auto move = actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(theirsIn("INBOX")), me);
         runUntil([&each] { return each.hanging->isHanging(); });
         clock.advance(MailActions::writeBound);
-        EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+        const auto said = failure(move);
+        EXPECT_EQ(said, ActionError::inBothPlaces());
+        EXPECT_NE(said->userMessage().find("may now be in both accounts"), std::string::npos);
         EXPECT_FALSE(placementAt(mineIn("INBOX"), each.uid)->isLeaving);
     }
     EXPECT_EQ(subjectsOnServer(*server, "INBOX"), (std::vector<std::string>{"hello", "again"}));

@@ -5,6 +5,9 @@
 #include "TolmoPlatform/Cancellation.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace tolmo {
 
@@ -30,11 +33,39 @@ MailActions::MailActions(const asio::any_io_executor& executor, MailStore store,
                          RawReader raw, Clock& clock)
     : executor_(executor), actor_(executor), store_(store), writer_(store, server),
       transfers_(store, FolderWriter(store, server), std::move(raw)), answers_(writeBound, clock, executor),
-      writes_(writeBound, clock, executor) {}
+      writes_(writeBound, clock, executor), claims_(std::make_shared<FlagClaims>()) {}
+
+// Which gesture last set each flag of each copy: a put-back undoes its own gesture's change only while no
+// later gesture has set that flag. Entries go when their gesture has ended.
+class MailActions::FlagClaims {
+public:
+    using Key = std::tuple<std::int64_t, std::int64_t, imap::MessageFlag>; // folder, UID, flag
+
+    std::int64_t claim(const Key& key) {
+        std::lock_guard lock(mutex_);
+        latest_[key] = ++next_;
+        return next_;
+    }
+    bool holds(const Key& key, std::int64_t claim) const {
+        std::lock_guard lock(mutex_);
+        auto found = latest_.find(key);
+        return found != latest_.end() && found->second == claim;
+    }
+    void end(const Key& key, std::int64_t claim) {
+        std::lock_guard lock(mutex_);
+        if (auto found = latest_.find(key); found != latest_.end() && found->second == claim)
+            latest_.erase(found);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::int64_t next_ = 0;
+    std::map<Key, std::int64_t> latest_;
+};
 
 template <class T>
 Task<T> MailActions::gesture(std::string name, Step answer, std::function<asio::awaitable<T>()> write,
-                             Step putBack) {
+                             Step putBack, Ending ending) {
     // Whether the answer's change reached the store, known once the answer has ended. An answer cut by the
     // bound after its transaction committed counts too: its change is put back like any other, or a leaving
     // mark would hide the message with nothing left to clear it.
@@ -47,8 +78,15 @@ Task<T> MailActions::gesture(std::string name, Step answer, std::function<asio::
         co_await answered.value();
         co_return co_await write();
     });
-    auto settle = [name = std::move(name), answered, written, applied,
-                   putBack = std::move(putBack)]() -> asio::awaitable<T> {
+    auto settle = [self = shared_from_this(), name = std::move(name), answered, written, applied,
+                   putBack = std::move(putBack), ending = std::move(ending)]() -> asio::awaitable<T> {
+        struct Ended {
+            std::function<void()> settled;
+            ~Ended() {
+                if (settled)
+                    settled();
+            }
+        } ended{ending.settled};
         std::exception_ptr failure;
         try {
             if constexpr (std::is_void_v<T>) {
@@ -67,15 +105,21 @@ Task<T> MailActions::gesture(std::string name, Step answer, std::function<asio::
             // Its outcome is in `applied`.
         }
         if (applied->load()) {
+            // In line with the answers, so that a later gesture's answer cannot slip between what the
+            // put-back reads and what it writes.
             try {
-                co_await putBack();
+                Task<void> putting = self->answers_.enqueue(putBack);
+                co_await putting.value();
             } catch (const std::exception& error) {
                 log.error({logPublic(name),
                            ": the store could not be put back: ", logPublic(errorTypeName(error))});
             }
         }
-        if (isNotAnswered(failure))
+        if (isNotAnswered(failure)) {
+            if (auto instead = ending.unanswered ? ending.unanswered() : std::nullopt)
+                throw *instead;
             throw ActionError::notAnswered(name);
+        }
         std::rethrow_exception(failure);
     };
     return Task<T>::start(executor_, std::move(settle));
@@ -86,15 +130,41 @@ Task<void> MailActions::setFlag(imap::MessageFlag flag, bool value, MessageEntry
     const std::string& name = GestureNames::ofFlag(flag, value);
     const std::int64_t uid = entry.placement.uid;
     const std::int64_t folderID = entry.placement.folderID;
-    const MessageFlags old = entry.placement.flags();
-    MessageFlags changed = old;
-    (flag == imap::MessageFlag::seen ? changed.isSeen : changed.isFlagged) = value;
-
+    const FlagClaims::Key key{folderID, uid, flag};
+    auto flagOf = [flag](MessageFlags& flags) -> bool& {
+        return flag == imap::MessageFlag::seen ? flags.isSeen : flags.isFlagged;
+    };
+    // The copy's flags as the store holds them now: other gestures and syncs may have changed them since
+    // the caller read the entry.
+    auto current = [store = store_, entry]() -> asio::awaitable<std::optional<MessageFlags>> {
+        if (!entry.placement.id)
+            co_return entry.placement.flags();
+        auto held = co_await store.entry(*entry.placement.id);
+        if (!held)
+            co_return std::nullopt;
+        co_return held->placement.flags();
+    };
     auto setFlags = [store = store_, uid, folderID](MessageFlags flags) -> asio::awaitable<void> {
         MailStore::FlagChanges changes{{uid, flags}};
         co_await store.changeFlags(std::move(changes), folderID);
     };
-    Step answer = [setFlags, changed]() { return setFlags(changed); };
+    // What the answer claimed and the value it found, for the put-back.
+    struct Claimed {
+        std::atomic<std::int64_t> claim = 0;
+        std::atomic<bool> before = false;
+    };
+    auto claimed = std::make_shared<Claimed>();
+
+    // Only this gesture's flag changes; the others stay as they are now.
+    Step answer = [claims = claims_, key, claimed, current, setFlags, flagOf, value]() -> asio::awaitable<void> {
+        claimed->claim = claims->claim(key);
+        auto flags = co_await current();
+        if (!flags)
+            co_return;
+        claimed->before = flagOf(*flags);
+        flagOf(*flags) = value;
+        co_await setFlags(*flags);
+    };
     std::function<asio::awaitable<void>()> write = [self = shared_from_this(), flag, value, uid, folderID,
                                                     account = std::move(account),
                                                     name]() -> asio::awaitable<void> {
@@ -103,8 +173,19 @@ Task<void> MailActions::setFlag(imap::MessageFlag flag, bool value, MessageEntry
             throw ActionError::noDestination();
         co_await self->writer_.setFlag(flag, value, uid, *folder, account, name);
     };
-    Step putBack = [setFlags, old]() { return setFlags(old); };
-    return gesture<void>(name, std::move(answer), std::move(write), std::move(putBack));
+    // Nothing to undo once a later gesture has set the flag, or a sync has given it another value.
+    Step putBack = [claims = claims_, key, claimed, current, setFlags, flagOf, value]() -> asio::awaitable<void> {
+        if (!claims->holds(key, claimed->claim))
+            co_return;
+        auto flags = co_await current();
+        if (!flags || flagOf(*flags) != value)
+            co_return;
+        flagOf(*flags) = claimed->before;
+        co_await setFlags(*flags);
+    };
+    Ending ending;
+    ending.settled = [claims = claims_, key, claimed] { claims->end(key, claimed->claim); };
+    return gesture<void>(name, std::move(answer), std::move(write), std::move(putBack), std::move(ending));
 }
 
 Task<MailActions::Move> MailActions::move(MessageEntry entry, FolderRecord destination,
@@ -116,11 +197,21 @@ Task<MailActions::Move> MailActions::move(MessageEntry entry, FolderRecord desti
         if (!marked)
             throw ActionError::gone();
     };
+    // Set once a copy for another account is on its way: a move cut short after that cannot say the
+    // message is back as it was.
+    auto copying = std::make_shared<std::atomic<bool>>(false);
     std::function<asio::awaitable<Move>()> write =
         [self = shared_from_this(), entry = std::move(entry), destination = std::move(destination),
-         account = std::move(account)]() { return self->writeMove(entry, destination, account); };
+         account = std::move(account), copying]() { return self->writeMove(entry, destination, account, copying); };
     Step putBack = [store = store_, uid, folderID]() { return store.clearLeaving(uid, folderID); };
-    return gesture<Move>(GestureNames::move, std::move(answer), std::move(write), std::move(putBack));
+    Ending ending;
+    ending.unanswered = [copying]() -> std::optional<ActionError> {
+        if (copying->load())
+            return ActionError::maybeInBothPlaces();
+        return std::nullopt;
+    };
+    return gesture<Move>(GestureNames::move, std::move(answer), std::move(write), std::move(putBack),
+                         std::move(ending));
 }
 
 Task<void> MailActions::undo(Move move, AccountRecord account) {
@@ -140,18 +231,21 @@ Task<void> MailActions::undo(Move move, AccountRecord account) {
         return self->writeUndo(move, uid, account);
     };
     Step putBack = [store = store_, uid, folderID]() { return store.clearLeaving(uid, folderID); };
-    return gesture<void>(GestureNames::undoMove, std::move(answer), std::move(write), std::move(putBack));
+    return gesture<void>(GestureNames::undoMove, std::move(answer), std::move(write), std::move(putBack), {});
 }
 
 asio::awaitable<MailActions::Move> MailActions::writeMove(MessageEntry entry, FolderRecord destination,
-                                                          AccountRecord account) {
+                                                          AccountRecord account,
+                                                          std::shared_ptr<std::atomic<bool>> copying) {
     return actor_.run([this, entry = std::move(entry), destination = std::move(destination),
-                       account = std::move(account)]() -> asio::awaitable<Move> {
+                       account = std::move(account), copying]() -> asio::awaitable<Move> {
         auto source = co_await store_.folder(entry.placement.folderID);
         if (!source)
             throw ActionError::noDestination();
         if (destination.accountID != source->accountID) {
-            co_await transfers_.transfer(entry, *source, destination, account, GestureNames::move);
+            TransferWriter::Copying sending = [copying] { copying->store(true); };
+            co_await transfers_.transfer(entry, *source, destination, account, GestureNames::move,
+                                         std::move(sending));
             Move moved{entry, *source, destination, std::nullopt};
             co_return moved;
         }

@@ -9,6 +9,7 @@
 #include "TolmoPlatform/Clock.h"
 #include "TolmoPlatform/Task.h"
 
+#include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <chrono>
 #include <memory>
@@ -18,7 +19,8 @@ namespace tolmo {
 
 // The user's gestures on one message: flag, read, move (delete and archive are moves) and undo. Each shows
 // in the store at once (the answer), then goes to the server (the write), and is put back in the store when
-// the write fails. Answers run one at a time in call order, and so do writes, each within `writeBound`.
+// the write fails: only what its own answer changed, and only where no later gesture has changed it since.
+// Answers run one at a time in call order, and so do writes, each within `writeBound`.
 // Made with std::make_shared: a running gesture keeps its actions alive.
 class MailActions : public std::enable_shared_from_this<MailActions> {
 public:
@@ -53,13 +55,20 @@ public:
     }
 
 private:
+    class FlagClaims;
     using Step = std::function<boost::asio::awaitable<void>()>;
+    // What a gesture adds to the common scheme at its end.
+    struct Ending {
+        std::function<void()> settled;                           // once its task has its outcome
+        std::function<std::optional<ActionError>()> unanswered; // said instead of notAnswered, when given
+    };
+    // The put-back runs on the answers queue, after the answers of gestures called before it ended.
     template <class T>
     Task<T> gesture(std::string name, Step answer, std::function<boost::asio::awaitable<T>()> write,
-                    Step putBack);
+                    Step putBack, Ending ending);
 
-    boost::asio::awaitable<Move> writeMove(MessageEntry entry, FolderRecord destination,
-                                           AccountRecord account);
+    boost::asio::awaitable<Move> writeMove(MessageEntry entry, FolderRecord destination, AccountRecord account,
+                                           std::shared_ptr<std::atomic<bool>> copying);
     boost::asio::awaitable<void> writeUndo(Move move, std::int64_t uid, AccountRecord account);
 
     boost::asio::any_io_executor executor_;
@@ -69,6 +78,7 @@ private:
     TransferWriter transfers_;
     SerialQueue answers_;
     SerialQueue writes_;
+    std::shared_ptr<FlagClaims> claims_;
 };
 
 } // namespace tolmo
