@@ -1,6 +1,7 @@
 #include "TolmoMail/Engine/Actions/MailActions.h"
 
 #include "TolmoCommon/Log.h"
+#include "TolmoMail/Engine/Actions/ActionDestination.h"
 #include "TolmoMail/Engine/Actions/GestureNames.h"
 #include "TolmoPlatform/Cancellation.h"
 
@@ -33,7 +34,8 @@ MailActions::MailActions(const asio::any_io_executor& executor, MailStore store,
                          RawReader raw, Clock& clock)
     : executor_(executor), actor_(executor), store_(store), writer_(store, server),
       transfers_(store, FolderWriter(store, server), std::move(raw)), answers_(writeBound, clock, executor),
-      writes_(writeBound, clock, executor), claims_(std::make_shared<FlagClaims>()) {}
+      writes_(writeBound, clock, executor), claims_(std::make_shared<FlagClaims>()),
+      journal_(std::make_shared<TransferJournal>(TransferJournal::besideStore(store))) {}
 
 // Which gesture last set each flag of each copy: a put-back undoes its own gesture's change only while no
 // later gesture has set that flag. Entries go when their gesture has ended.
@@ -243,9 +245,7 @@ asio::awaitable<MailActions::Move> MailActions::writeMove(MessageEntry entry, Fo
         if (!source)
             throw ActionError::noDestination();
         if (destination.accountID != source->accountID) {
-            TransferWriter::Copying sending = [copying] { copying->store(true); };
-            co_await transfers_.transfer(entry, *source, destination, account, GestureNames::move,
-                                         std::move(sending));
+            co_await writeTransfer(entry, *source, destination, account, copying);
             Move moved{entry, *source, destination, std::nullopt};
             co_return moved;
         }
@@ -254,6 +254,104 @@ asio::awaitable<MailActions::Move> MailActions::writeMove(MessageEntry entry, Fo
         Move moved{entry, *source, destination, newUID};
         co_return moved;
     });
+}
+
+asio::awaitable<void> MailActions::writeTransfer(const MessageEntry& entry, const FolderRecord& source,
+                                                 const FolderRecord& destination, const AccountRecord& account,
+                                                 std::shared_ptr<std::atomic<bool>> copying) {
+    const TransferJournal::Entry journaled{entry.placement.folderID, entry.placement.uid,
+                                           destination.id.value_or(0), entry.message.messageIDHeader.value_or(""),
+                                           source.syncedAt, destination.syncedAt};
+    TransferWriter::Copying sending = [this, copying, journaled] {
+        journal_->begin(journaled);
+        copying->store(true);
+    };
+    std::exception_ptr failure;
+    try {
+        co_await transfers_.transfer(entry, source, destination, account, GestureNames::move, std::move(sending));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A transfer cut short, or one that left the message in both accounts, stays for finishTransfers.
+    bool settled = !isCancellation(failure);
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ActionError& error) {
+        settled = error.which() != ActionError::Case::inBothPlaces;
+    } catch (...) {
+    }
+    if (settled && copying->load())
+        journal_->end(journaled.sourceFolderID, journaled.uid);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Task<void> MailActions::finishTransfers() {
+    return writes_.enqueue([self = shared_from_this()]() -> asio::awaitable<void> {
+        for (const auto& each : self->journal_->entries())
+            co_await self->actor_.run([&self, &each]() { return self->finishTransfer(each); });
+    });
+}
+
+asio::awaitable<void> MailActions::finishTransfer(const TransferJournal::Entry& entry) {
+    auto source = co_await store_.folder(entry.sourceFolderID);
+    auto destination = co_await store_.folder(entry.destinationFolderID);
+    if (!source || !destination) {
+        log.notice("a transfer cut short is forgotten: its folders are gone");
+        journal_->end(entry.sourceFolderID, entry.uid);
+        co_return;
+    }
+    // Only syncs since the transfer began tell what became of it.
+    if (!source->syncedAt || source->syncedAt == entry.sourceSyncedAt || !destination->syncedAt ||
+        destination->syncedAt == entry.destinationSyncedAt)
+        co_return;
+    auto original = co_await store_.markLeaving(entry.uid, entry.sourceFolderID);
+    if (!original) {
+        // Gone from its folder (let go before the cut, or by another client), or on its way elsewhere.
+        journal_->end(entry.sourceFolderID, entry.uid);
+        co_return;
+    }
+    bool copied = false;
+    if (!entry.messageID.empty()) {
+        auto listing = store_.observeMessages(entry.destinationFolderID, -1);
+        auto held = co_await listing.next();
+        for (const auto& each : held.value_or(std::vector<MessageEntry>{}))
+            copied = copied || each.message.messageIDHeader == entry.messageID;
+    }
+    auto account = co_await store_.account(source->accountID);
+    auto folders = co_await store_.folders(source->accountID);
+    const auto trash = destinationFolder(ActionDestination::deletion, folders);
+    if (!copied || !account || !trash || trash->id == source->id) {
+        co_await store_.clearLeaving(entry.uid, entry.sourceFolderID);
+        journal_->end(entry.sourceFolderID, entry.uid);
+        if (copied || entry.messageID.empty())
+            log.warning("a transfer cut short left the message in both accounts");
+        else
+            log.notice("a transfer cut short made no copy; the original stays where it was");
+        co_return;
+    }
+    // Tried again after the next syncs when the server could not be asked; a refusal is final.
+    bool letGo = false, final = false;
+    try {
+        co_await writer_.move(entry.uid, original->placement.isSeen, *source, *trash, *account, GestureNames::move);
+        letGo = true;
+    } catch (const ActionError& error) {
+        final = error.which() != ActionError::Case::notAnswered;
+        log.warning({"a transfer cut short could not be finished: ", logPublic(errorTypeName(error))});
+    } catch (const std::exception& error) {
+        log.warning({"a transfer cut short could not be finished yet: ", logPublic(errorTypeName(error))});
+    }
+    if (letGo) {
+        journal_->end(entry.sourceFolderID, entry.uid);
+        log.info("a transfer cut short was finished: the original went to its Trash");
+        co_return;
+    }
+    co_await store_.clearLeaving(entry.uid, entry.sourceFolderID);
+    if (final) {
+        journal_->end(entry.sourceFolderID, entry.uid);
+        log.warning("a transfer cut short left the message in both accounts");
+    }
 }
 
 asio::awaitable<void> MailActions::writeUndo(Move move, std::int64_t uid, AccountRecord account) {

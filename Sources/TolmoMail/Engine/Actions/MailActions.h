@@ -4,6 +4,7 @@
 #include "TolmoMail/Engine/Actions/ActionDestination.h"
 #include "TolmoMail/Engine/Actions/ActionError.h"
 #include "TolmoMail/Engine/Actions/FolderWriter.h"
+#include "TolmoMail/Engine/Actions/TransferJournal.h"
 #include "TolmoMail/Engine/Actions/TransferWriter.h"
 #include "TolmoPlatform/Actor.h"
 #include "TolmoPlatform/Clock.h"
@@ -49,6 +50,12 @@ public:
     Task<Move> move(MessageEntry entry, FolderRecord destination, AccountRecord account);
     Task<void> undo(Move move, AccountRecord account);
 
+    // Settles the transfers to another account that a bound, a crash or a kill cut short, once syncs of
+    // both folders since have shown what became of them: when the copy is there and the original still in
+    // place, the original goes to its Trash, as the move would have done; when no copy came, the original
+    // stays. What cannot be settled now is tried again next time; what never can is logged.
+    Task<void> finishTransfers();
+
     static std::optional<FolderRecord> destination(Destination destination,
                                                    const std::vector<FolderRecord>& folders) {
         return destinationFolder(destination, folders);
@@ -69,6 +76,10 @@ private:
 
     boost::asio::awaitable<Move> writeMove(MessageEntry entry, FolderRecord destination, AccountRecord account,
                                            std::shared_ptr<std::atomic<bool>> copying);
+    boost::asio::awaitable<void> writeTransfer(const MessageEntry& entry, const FolderRecord& source,
+                                               const FolderRecord& destination, const AccountRecord& account,
+                                               std::shared_ptr<std::atomic<bool>> copying);
+    boost::asio::awaitable<void> finishTransfer(const TransferJournal::Entry& entry);
     boost::asio::awaitable<void> writeUndo(Move move, std::int64_t uid, AccountRecord account);
 
     boost::asio::any_io_executor executor_;
@@ -79,6 +90,7 @@ private:
     SerialQueue answers_;
     SerialQueue writes_;
     std::shared_ptr<FlagClaims> claims_;
+    std::shared_ptr<TransferJournal> journal_;
 };
 
 } // namespace tolmo
