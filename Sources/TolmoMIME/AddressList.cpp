@@ -1,5 +1,6 @@
 #include "TolmoMIME/AddressList.h"
 
+#include "TolmoMIME/Building/HeaderSyntax.h"
 #include "TolmoMIME/HeaderWords.h"
 #include "TolmoMIME/UnicodeText.h"
 
@@ -119,25 +120,48 @@ std::string unquotedName(std::string_view phrase) {
     return out;
 }
 
+// The address as written, unfolded and trimmed, when it is an addr-spec; none for anything else ("a@b,",
+// "a b@c", an address with a line break in it).
+std::optional<std::string> addrSpec(std::string_view written) {
+    std::string unfolded;
+    std::string_view text = written;
+    if (written.find_first_of("\r\n") != std::string_view::npos) {
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            std::size_t lineEnd = written.compare(i, 2, "\r\n") == 0 ? 2 : written[i] == '\n' ? 1 : 0;
+            if (lineEnd > 0 && i + lineEnd < written.size() &&
+                (written[i + lineEnd] == ' ' || written[i + lineEnd] == '\t')) {
+                i += lineEnd - 1; // a fold: the blank after it stays
+                continue;
+            }
+            unfolded.push_back(written[i]);
+        }
+        text = unfolded;
+    }
+    std::string_view address = UnicodeText::trimBlanks(text);
+    if (!HeaderSyntax::isReceivedAddrSpec(address))
+        return std::nullopt;
+    return std::string(address);
+}
+
 std::optional<MailAddress> readItem(std::string_view raw) {
     std::string_view item = UnicodeText::trimWhitespace(withoutGroupLabel(UnicodeText::trimWhitespace(raw)));
     std::size_t open = item.rfind('<');
     std::size_t close = item.rfind('>');
     if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
-        std::string_view address = UnicodeText::trimBlanks(item.substr(open + 1, close - open - 1));
-        if (address.find('@') == std::string_view::npos)
+        std::optional<std::string> address = addrSpec(item.substr(open + 1, close - open - 1));
+        if (!address)
             return std::nullopt;
         std::string name = unquotedName(UnicodeText::trimBlanks(item.substr(0, open)));
-        return MailAddress(HeaderWords::decode(UnicodeText::trimBlanks(name)), std::string(address));
+        return MailAddress(HeaderWords::decode(UnicodeText::trimBlanks(name)), std::move(*address));
     }
     if (item.find('@') == std::string_view::npos)
         return std::nullopt;
-    auto [address, comment] = splitComments(item);
-    std::string_view bare = UnicodeText::trimWhitespace(address);
-    if (bare.find('@') == std::string_view::npos)
+    auto [written, comment] = splitComments(item);
+    std::optional<std::string> address = addrSpec(UnicodeText::trimWhitespace(written));
+    if (!address)
         return std::nullopt;
     std::string name = HeaderWords::decode(UnicodeText::trimWhitespace(comment));
-    return MailAddress(std::move(name), std::string(bare));
+    return MailAddress(std::move(name), std::move(*address));
 }
 
 } // namespace

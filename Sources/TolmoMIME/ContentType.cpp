@@ -168,17 +168,20 @@ ContentType::ContentType(std::optional<std::string_view> field) {
 
 ContentType ContentType::mediaType(std::optional<std::string_view> field, std::string_view fallback) {
     std::string_view text = field.value_or(std::string_view());
-    std::string_view first = piecesOutsideQuotes(text).front();
-    std::string uncommented = HeaderComments::withoutComments(first);
-    std::string_view rest = UnicodeText::trimBlanks(uncommented);
-    // The leading type "/" subtype; a writer that forgot the ";" ("application/pdf name=a.pdf") has put a
-    // parameter after it, which is read as one.
-    std::string type = leadingMediaType(rest);
     ContentType parsed;
-    if (!rest.empty() && rest.find('=') != std::string_view::npos && !type.empty())
-        parsed.read(type + ";" + std::string(rest) + std::string(text.substr(first.size())));
-    else
-        parsed.read(text);
+    parsed.read(text);
+    std::string_view rest = parsed.value;
+    std::string type = leadingMediaType(rest);
+    // A writer that forgot the ";" ("application/pdf name=a.pdf") has put a parameter after the type, which
+    // is read as one, in the case it was written in.
+    if (!type.empty() && rest.find('=') != std::string_view::npos) {
+        std::string_view first = piecesOutsideQuotes(text).front();
+        std::string uncommented = HeaderComments::withoutComments(first);
+        std::string_view written = UnicodeText::trimBlanks(uncommented);
+        leadingMediaType(written);
+        parsed = ContentType();
+        parsed.read(type + ";" + std::string(written) + std::string(text.substr(first.size())));
+    }
     parsed.value = type.empty() ? std::string(fallback) : type;
     return parsed;
 }

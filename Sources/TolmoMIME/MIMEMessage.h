@@ -16,15 +16,18 @@ struct MIMEMessage {
     MIMEMessage() = default;
     explicit MIMEMessage(ByteView raw) : root(raw) {}
 
-    // The first readable text/html or text/plain leaf that is no attachment; the last alternative first.
+    // The first readable text/html or text/plain leaf that is no attachment and not empty; the last
+    // alternative first.
     std::optional<std::string> htmlBody() const;
     std::optional<std::string> textBody() const;
     // htmlBody, else textBody escaped in a pre element, else the empty text.
     std::string readableHTML() const;
     // At most previewLength characters of the body readableHTML shows, as plain text, whitespace collapsed.
     std::string preview() const;
-    // The leaves that count as attachments, in tree order; they point into `root`.
+    // The leaves that count as attachments, in tree order; they point into `root`. In multipart/related, a
+    // part with a Content-ID that the root's HTML never names ("cid:") counts as outside it.
     std::vector<const MIMEPart*> attachments() const;
+    // Whether attachments() lists any.
     bool hasAttachments() const;
     // The first part whose Content-ID is exactly `contentID` (given without angle brackets).
     const MIMEPart* part(std::string_view contentID) const;

@@ -37,14 +37,13 @@ struct Line {
 
 Line lineFrom(ByteView bytes, std::size_t begin) {
     const std::size_t n = bytes.size();
-    std::size_t i = begin;
-    while (i < n && bytes[i] != '\n' && bytes[i] != '\r')
-        ++i;
-    if (i >= n)
-        return {n, n};
-    if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-        return {i, i + 2};
-    return {i, i + 1};
+    std::size_t lf = findByte(bytes, begin, '\n');
+    const void* cr = begin < lf ? std::memchr(bytes.data() + begin, '\r', lf - begin) : nullptr;
+    if (cr != nullptr) {
+        auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - bytes.data());
+        return {at, at + 1 < n && bytes[at + 1] == '\n' ? at + 2 : at + 1};
+    }
+    return {lf, std::min(lf + 1, n)};
 }
 
 // A header line starts with blank (a continuation) or is a field: a name of printable ASCII, optionally

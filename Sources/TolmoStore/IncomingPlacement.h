@@ -19,7 +19,8 @@ struct IncomingPlacement {
     std::string identity;
     std::optional<std::int64_t> threadID; // the Gmail thread id
     MessageHeaderFields headers;
-    double sentAt = 0; // seconds since 1970
+    double sentAt = 0;                  // seconds since 1970
+    std::optional<double> arrivedAt;    // the server's arrival date, when it named one
     std::int64_t size = 0;
     std::optional<bool> hasAttachments;                   // absent while not known
     std::optional<std::vector<std::uint8_t>> headerBlock; // stored as the copy's partial file

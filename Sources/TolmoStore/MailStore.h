@@ -114,6 +114,15 @@ public:
     // `listed`: the UIDs the server lists in the folder, when known.
     boost::asio::awaitable<void> insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
                                         std::optional<std::set<std::int64_t>> listed) const;
+    // The UIDs of the folder's copies whose message holds no header field at all, ascending: a header that
+    // never arrived, to be asked for again.
+    boost::asio::awaitable<std::vector<std::int64_t>> blankCopies(std::int64_t folderID) const;
+    // Gives the messages of those copies the fields of their headers fetched again, and their header block as
+    // the file where none holds the message yet. A message that has its fields by now is left as it is; one
+    // whose header names a message held already becomes a copy of that one.
+    boost::asio::awaitable<void> completeHeaders(std::vector<IncomingPlacement> placements,
+                                                 std::int64_t folderID,
+                                                 std::optional<std::set<std::int64_t>> listed) const;
     // The user's change: the folder's unread counter follows.
     boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
     // The server's flags: leaving copies keep theirs, counters are the sync's business.
@@ -150,12 +159,17 @@ public:
         std::int64_t messageID = 0;
     };
     boost::asio::awaitable<void> storeMessages(std::vector<WholeMessage> messages) const;
-    // Oldest first; sent strictly before `sentBefore`.
+    // A message's place in the cache window is its arrival on the server, the date a server's search for the
+    // window judges, or where that is not known its sending date: what the header sync brings in for the
+    // window, the backfill fills and the pruner keeps, whatever the message's Date header says.
+    //
+    // Oldest sent first; arrived strictly before `sentBefore`.
     boost::asio::awaitable<std::vector<std::int64_t>> messagesHeldWhole(std::int64_t accountID,
                                                                         double sentBefore) const;
     boost::asio::awaitable<void> replaceWithHeaderBlock(std::vector<std::uint8_t> block,
                                                         std::int64_t messageID) const;
-    // One entry per message not held whole that has a copy with a file place and not leaving; newest first.
+    // One entry per message not held whole that has a copy with a file place and not leaving, arrived at or
+    // after `sentSince`; newest sent first.
     boost::asio::awaitable<std::vector<MessageEntry>>
     messagesLackingBytes(std::int64_t accountID, std::optional<double> sentSince, int limit) const;
 
@@ -207,9 +221,20 @@ private:
     boost::asio::awaitable<void> removeListed(std::vector<std::int64_t> uids, std::int64_t folderID,
                                               bool includingLeaving) const;
     // Brings the account's folder directories in line with the rows after a folder move cut short on either
-    // side of its commit: a directory moved without its rows goes back, a marker the rows outran is
+    // side of its commit, or failed and not undone: a directory moved without its rows goes back, or gives
+    // its files to the directory a later write made again in its old place; a marker the rows outran is
     // rewritten.
     static void restoreFolderDirectories(const AccountRecord& account, Connection& db, const MailTree& tree);
+    // The directories below the account's that hold nothing but a marker and that no row names, children
+    // before their parents: left by new folders whose rows never committed. Deleted by `removeVacant`, which
+    // looks again, as a write may have taken one since.
+    static std::vector<std::string> vacantDirectories(const AccountRecord& account, Connection& db,
+                                                      const MailTree& tree);
+    static void removeVacant(const std::vector<std::string>& directories, const AccountRecord& account,
+                             Connection& db, const MailTree& tree);
+    // The account directory put back and marked after an account move cut short on either side of its
+    // commit.
+    static void restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree);
 
     const MailDatabase* database_;
     MailTree tree_;

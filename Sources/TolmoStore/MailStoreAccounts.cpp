@@ -69,10 +69,19 @@ boost::asio::awaitable<void> MailStore::updateAccount(AccountRecord account) con
                 "SELECT COUNT(*) FROM account WHERE address = ? AND id != ?", account.address, *account.id);
             if (others.value_or(0) != 0)
                 throw AccountUpdateError(Case::addressTaken);
+            // A move an earlier cut left undone is put right first, so the files move with this one.
+            restoreAccountDirectory(*stored, db, tree);
             // The directory moves after the last statement: a statement that fails leaves it with the rows.
             RecordRows::update(db, account);
             tree.renameAccount(stored->address, account.address);
         });
+}
+
+void MailStore::restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree) {
+    auto others = db.fetchAll(
+        "SELECT address FROM account WHERE id != ?", [](const Row& row) { return row.get<std::string>(0); },
+        account.id.value_or(0));
+    tree.restoreAccount(account.address, others);
 }
 
 boost::asio::awaitable<void> MailStore::removeAccount(std::int64_t id) const {

@@ -84,7 +84,8 @@ boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(s
                                                                                double sentBefore) const {
     return database_->writer().read([accountID, sentBefore](Connection& db) {
         return db.fetchAll(
-            "SELECT id FROM message\nWHERE accountID = ? AND byteState = ? AND sentAt < ?\nORDER BY sentAt",
+            "SELECT id FROM message\nWHERE accountID = ? AND byteState = ? AND COALESCE(arrivedAt, sentAt) < ?\n"
+            "ORDER BY sentAt",
             [](const Row& row) { return row.get<std::int64_t>(0); }, accountID, rawValue(ByteState::full),
             sentBefore);
     });
@@ -117,7 +118,7 @@ MailStore::messagesLackingBytes(std::int64_t accountID, std::optional<double> se
             "WHERE message.accountID = ? AND message.byteState != ? ";
         Arguments arguments{accountID, std::string(rawValue(ByteState::full))};
         if (sentSince) {
-            sql += "AND message.sentAt >= ? ";
+            sql += "AND COALESCE(message.arrivedAt, message.sentAt) >= ? ";
             arguments.insert(arguments.end(), *sentSince);
         }
         sql += "ORDER BY message.sentAt DESC LIMIT ?";

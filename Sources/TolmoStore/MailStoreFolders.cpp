@@ -217,26 +217,79 @@ void MailStore::restoreFolderDirectories(const AccountRecord& account, Connectio
     for (const auto& folder : folders)
         if (folder.directory)
             held.insert(*folder.directory);
+    // Directories no row names whose marker still names the folder: where a move that did not commit left it.
+    const auto strays = [&](const FolderRecord& folder) {
+        std::vector<std::pair<std::string, MailTree::Marker>> found;
+        for (auto& [directory, marker] : tree.directories(account.address))
+            if (marker && marker->path == folder.path && !held.contains(directory))
+                found.emplace_back(std::move(directory), std::move(*marker));
+        return found;
+    };
     for (const auto& folder : folders) {
         if (!folder.directory)
             continue;
         const MailTree::Folder place{account.address, *folder.directory};
         if (!tree.exists(place)) {
-            // A move that did not commit: the directory went, its marker still naming the folder. Parents
-            // come first, so a child moved along with its parent is back with it.
-            for (const auto& [directory, marker] : tree.directories(account.address))
-                if (marker && marker->path == folder.path && !held.contains(directory)) {
-                    tree.rename({account.address, directory}, place);
-                    break;
-                }
+            // The directory went, its marker still naming the folder. Parents come first, so a child moved
+            // along with its parent is back with it.
+            if (const auto found = strays(folder); !found.empty())
+                tree.rename({account.address, found.front().first}, place);
             if (!tree.exists(place))
                 continue;
+        } else if (!tree.marker(place)) {
+            // Made again by a write after the directory went: the files that went with it come back, unless
+            // the folder was renumbered since and their UIDs name other messages now.
+            for (const auto& [directory, marker] : strays(folder))
+                if (marker.uidValidity == folder.uidValidity)
+                    tree.merge({account.address, directory}, place);
         }
         // A move that committed before its markers were rewritten, or a marker the rows never took.
         const auto marker = tree.marker(place);
         const MailTree::Marker wanted{folder.path, folder.uidValidity};
         if (!marker || *marker != wanted)
             tree.writeMarker(wanted, place);
+    }
+}
+
+namespace {
+
+std::set<std::string> heldDirectories(std::int64_t accountID, Connection& db) {
+    std::set<std::string> held;
+    for (const auto& folder : foldersOf(accountID, db))
+        if (folder.directory)
+            held.insert(*folder.directory);
+    return held;
+}
+
+} // namespace
+
+std::vector<std::string> MailStore::vacantDirectories(const AccountRecord& account, Connection& db,
+                                                      const MailTree& tree) {
+    const auto held = heldDirectories(*account.id, db);
+    const auto directories = tree.directories(account.address);
+    std::vector<std::string> vacant;
+    std::set<std::string> going;
+    // Children first, so a parent left with nothing but its marker and such children goes too.
+    for (auto at = directories.rbegin(); at != directories.rend(); ++at) {
+        if (held.contains(at->first))
+            continue;
+        const auto entries = tree.calls().entryNames(tree.url({account.address, at->first}));
+        const bool onlyMarkerAndGoing = std::all_of(entries.begin(), entries.end(), [&](const std::string& name) {
+            return name == MailTree::markerName || going.contains(at->first + "/" + name);
+        });
+        if (onlyMarkerAndGoing && going.insert(at->first).second)
+            vacant.push_back(at->first);
+    }
+    return vacant;
+}
+
+void MailStore::removeVacant(const std::vector<std::string>& directories, const AccountRecord& account,
+                             Connection& db, const MailTree& tree) {
+    const auto held = heldDirectories(*account.id, db);
+    for (const std::string& directory : directories) {
+        const MailTree::Folder place{account.address, directory};
+        if (!held.contains(directory) && tree.isVacant(place))
+            tree.removeVacant(place);
     }
 }
 

@@ -115,6 +115,11 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
                     RecordRows::insert(db, message);
                     messageID = message.id;
                 }
+                // The latest arrival of any copy: a copy the window holds keeps the message in it.
+                if (p.arrivedAt)
+                    db.execute("UPDATE message SET arrivedAt = ?\n"
+                               "WHERE id = ? AND (arrivedAt IS NULL OR arrivedAt < ?)",
+                               *p.arrivedAt, *messageID, *p.arrivedAt);
                 PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
                 RecordRows::insert(db, placement);
                 if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {

@@ -20,6 +20,7 @@ boost::asio::awaitable<void> MailStore::sweepAtStart(std::int64_t accountID) con
         auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
         if (!account)
             return places;
+        restoreAccountDirectory(*account, db, tree);
         restoreFolderDirectories(*account, db, tree);
         tree.removeStaging(account->address);
         for (const auto& folder : RecordRows::fetchAll<FolderRecord>(db, "WHERE accountID = ?", {accountID}))
@@ -29,6 +30,18 @@ boost::asio::awaitable<void> MailStore::sweepAtStart(std::int64_t accountID) con
     };
     const std::vector<MailTree::Folder> places =
         co_await writeWithTree(*database_, tree_, std::move(prepare));
+    auto findVacant = [accountID, tree = tree_](Connection& db) {
+        const auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+        return account ? std::pair(*account, vacantDirectories(*account, db, tree))
+                       : std::pair(AccountRecord(), std::vector<std::string>());
+    };
+    const auto found = co_await database_->writer().read(std::move(findVacant));
+    if (!found.second.empty()) {
+        auto removeThem = [found](Connection& db, const MailTree& tree) {
+            removeVacant(found.second, found.first, db, tree);
+        };
+        co_await writeWithTree(*database_, tree_, std::move(removeThem));
+    }
     for (const MailTree::Folder& place : places) {
         auto find = [place, tree = tree_](Connection&) { return tree.headerBlocksBesideWholeFiles(place); };
         const std::vector<std::int64_t> uids = co_await database_->writer().read(std::move(find));

@@ -81,6 +81,22 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+std::optional<std::string> decodeAccountMarker(const std::string& text) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto address = json.find("address");
+    if (address == json.end() || !address->is_string())
+        return std::nullopt;
+    return address->get<std::string>();
+}
+
+std::string encodeAccountMarker(std::string_view address) {
+    nlohmann::json json = nlohmann::json::object();
+    json["address"] = address;
+    return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 } // namespace
 
 fs::path MailTree::accountURL(std::string_view account) const {
@@ -138,8 +154,13 @@ void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
     const fs::path target = url(folder) / markerName;
     const fs::path staging = stagingURL(folder.account);
     makeDirectories(staging);
+    putInPlace(encodeMarker(marker), staging, target);
+    changedDirectory(target.parent_path());
+}
+
+void MailTree::putInPlace(const std::string& text, const fs::path& staging, const fs::path& target) const {
     const fs::path staged = staging / stagedName();
-    calls_->writeNewFile(staged, bytesOf(encodeMarker(marker)));
+    calls_->writeNewFile(staged, bytesOf(text));
     try {
         calls_->rename(staged, target);
     } catch (...) {
@@ -149,7 +170,6 @@ void MailTree::writeMarker(const Marker& marker, const Folder& folder) const {
         }
         throw;
     }
-    changedDirectory(target.parent_path());
 }
 
 void MailTree::writeMarkerAfterCommit(const Marker& marker, const Folder& folder) const {
@@ -377,8 +397,12 @@ void MailTree::rename(const Folder& from, const Folder& to) const {
     const fs::path destination = url(to);
     makeDirectories(destination.parent_path());
     calls_->renameWithoutReplacing(source, destination);
-    if (changes_)
+    if (changes_) {
+        // A later write to the folder would otherwise make its old directory again, empty, beside the rows.
+        changes_->undoOnRollback(
+            [calls = calls_, source, destination] { calls->renameWithoutReplacing(destination, source); });
         changes_->forgetDirectories();
+    }
     changedDirectory(source.parent_path());
     changedDirectory(destination.parent_path());
 }
@@ -388,8 +412,84 @@ void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAc
     const fs::path to = accountURL(newAccount);
     if (from == to || !calls_->isDirectory(from))
         return;
+    // Durable before the move, so the directory is found by its old address wherever a cut leaves it.
+    if (accountMarker(from) != oldAccount)
+        writeAccountMarker(oldAccount, from);
     calls_->renameWithoutReplacing(from, to);
+    if (changes_) {
+        changes_->undoOnRollback([calls = calls_, from, to] { calls->renameWithoutReplacing(to, from); });
+        changes_->forgetDirectories();
+        changes_->afterCommit([tree = MailTree(root_, *calls_), account = std::string(newAccount), to] {
+            tree.writeAccountMarker(account, to);
+        });
+    } else {
+        writeAccountMarker(newAccount, to);
+    }
     changedDirectory(root_);
+}
+
+void MailTree::restoreAccount(std::string_view account, const std::vector<std::string>& others) const {
+    const fs::path home = accountURL(account);
+    if (!calls_->isDirectory(home)) {
+        std::set<fs::path> taken;
+        for (const std::string& other : others)
+            taken.insert(accountURL(other));
+        for (const std::string& name : calls_->entryNames(root_)) {
+            const fs::path directory = root_ / name;
+            if (taken.contains(directory) || !calls_->isDirectory(directory) ||
+                accountMarker(directory) != account)
+                continue;
+            calls_->renameWithoutReplacing(directory, home);
+            if (changes_)
+                changes_->forgetDirectories();
+            changedDirectory(root_);
+            break;
+        }
+        if (!calls_->isDirectory(home))
+            return;
+    }
+    if (accountMarker(home) != account)
+        writeAccountMarker(account, home);
+}
+
+void MailTree::merge(const Folder& from, const Folder& to) const {
+    const fs::path source = url(from);
+    const fs::path target = url(to);
+    for (const std::string& name : calls_->entryNames(source)) {
+        if (!uidAndState(name) || !calls_->isRegularFile(source / name))
+            continue;
+        try {
+            calls_->renameWithoutReplacing(source / name, target / name);
+        } catch (const fs::filesystem_error& error) {
+            if (error.code() != std::errc::file_exists)
+                throw;
+        }
+    }
+    changedDirectory(source);
+    changedDirectory(target);
+    removeVacant(from);
+}
+
+void MailTree::removeVacant(const Folder& folder) const {
+    const fs::path directory = url(folder);
+    calls_->unlinkIfPresent(directory / markerName);
+    if (!calls_->removeEmptyDirectory(directory))
+        return;
+    if (changes_)
+        changes_->forgetDirectories();
+    changedDirectory(directory.parent_path());
+}
+
+std::optional<std::string> MailTree::accountMarker(const fs::path& directory) const {
+    const auto text = calls_->readSmallFile(directory / accountMarkerName, longestMarker);
+    return text ? decodeAccountMarker(*text) : std::nullopt;
+}
+
+void MailTree::writeAccountMarker(std::string_view account, const fs::path& directory) const {
+    const fs::path staging = directory / stagingName;
+    calls_->makeDirectories(staging);
+    putInPlace(encodeAccountMarker(account), staging, directory / accountMarkerName);
+    calls_->flushDirectory(directory);
 }
 
 void MailTree::sweepAtStart(std::string_view account) const {

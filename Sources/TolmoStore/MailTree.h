@@ -18,7 +18,8 @@ namespace tolmo {
 // The tree of message files, "Mail.noindex" in the data folder: a directory per account, one per folder
 // below it (children inside their parent), one file per copy named by its UID, "<uid>.eml" for a whole
 // message or "<uid>.partial.eml" for its header block. All copies of one message are hard links of one file.
-// Each folder directory holds a marker ".tolmo-folder"; each account a staging directory ".incoming".
+// Each folder directory holds a marker ".tolmo-folder"; each account directory a marker ".tolmo-account"
+// naming its address once it has been moved, and a staging directory ".incoming".
 //
 // A file only ever gets a message's name by one rename of a complete, flushed file, so a reader sees the old
 // file or the new one, never part of one, and every directory whose names changed is flushed. Directories are
@@ -62,11 +63,13 @@ public:
     static constexpr std::string_view rootName = "Mail.noindex"; // in the data folder
     static constexpr std::string_view markerName = ".tolmo-folder";
     static constexpr std::string_view stagingName = ".incoming";
+    static constexpr std::string_view accountMarkerName = ".tolmo-account";
 
     explicit MailTree(std::filesystem::path root, const FileCalls& calls = FileCalls::system())
-        : root_(std::move(root)), calls_(&calls) {}
+        : root_(std::move(root)), calls_(&calls), unflushed_(std::make_shared<UnflushedDirectories>()) {}
     const std::filesystem::path& root() const { return root_; }
     const FileCalls& calls() const { return *calls_; }
+    const std::shared_ptr<UnflushedDirectories>& unflushed() const { return unflushed_; }
     // The same tree, its durability and removals left to `changes`.
     MailTree within(TreeChanges& changes) const {
         MailTree tree = *this;
@@ -134,9 +137,22 @@ public:
     void remove(const Folder& folder) const; // and the marker, and the directory when nothing is left in it
     void removeFiles(const Placement& placement) const; // both of the copy's files
     void removeAccount(std::string_view account) const; // the account's directory with all it holds
-    // Both refuse a destination that exists, so no folder or account ever takes over another's files.
+    // Both refuse a destination that exists, so no folder or account ever takes over another's files. Inside
+    // a transaction the move is undone when it rolls back. An account directory is marked with its old
+    // address before it moves and with the new one once the rows have committed, so a move cut short on
+    // either side of the commit is found and put right by `restoreAccount`.
     void rename(const Folder& from, const Folder& to) const;
     void renameAccount(std::string_view oldAccount, std::string_view newAccount) const;
+    // Puts the account's directory back where its address wants it when a cut move left it elsewhere under a
+    // marker naming the address, and marks it with the address.
+    // `others`: the addresses of the other accounts, whose directories are never taken.
+    void restoreAccount(std::string_view account, const std::vector<std::string>& others) const;
+    // Moves the message files of `from` into `to` where `to` has no file of that name, then deletes `from`'s
+    // marker, and `from` when nothing else is left in it: the files of a folder whose directory moved and
+    // was made again empty behind it.
+    void merge(const Folder& from, const Folder& to) const;
+    // Deletes the marker, then the directory when that left it empty.
+    void removeVacant(const Folder& folder) const;
     // Deletes what cut-short writes staged and every header block beside its whole message.
     void sweepAtStart(std::string_view account) const;
     // The two halves of that sweep: the staging directory, and the header blocks of one folder whose copy
@@ -176,9 +192,15 @@ private:
     void changedDirectory(const std::filesystem::path& directory) const;
     void removeName(const std::filesystem::path& file) const;
     void removeFolderNow(const Folder& folder) const;
+    // A small file written whole and flushed in `staging`, then renamed to `target` in one step.
+    void putInPlace(const std::string& text, const std::filesystem::path& staging,
+                    const std::filesystem::path& target) const;
+    std::optional<std::string> accountMarker(const std::filesystem::path& directory) const;
+    void writeAccountMarker(std::string_view account, const std::filesystem::path& directory) const;
 
     std::filesystem::path root_;
     const FileCalls* calls_;
+    std::shared_ptr<UnflushedDirectories> unflushed_;
     TreeChanges* changes_ = nullptr;
 };
 

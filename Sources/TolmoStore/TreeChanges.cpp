@@ -14,9 +14,17 @@ void TreeChanges::removeAfterCommit(fs::path file) {
 }
 
 void TreeChanges::flush() {
-    for (const fs::path& directory : directories_)
-        if (calls_->isDirectory(directory))
-            calls_->flushDirectory(directory);
+    const std::set<fs::path> removedFrom = unflushed_ ? unflushed_->take() : std::set<fs::path>{};
+    directories_.insert(removedFrom.begin(), removedFrom.end());
+    try {
+        for (const fs::path& directory : directories_)
+            if (calls_->isDirectory(directory))
+                calls_->flushDirectory(directory);
+    } catch (...) {
+        for (const fs::path& directory : removedFrom)
+            unflushed_->add(directory);
+        throw;
+    }
     directories_.clear();
 }
 
@@ -28,10 +36,26 @@ void TreeChanges::finish() noexcept {
             continue;
         try {
             step.run();
+            if (step.file && unflushed_)
+                unflushed_->add(step.file->parent_path());
         } catch (const std::exception&) {
             // Unreferenced now; the sweeps remove it.
         }
     }
+    later_.clear();
+    createdAfter_.clear();
+    undo_.clear();
+}
+
+void TreeChanges::rollBack() noexcept {
+    for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) {
+        try {
+            (*step)();
+        } catch (const std::exception&) {
+            // The start sweep finds the change by its markers and undoes it.
+        }
+    }
+    undo_.clear();
     later_.clear();
     createdAfter_.clear();
 }

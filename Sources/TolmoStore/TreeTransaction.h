@@ -14,7 +14,8 @@ namespace tolmo {
 // flushes the directories it changed once each before the commit and removes the names it replaced after it.
 template <typename F> auto writeWithTree(const MailDatabase& database, const MailTree& tree, F work) {
     return database.writer().write([work = std::move(work), tree](Connection& db) mutable {
-        auto changes = std::make_shared<TreeChanges>(tree.calls());
+        auto changes = std::make_shared<TreeChanges>(tree.calls(), tree.unflushed());
+        db.afterRollback([changes] { changes->rollBack(); });
         const MailTree within = tree.within(*changes);
         const auto beforeCommit = [&] {
             changes->flush();

@@ -51,6 +51,43 @@ TEST(Initials, LettersAreWholeCharacters) {
     EXPECT_EQ(Initials::of("\xC3\xA9lodie", ""), "\xC3\x89L");
 }
 
+// Controls, format and private-use characters, unassigned code points and marks with nothing to sit on
+// are no letters: they are skipped, and a name of nothing else leaves the letters to the address.
+TEST(Initials, SkipsWhatIsNoLetter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1B[31mRed", "[3"},
+        {"\x1B"
+         "Ada \x1B"
+         "Lovelace",
+         "AL"},
+        {"\xE2\x80\x8B"
+         "Ada \xE2\x80\x8F"
+         "Lovelace",
+         "AL"}, // a zero-width space, a right-to-left mark
+        {"\xEF\xBB\xBF"
+         "ada",
+         "AD"}, // a byte order mark
+        {"\xEE\x80\x80"
+         "Ada",
+         "AD"}, // private use
+        {"\xCD\xB8"
+         "Ada",
+         "AD"}, // U+0378, unassigned
+        {"\xCC\x81"
+         "Ada",
+         "AD"},                          // a combining accent at the start
+        {"Ada \xCC\x81 Lovelace", "AL"}, // one after a blank
+        {"E\xCC\x81mile", "E\xCC\x81M"}, // one on its letter stays
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB dev", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"
+                                                             "D"},
+        {"\x1B\x07", "JD"},
+        {"\xE2\x80\x8B", "JD"},
+    };
+    for (const auto& [name, letters] : cases)
+        EXPECT_EQ(Initials::of(name, "j.doe@x.org"), letters) << name;
+    EXPECT_EQ(Initials::of(std::nullopt, "\x1B\x1B@x.org"), "?");
+}
+
 TEST(Initials, HueOfAnyTextStaysInRange) {
     const std::string longName(10000, '\xFF'); // invalid UTF-8 reads as replacement characters
     const int hue = Initials::hue(longName, "");

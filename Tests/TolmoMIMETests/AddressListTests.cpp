@@ -29,7 +29,7 @@ TEST(AddressList, readsNamesAddressesQuotesAndBrackets) {
         {"\"Lee, Ann\" <ann@example.com>, bob@example.com",
          {named("Lee, Ann", "ann@example.com"), bare("bob@example.com")}},
         {"\"a <b\" <c@example.com>", {named("a <b", "c@example.com")}},
-        {"<odd,but@example.com>", {bare("odd,but@example.com")}},
+        {"<\"odd,but\"@example.com>", {bare("\"odd,but\"@example.com")}},
         {"Old <old@x> New <new@example.com>", {named("Old <old@x> New", "new@example.com")}},
         {"=?utf-8?Q?J=C3=B6rg?= <j@example.com>", {named("Jörg", "j@example.com")}},
         {"=?utf-8?Q?\?= <j@example.com>", {bare("j@example.com")}},
@@ -72,6 +72,32 @@ TEST(AddressList, undoesQuotedPairsInNames) {
         {"\"=?utf-8?Q?J=C3=B6rg?=\" <j@x.org>", {named("Jörg", "j@x.org")}},
         {"\"a\\,b\" <a@x.org>", {named("a,b", "a@x.org")}},
         {"a@x.org (note \\) still, a comment)", {named("note ) still, a comment", "a@x.org")}},
+    };
+    for (const auto& [field, expected] : cases)
+        EXPECT_EQ(AddressList::parse(field), expected) << field;
+}
+
+// What is not an addr-spec once unfolded is no address: brackets, blanks or line breaks inside, a stray
+// comma, no local part or domain.
+TEST(AddressList, keepsOnlyAddrSpecs) {
+    const std::pair<std::string, Addresses> cases[] = {
+        {"\"x\" <a@b,> y", {}},
+        {"<a@b,>", {}},
+        {"<odd,but@example.com>", {}},
+        {"<a b@example.com>", {}},
+        {"<a\tb@example.com>", {}},
+        {"<a@exam\nple.com>", {}},
+        {"<a@exam\r\n ple.com>", {}}, // folded inside: a blank is left
+        {"<a@example.com\r\n >", {bare("a@example.com")}},
+        {"<@example.com>, <a@>, <a..b@example.com>, <.a@example.com>", {}},
+        {"Ann ann@example.com", {}},
+        {"<a@b@example.com>", {}},
+        {"<\"a@b\"@example.com>", {bare("\"a@b\"@example.com")}},
+        {"<\"a b\"@example.com>", {bare("\"a b\"@example.com")}},
+        {"<a@[192.0.2.1]>", {bare("a@[192.0.2.1]")}},
+        {"Jörg <jörg@bücher.example>", {named("Jörg", "jörg@bücher.example")}},
+        {"a+tag@sub.example.com (note)", {named("note", "a+tag@sub.example.com")}},
+        {"a@example.com (x) b@example.com", {}},
     };
     for (const auto& [field, expected] : cases)
         EXPECT_EQ(AddressList::parse(field), expected) << field;

@@ -17,6 +17,14 @@ TEST_F(CacheDepthTest, WithNothingStoredTheWindowIsTwelveMonths) {
     EXPECT_EQ(depth.since(), utc(year(2025) / 3 / 15, 10h + 30min));
 }
 
+TEST_F(CacheDepthTest, ArrivalsAreJudgedFromTheDayBeforeTheWindowsFirstDay) {
+    // A search from 2025-03-15 lists the whole of that day in the server's own time zone, which may begin
+    // up to a day before UTC's.
+    EXPECT_EQ(depth.arrivedSince(), utc(year(2025) / 3 / 14, 0h));
+    settings.set(SettingsKey::mailCacheEverything, SettingsKey::mailCacheMonths);
+    EXPECT_EQ(depth.arrivedSince(), std::nullopt);
+}
+
 TEST_F(CacheDepthTest, AMonthStepLandingPastTheMonthsEndEndsOnItsLastDay) {
     struct Case {
         std::chrono::year_month_day today;

@@ -171,6 +171,38 @@ TEST_F(FolderSyncTest, ARenumberedFolderIsEmptiedAndFilledAgain) {
     EXPECT_EQ(server->count(Operation::fetchFlagsChangedSince) + server->count(Operation::fetchFlagsIn), 0);
 }
 
+TEST_F(FolderSyncTest, CopiesHeldWithoutTheirHeaderFieldsGetThemAtTheNextRun) {
+    addRecent(3);
+    // A store that took flag changes told amid a header fetch for messages: copies without a field, a size
+    // or a date, the folder synced all the same.
+    run(store.open(inboxID, 7));
+    run(store.insert({FolderSync::incoming(imap::FetchedMessage(2), "INBOX", 7),
+                      FolderSync::incoming(imap::FetchedMessage(3), "INBOX", 7)},
+                     inboxID, std::nullopt));
+    run(store.markSynced(inboxID, 1));
+
+    sync(inboxID);
+
+    EXPECT_EQ(uidsAsked(Operation::fetchHeaders), (std::vector<std::vector<std::int64_t>>{{1}, {3, 2}}));
+    const auto inbox = folder(inboxID);
+    std::vector<std::string> subjects;
+    for (const auto& message : messages()) {
+        subjects.push_back(message.subject);
+        EXPECT_EQ(message.senderAddress, "ann@x.org");
+        EXPECT_GT(message.size, 0);
+        EXPECT_EQ(message.sentAt, 1772445600) << "the Date header's";
+    }
+    std::sort(subjects.begin(), subjects.end());
+    EXPECT_EQ(subjects, (std::vector<std::string>{"m1", "m2", "m3"}));
+    for (std::int64_t uid : {2, 3})
+        EXPECT_TRUE(std::filesystem::exists(tree.fileURL({{"me@x.org", *inbox.directory}, uid}, true)))
+            << uid;
+
+    server->clearCalls();
+    sync(inboxID);
+    EXPECT_EQ(server->count(Operation::fetchHeaders), 0) << "nothing is left to complete";
+}
+
 TEST_F(FolderSyncTest, AFirstSyncOverHeldCopiesReadsTheirIdentitiesInFiveHundreds) {
     server->gmailExtensions = true;
     std::vector<IncomingPlacement> rebuilt;
@@ -179,6 +211,9 @@ TEST_F(FolderSyncTest, AFirstSyncOverHeldCopiesReadsTheirIdentitiesInFiveHundred
         IncomingPlacement placement;
         placement.uid = uid;
         placement.identity = "mid:<m" + std::to_string(uid) + "@x.org>";
+        // As a rebuild reads them from the copy's file.
+        placement.headers.subject = "m" + std::to_string(uid);
+        placement.headers.senderAddress = "ann@x.org";
         rebuilt.push_back(placement);
     }
     run(store.open(inboxID, 7));

@@ -5,33 +5,15 @@
 
 #include "TolmoMail/Engine/BodyBackfill.h"
 #include "TolmoMailEngineTests/DovecotEngineAccount.h"
-#include "TolmoPlatform/Cancellation.h"
+#include "TolmoMailEngineTests/UnpausedClock.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/asio/post.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 namespace tolmo::testing {
 namespace {
 
-namespace asio = boost::asio;
-
 constexpr int folderSize = 200;
 constexpr std::size_t bodySize = 20 * 1024;
-
-// Every pause between messages is over at once; the pause when nothing is left ends the task, as a
-// cancellation would.
-class NoPauseClock final : public Clock {
-public:
-    TimePoint now() const override { return std::chrono::steady_clock::now(); }
-    asio::awaitable<void> sleep(Duration duration) override {
-        if (duration >= BodyBackfill::whenIdle)
-            throw CancellationError();
-        const auto executor = co_await asio::this_coro::executor;
-        co_await asio::post(executor, asio::use_awaitable);
-    }
-};
 
 // Fills "Projects" once per process.
 void fillFolderOnce() {
@@ -56,7 +38,7 @@ void backfillOfAFolder(benchmark::State& state) {
         account->run(account->engine->sync(account->account));
         {
             // Gone before the account's loop, since it holds the account's engine.
-            NoPauseClock clock;
+            UnpausedClock clock;
             const BodyBackfill backfill(account->store, account->engine, account->depth, clock);
             state.ResumeTiming();
             account->run(backfill.run(account->account));

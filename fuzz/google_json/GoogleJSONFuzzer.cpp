@@ -1,5 +1,5 @@
 // Google's JSON answers read into the typed records: any bytes either read or fail with JSONReadError, and
-// what reads writes back to an equal value.
+// what reads writes back to an equal value: a JSON value, a task, a guest list with one answer changed.
 #include "TolmoGoogle/GoogleCalendarRecords.h"
 #include "TolmoGoogle/GoogleClient.h"
 #include "TolmoGoogle/GoogleJSON.h"
@@ -30,6 +30,15 @@ bool allFinite(const tolmo::JSONValue& value) {
     return true;
 }
 
+// What was written must read: a failure there is the writer's fault.
+template <class Read> auto mustRead(Read read) {
+    try {
+        return read();
+    } catch (const tolmo::JSONReadError&) {
+        std::abort();
+    }
+}
+
 template <class Read> void attempt(Read read) {
     try {
         read();
@@ -54,14 +63,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<GoogleEvent::Attendee> answered;
             for (const auto& attendee : event.attendees.value_or(std::vector<GoogleEvent::Attendee>{}))
                 answered.push_back(attendee.isOwn() ? attendee.answered("accepted") : attendee);
-            (void)GoogleCalendarPages::attendeesBody(answered);
+            JSONValue written =
+                mustRead([&] { return JSONValue::parse(GoogleCalendarPages::attendeesBody(answered)); });
+            const JSONValue::Object* members = written.asObject();
+            if (members == nullptr || members->size() != 1 || !members->contains("attendees"))
+                std::abort();
+            const JSONValue::Array* guests = members->at("attendees").asArray();
+            if (guests == nullptr || guests->size() != answered.size())
+                std::abort();
+            for (std::size_t i = 0; i < answered.size(); ++i) {
+                JSONValue guest = JSONValue::object(answered[i].object);
+                if (allFinite(guest) && !((*guests)[i] == guest))
+                    std::abort();
+            }
         }
     });
     attempt([&] { GoogleCalendarPages::readLookupPage(body); });
     attempt([&] { GoogleTasksPages::readListPage(body); });
     attempt([&] {
-        for (const auto& task : GoogleTasksPages::readTaskPage(body).items)
-            (void)GoogleTasksPages::taskBody(task);
+        for (const auto& task : GoogleTasksPages::readTaskPage(body).items) {
+            GoogleTask again =
+                mustRead([&] { return GoogleTasksPages::readTask(GoogleTasksPages::taskBody(task)); });
+            if (!(again == task))
+                std::abort();
+        }
     });
     (void)GoogleJSON::errorMessage(body);
     try {

@@ -1,12 +1,13 @@
 // The response parser over any bytes, split at points the input chooses: it must not crash, hang or
-// overflow, and every split must give the same responses as one read. The stream is ended with a line
-// end: the parser may notice a malformed response only once a byte arrives that could end it.
+// overflow, and every split must give the same responses as one read, and the client codec (which has
+// written nothing, so holds no literal and awaits no challenge) the same as the parser. The stream is ended
+// with a line end: the parser may notice a malformed response only once a byte arrives that could end it.
 //
 // Input: as SplitInput lays it out, the stream being the server's bytes.
 
+#include "SplitInput.h"
 #include "TolmoIMAP/ClientCodec.h"
 #include "TolmoIMAP/ResponseParser.h"
-#include "SplitInput.h"
 #include "TolmoIMAPTests/JoinedChunks.h"
 
 #include <cstddef>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.feed(bytes.subspan(at), got);
     codec.read(bytes.subspan(at), routed);
     if (test::joinedChunks(std::move(got)) != expected)
+        __builtin_trap();
+    if (test::joinedChunks(std::move(routed)) != expected)
         __builtin_trap();
     return 0;
 }

@@ -1,4 +1,5 @@
-// Any bytes make a message; every reader of it must come back.
+// Any bytes make a message; every reader of it must come back, and it has attachments exactly when it lists
+// some.
 #include "TolmoMIME/CalendarInvitation.h"
 #include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMIME/UnicodeText.h"
@@ -6,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tolmo::MIMEMessage message(tolmo::ByteView(data, size));
@@ -14,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string preview = message.preview();
     if (!tolmo::UnicodeText::isValidUTF8(preview) || preview.find_first_of("\r\n") != std::string::npos)
         __builtin_trap();
-    (void)message.hasAttachments();
-    for (const tolmo::MIMEPart* part : message.attachments())
+    std::vector<const tolmo::MIMEPart*> attachments = message.attachments();
+    if (message.hasAttachments() != !attachments.empty())
+        __builtin_trap();
+    for (const tolmo::MIMEPart* part : attachments)
         (void)part->filename();
     for (const tolmo::MIMEPart* part : message.root.allParts()) {
         for (const auto& field : part->headers.fields) {

@@ -1,5 +1,5 @@
-// Server bytes, cut where the first byte says: the replies must not depend on the cut, and a reply is either
-// framed or refused as too long, never anything else.
+// Server bytes, cut where the first byte says: the replies, and whether the bytes are refused as too long,
+// must not depend on the cut, and a reply is either framed or refused, never anything else.
 #include "TolmoSMTP/SMTPReplyReader.h"
 #include "TolmoSMTP/SMTPTransportError.h"
 
@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool refusedWhole = false, refusedCut = false;
     auto whole = framed(bytes, bytes.size() + 1, refusedWhole);
     auto pieces = framed(bytes, cut, refusedCut);
-    if (!refusedWhole && !refusedCut && whole != pieces)
+    if (refusedWhole != refusedCut)
+        std::abort();
+    if (!refusedWhole && whole != pieces)
         std::abort();
     for (const auto& reply : pieces) {
         if (reply.code < 0 || reply.code > 999 || reply.lines.empty())

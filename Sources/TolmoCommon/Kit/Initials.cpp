@@ -24,22 +24,56 @@ icu::UnicodeString trimmed(const icu::UnicodeString& text, bool (*drop)(UChar32)
     return icu::UnicodeString(text, start, end - start);
 }
 
-icu::UnicodeString displayText(const std::optional<std::string>& name, std::string_view address) {
-    if (name) {
-        icu::UnicodeString shown = trimmed(icu::UnicodeString::fromUTF8(*name), isBlank);
-        shown = trimmed(shown, [](UChar32 c) { return c == '"'; });
-        if (!shown.isEmpty())
-            return shown;
-    }
+icu::UnicodeString shownName(const std::optional<std::string>& name) {
+    if (!name)
+        return {};
+    icu::UnicodeString shown = trimmed(icu::UnicodeString::fromUTF8(*name), isBlank);
+    return trimmed(shown, [](UChar32 c) { return c == '"'; });
+}
+
+icu::UnicodeString localPart(std::string_view address) {
     icu::UnicodeString shown = trimmed(icu::UnicodeString::fromUTF8(address), isBlank);
     if (int32_t at = shown.indexOf(u'@'); at > 0)
         return icu::UnicodeString(shown, 0, at);
     return shown;
 }
 
+icu::UnicodeString displayText(const std::optional<std::string>& name, std::string_view address) {
+    icu::UnicodeString shown = shownName(name);
+    return shown.isEmpty() ? localPart(address) : shown;
+}
+
 bool isSeparator(const icu::UnicodeString& character) {
     return character.length() == 1 &&
            (character[0] == u' ' || character[0] == u'.' || character[0] == u'_' || character[0] == u'-');
+}
+
+// Controls, format characters, private-use and unassigned code points: nothing a reader sees as a letter.
+bool isInvisible(UChar32 c) {
+    switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMark(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+// The character without the invisible code points it begins with; empty when nothing shows of it, or when
+// what is left is a mark with nothing to sit on.
+icu::UnicodeString visible(const icu::UnicodeString& character) {
+    int32_t start = 0;
+    while (start < character.length() && isInvisible(character.char32At(start)))
+        start = character.moveIndex32(start, 1);
+    if (start >= character.length() || isMark(character.char32At(start)))
+        return {};
+    return icu::UnicodeString(character, start);
 }
 
 // The user-perceived characters of each piece between separators, empty pieces left out.
@@ -54,7 +88,9 @@ std::vector<std::vector<icu::UnicodeString>> pieces(const icu::UnicodeString& te
     bool pieceOpen = false;
     for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
          start = end, end = characters->next()) {
-        icu::UnicodeString character(text, start, end - start);
+        icu::UnicodeString character = visible(icu::UnicodeString(text, start, end - start));
+        if (character.isEmpty())
+            continue;
         if (isSeparator(character)) {
             pieceOpen = false;
             continue;
@@ -70,7 +106,9 @@ std::vector<std::vector<icu::UnicodeString>> pieces(const icu::UnicodeString& te
 } // namespace
 
 std::string Initials::of(const std::optional<std::string>& name, std::string_view address) {
-    const auto found = pieces(displayText(name, address));
+    auto found = pieces(displayText(name, address));
+    if (found.empty()) // a name of nothing visible: the address may still give letters
+        found = pieces(localPart(address));
     if (found.empty())
         return "?";
     icu::UnicodeString letters;

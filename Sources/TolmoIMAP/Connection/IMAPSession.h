@@ -30,6 +30,7 @@ public:
     boost::asio::awaitable<std::map<std::string, FolderStatus>>
     statuses(std::vector<std::string> paths) override;
     boost::asio::awaitable<FolderStatus> examine(std::string path) override;
+    std::optional<FolderStatus> openAnswer(const std::string& path) const override;
     boost::asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
     boost::asio::awaitable<std::vector<FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;

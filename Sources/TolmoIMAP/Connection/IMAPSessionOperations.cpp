@@ -100,11 +100,12 @@ asio::awaitable<std::map<std::string, FolderStatus>> IMAPSession::statuses(std::
 }
 
 asio::awaitable<bool> IMAPSession::unselect(std::string selected) {
+    auto answered = held_.answerOfSelected(selected);
     held_.setSelected(std::nullopt);
     Command unselect = UnselectCommand{};
     auto tagged = co_await held_.connection().run(std::move(unselect), {});
     if (tagged.status != Status::ok) {
-        held_.setSelected(std::move(selected));
+        held_.setSelected(std::move(selected), std::move(answered));
         co_return false;
     }
     co_return true;
@@ -129,11 +130,18 @@ asio::awaitable<FolderStatus> IMAPSession::examine(std::string path) {
     Command examine = SelectCommand{SelectCommand::Mode::examine, bytesOf(path), held_.offers("CONDSTORE")};
     co_await run(held_.connection(), std::move(examine),
                  [&answer](const Response& response) { answer.read(response); });
-    held_.setSelected(path);
-    if (!answer.uidValidity)
+    if (!answer.uidValidity) {
+        held_.setSelected(path);
         throw IMAPSessionError::missingUIDValidity();
-    co_return FolderStatus{*answer.uidValidity, answer.messageCount,  std::nullopt,
-                           answer.uidNext,      answer.highestModSeq, answer.mailboxID};
+    }
+    FolderStatus status{*answer.uidValidity, answer.messageCount,  std::nullopt,
+                        answer.uidNext,      answer.highestModSeq, answer.mailboxID};
+    held_.setSelected(path, status);
+    co_return status;
+}
+
+std::optional<FolderStatus> IMAPSession::openAnswer(const std::string& path) const {
+    return held_.answerOfSelected(path);
 }
 
 asio::awaitable<std::vector<std::int64_t>>

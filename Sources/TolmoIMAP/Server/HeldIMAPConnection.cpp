@@ -26,9 +26,17 @@ std::optional<std::string> HeldIMAPConnection::selected() const {
     return selected_;
 }
 
-void HeldIMAPConnection::setSelected(std::optional<std::string> path) {
+void HeldIMAPConnection::setSelected(std::optional<std::string> path, std::optional<FolderStatus> answered) {
     std::lock_guard lock(mutex_);
+    selectedAnswer_ = path ? std::move(answered) : std::nullopt;
     selected_ = std::move(path);
+}
+
+std::optional<FolderStatus> HeldIMAPConnection::answerOfSelected(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    if (!selected_ || *selected_ != path)
+        return std::nullopt;
+    return selectedAnswer_;
 }
 
 boost::asio::awaitable<void> HeldIMAPConnection::noop() {
@@ -72,6 +80,7 @@ boost::asio::awaitable<void> HeldIMAPConnection::close(ConnectionCloseReason rea
         std::lock_guard lock(mutex_);
         isClosed_ = true;
         selected_.reset();
+        selectedAnswer_.reset();
     }
     // Named before it is awaited: g++ 12 destroys a capturing lambda inside a co_await expression twice.
     auto logout = [connection = connection_]() -> boost::asio::awaitable<void> {

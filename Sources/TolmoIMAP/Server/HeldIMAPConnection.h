@@ -6,9 +6,11 @@
 
 #include "TolmoIMAP/Connection/IMAPClientConnection.h"
 #include "TolmoIMAP/Connection/IMAPConnector.h"
+#include "TolmoIMAP/Server/MailServerValues.h"
 #include "TolmoIMAP/Server/PooledConnection.h"
 #include "TolmoPlatform/Clock.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,10 +33,12 @@ public:
     const std::set<std::string>& capabilities() const { return capabilities_; }
     const std::shared_ptr<Clock>& clock() const { return clock_; }
 
-    // The path of the folder the last successful SELECT or EXAMINE chose. Whoever selects clears it before
-    // sending and sets it after the tagged OK.
+    // The path of the folder the last successful SELECT or EXAMINE chose, with what it answered. Whoever
+    // selects clears it before sending and sets it after the tagged OK.
     std::optional<std::string> selected() const;
-    void setSelected(std::optional<std::string> path);
+    void setSelected(std::optional<std::string> path, std::optional<FolderStatus> answered = std::nullopt);
+    // What the selection of `path` answered, while it is the selected folder.
+    std::optional<FolderStatus> answerOfSelected(std::string_view path) const;
 
     boost::asio::awaitable<void> noop() override;
     // Not after a lost connection or a cancellation, nor once closed or its conversation has failed; a
@@ -52,6 +56,7 @@ private:
     mutable std::mutex mutex_;
     bool isClosed_ = false;
     std::optional<std::string> selected_;
+    std::optional<FolderStatus> selectedAnswer_;
 };
 
 } // namespace tolmo::imap

@@ -34,7 +34,11 @@ asio::awaitable<void> IMAPMailServer::withWriter(std::string path, WriterBody bo
         Command select = SelectCommand{SelectCommand::Mode::select, bytesOf(path), false};
         co_await IMAPSession::run(held.connection(), std::move(select),
                                   [&answer](const Response& response) { answer.read(response); });
-        held.setSelected(path);
+        std::optional<FolderStatus> answered;
+        if (answer.uidValidity)
+            answered = FolderStatus{*answer.uidValidity, answer.messageCount,  std::nullopt,
+                                    answer.uidNext,      answer.highestModSeq, answer.mailboxID};
+        held.setSelected(path, answered);
         IMAPWriter writer(held.connection(), path, answer.uidValidity);
         co_await body(writer);
     });

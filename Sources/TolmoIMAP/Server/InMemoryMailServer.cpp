@@ -65,7 +65,14 @@ public:
         FolderStatus status = server_.status(server_.folder(path));
         server_.selected_ = path;
         status.unseenCount.reset(); // EXAMINE names no unseen count
+        server_.selectedAnswer_ = status;
         co_return status;
+    }
+
+    std::optional<FolderStatus> openAnswer(const std::string& path) const override {
+        if (server_.selected_ != path)
+            return std::nullopt;
+        return server_.selectedAnswer_;
     }
 
     asio::awaitable<std::vector<std::int64_t>>
@@ -303,6 +310,8 @@ void InMemoryMailServer::renumber(const std::string& path, std::int64_t uidValid
     renumbered.messages.clear();
     renumbered.modSeqs.clear();
     renumbered.uidValidity = uidValidity;
+    if (selected_ == path)
+        selected_.reset(); // a server ends the connection that has the folder selected
     for (auto& [uid, message] : messages)
         insert(renumbered, std::move(message));
 }
@@ -345,6 +354,8 @@ asio::awaitable<void> InMemoryMailServer::withWriter(std::string path, WriterBod
     selected_.reset();
     std::int64_t uidValidity = folder(path).uidValidity;
     selected_ = path;
+    selectedAnswer_ = status(folder(path));
+    selectedAnswer_->unseenCount.reset();
     Writer writer(*this, path, uidValidity);
     co_await body(writer);
 }

@@ -119,6 +119,7 @@ private:
     boost::asio::any_io_executor executor_;
     std::vector<Folder> folders_;
     std::optional<std::string> selected_;
+    std::optional<FolderStatus> selectedAnswer_; // what the selection of `selected_` answered
     bool broken_ = false;
     bool closed_ = false;
     std::map<Operation, std::vector<Fault>> faults_;

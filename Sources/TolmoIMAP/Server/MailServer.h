@@ -32,6 +32,10 @@ public:
     virtual boost::asio::awaitable<std::map<std::string, FolderStatus>> statuses(std::vector<std::string> paths) = 0;
     // Selects the folder read-only; fails with missingUIDValidity when the server names none.
     virtual boost::asio::awaitable<FolderStatus> examine(std::string path) = 0;
+    // What this connection's EXAMINE or SELECT of `path` answered, while that folder is still the one
+    // selected on it; none otherwise. Sends nothing. A server ends the connection rather than renumber or
+    // swap a selected folder, so the answer names the open folder for as long as it stays selected.
+    virtual std::optional<FolderStatus> openAnswer(const std::string& path) const = 0;
     // All UIDs without a date, else those whose internal date falls on or after the date's UTC day; empty,
     // sending nothing, when that day's year lies outside 1900 to 2500.
     virtual boost::asio::awaitable<std::vector<std::int64_t>>

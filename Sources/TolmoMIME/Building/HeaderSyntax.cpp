@@ -7,17 +7,22 @@ namespace {
 
 constexpr std::size_t maxLineLength = 998;
 
-bool isAtext(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+// UTF-8 beyond ASCII, which RFC 6532 lets received mail carry in atoms and quoted strings.
+bool isUTF8Byte(char c, bool utf8) {
+    return utf8 && static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isAtext(char c, bool utf8 = false) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || isUTF8Byte(c, utf8))
         return true;
     return std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
-bool isDotAtom(std::string_view text) {
+bool isDotAtom(std::string_view text, bool utf8 = false) {
     if (text.empty() || text.front() == '.' || text.back() == '.' ||
         text.find("..") != std::string_view::npos)
         return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || isAtext(c); });
+    return std::all_of(text.begin(), text.end(), [&](char c) { return c == '.' || isAtext(c, utf8); });
 }
 
 bool isPrintable(char c) {
@@ -33,15 +38,16 @@ bool isDomainLiteral(std::string_view text) {
 }
 
 // A quoted string of printable ASCII and spaces, with backslash pairs.
-bool isQuotedString(std::string_view text) {
+bool isQuotedString(std::string_view text, bool utf8 = false) {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"')
         return false;
+    auto isQuotable = [&](char c) { return isPrintable(c) || c == ' ' || isUTF8Byte(c, utf8); };
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         char c = text[i];
         if (c == '\\') {
-            if (++i + 1 >= text.size() || !(isPrintable(text[i]) || text[i] == ' '))
+            if (++i + 1 >= text.size() || !isQuotable(text[i]))
                 return false;
-        } else if (c == '"' || !(isPrintable(c) || c == ' ')) {
+        } else if (c == '"' || !isQuotable(c)) {
             return false;
         }
     }
@@ -77,14 +83,27 @@ bool isMessageID(std::string_view text) {
     return isDotAtom(left) && (isDotAtom(right) || isDomainLiteral(right));
 }
 
-bool isAddrSpec(std::string_view text) {
+namespace {
+
+bool isAddrSpec(std::string_view text, bool utf8) {
     if (text.size() > maxLineLength)
         return false;
     auto at = text.rfind('@');
     if (at == std::string_view::npos)
         return false;
     auto local = text.substr(0, at), domain = text.substr(at + 1);
-    return (isDotAtom(local) || isQuotedString(local)) && (isDotAtom(domain) || isDomainLiteral(domain));
+    return (isDotAtom(local, utf8) || isQuotedString(local, utf8)) &&
+           (isDotAtom(domain, utf8) || isDomainLiteral(domain));
+}
+
+} // namespace
+
+bool isAddrSpec(std::string_view text) {
+    return isAddrSpec(text, false);
+}
+
+bool isReceivedAddrSpec(std::string_view text) {
+    return isAddrSpec(text, true);
 }
 
 bool isMIMEType(std::string_view text) {

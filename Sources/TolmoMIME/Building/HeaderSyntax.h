@@ -10,6 +10,8 @@ namespace tolmo::HeaderSyntax {
 bool isMessageID(std::string_view text);
 // local-part "@" domain: a dot-atom or quoted string, then a dot-atom or domain literal; ASCII only.
 bool isAddrSpec(std::string_view text);
+// The same as received mail may write it, with UTF-8 in its atoms and quoted string (RFC 6532).
+bool isReceivedAddrSpec(std::string_view text);
 // type "/" subtype, tokens, optionally followed by parameters (token "=" token or quoted string).
 bool isMIMEType(std::string_view text);
 // One to seventy characters of the boundary alphabet, not ending in a space.

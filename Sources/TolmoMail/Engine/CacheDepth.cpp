@@ -13,6 +13,13 @@ std::optional<CacheDepth::Date> CacheDepth::since() const {
     return monthsBefore(now_(), *kept);
 }
 
+std::optional<CacheDepth::Date> CacheDepth::arrivedSince() const {
+    const auto start = since();
+    if (!start || floor<days>(*start) - days(1) <= ceil<days>(Date::min()))
+        return std::nullopt;
+    return Date(floor<days>(*start) - days(1));
+}
+
 std::optional<std::int64_t> CacheDepth::months() const {
     auto value = settings_.value(SettingsKey::mailCacheMonths);
     if (value < 1)

@@ -20,6 +20,10 @@ public:
 
     // None: the window holds every message.
     std::optional<Date> since() const;
+    // The earliest arrival a server's search from `since` can list, which the backfill and the pruner judge
+    // the stored messages by: the start of since's UTC day, and a day before that, as a server counts days
+    // in its own time zone. None for every message.
+    std::optional<Date> arrivedSince() const;
     // None for a setting below 1.
     std::optional<std::int64_t> months() const;
 

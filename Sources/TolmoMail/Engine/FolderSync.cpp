@@ -88,6 +88,8 @@ IncomingPlacement FolderSync::incoming(const imap::FetchedMessage& message, cons
         placement.sentAt = secondsSince1970(*placement.headers.date);
     else if (message.receivedAt)
         placement.sentAt = secondsSince1970(*message.receivedAt);
+    if (message.receivedAt)
+        placement.arrivedAt = secondsSince1970(*message.receivedAt);
     placement.size = message.size;
     if (message.shape)
         placement.hasAttachments = AttachmentRule::hasAttachments(*message.shape);
@@ -124,6 +126,7 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
     std::vector<std::int64_t> fresh;
     std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
     co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
+    co_await completeBlank(folder, examined.uidValidity, listed);
 
     if (!identitiesRead)
         co_await updateFlags(plan, stored, folderID);
@@ -168,13 +171,33 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
     for (auto& piece : pieces(fresh, headerPiece)) {
         co_await checkCancellation();
-        auto messages = co_await session_->fetchHeaders(std::move(piece));
-        std::vector<IncomingPlacement> placements;
-        placements.reserve(messages.size());
-        for (const auto& message : messages)
-            placements.push_back(incoming(message, folder.path, uidValidity));
+        auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
         co_await store_.insert(std::move(placements), *folder.id, listed);
     }
+}
+
+asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
+                                                const std::set<std::int64_t>& listed) {
+    if (!folder.id)
+        co_return;
+    auto blank = co_await store_.blankCopies(*folder.id);
+    std::erase_if(blank, [&listed](std::int64_t uid) { return !listed.contains(uid); });
+    std::sort(blank.begin(), blank.end(), std::greater<>());
+    for (auto& piece : pieces(blank, headerPiece)) {
+        co_await checkCancellation();
+        auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
+        co_await store_.completeHeaders(std::move(placements), *folder.id, listed);
+    }
+}
+
+asio::awaitable<std::vector<IncomingPlacement>>
+FolderSync::headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity) {
+    auto messages = co_await session_->fetchHeaders(std::move(uids));
+    std::vector<IncomingPlacement> placements;
+    placements.reserve(messages.size());
+    for (const auto& message : messages)
+        placements.push_back(incoming(message, folder.path, uidValidity));
+    co_return placements;
 }
 
 asio::awaitable<void> FolderSync::updateFlags(FolderSyncPlan plan, const MailStore::FlagChanges& stored,

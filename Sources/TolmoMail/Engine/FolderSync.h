@@ -40,8 +40,9 @@ struct FolderSyncPlan {
 };
 
 // One folder brought up to date in one run over a lent session: examine, choose the plan, record the
-// UIDVALIDITY, search the window, store new headers newest first, refresh flags, prune what vanished,
-// record the counters and the sync time. Errors end the run where they happen; what was stored stays.
+// UIDVALIDITY, search the window, store new headers newest first, complete copies held without header
+// fields, refresh flags, prune what vanished, record the counters and the sync time. Errors end the run where
+// they happen; what was stored stays.
 class FolderSync {
 public:
     using Date = std::chrono::system_clock::time_point;
@@ -73,6 +74,13 @@ private:
                                                 std::int64_t uidValidity);
     boost::asio::awaitable<void> fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
                                           std::int64_t uidValidity, const std::set<std::int64_t>& listed);
+    // Copies held without their header fields (a header that never came, whatever the cause) get them now,
+    // those in the window, newest first in header pieces.
+    boost::asio::awaitable<void> completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
+                                               const std::set<std::int64_t>& listed);
+    // One header fetch, as the copies to store.
+    boost::asio::awaitable<std::vector<IncomingPlacement>>
+    headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity);
     boost::asio::awaitable<void> updateFlags(FolderSyncPlan plan, const MailStore::FlagChanges& stored,
                                              std::int64_t folderID);
     // Those of the UIDs the examined folder holds, asked in identity pieces.

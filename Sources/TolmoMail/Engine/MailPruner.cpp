@@ -70,7 +70,7 @@ asio::awaitable<void> MailPruner::pruneOrphans(std::int64_t accountID) const {
 }
 
 asio::awaitable<void> MailPruner::pruneBytesOutsideWindow(std::int64_t accountID) const {
-    auto since = depth_.since();
+    auto since = depth_.arrivedSince();
     if (!since)
         co_return;
     double sentBefore = std::chrono::duration<double>(since->time_since_epoch()).count();

@@ -268,9 +268,14 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
             co_return std::nullopt;
         auto server = serverOf(account);
         auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
-            auto examined = co_await session.examine(folder.path);
+            // A folder this connection has open already costs no second EXAMINE, which a server opening a
+            // large folder answers slowly. Its answer there holds for as long as the folder stays selected;
+            // once the store knows the folder further on than that answer, it is asked again.
+            std::optional<imap::FolderStatus> examined = session.openAnswer(folder.path);
+            if (!examined || FolderSync::isAnotherFolder(folder, *examined))
+                examined = co_await session.examine(folder.path);
             // A renumbered folder, or another under this name, may give this UID to another message.
-            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, examined))
+            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, *examined))
                 co_return std::nullopt;
             co_return co_await session.fetchBody(entry.placement.uid);
         };

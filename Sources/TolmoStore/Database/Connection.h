@@ -90,6 +90,10 @@ public:
     // rolls back. Its failures are its own: the commit stands.
     void afterCommit(std::function<void()> work) { afterCommit_.push_back(std::move(work)); }
     std::vector<std::function<void()>> takeAfterCommit() { return std::exchange(afterCommit_, {}); }
+    // Work for once the running write has rolled back, the latest first; dropped when it commits. It undoes
+    // what the write did outside the database; its failures are its own.
+    void afterRollback(std::function<void()> work) { afterRollback_.push_back(std::move(work)); }
+    std::vector<std::function<void()>> takeAfterRollback() { return std::exchange(afterRollback_, {}); }
 
     // Read tracking: while on, the tables every statement run reads are collected.
     void startTrackingReads();
@@ -139,6 +143,7 @@ private:
     TableSet changedTables_;
     std::uint64_t changeGeneration_ = 1;
     std::vector<std::function<void()>> afterCommit_;
+    std::vector<std::function<void()>> afterRollback_;
 };
 
 } // namespace tolmo

@@ -151,10 +151,19 @@ void DatabasePool::run(Kind kind, Connection& connection, const Body& body) {
     } catch (...) {
         rollbackQuietly(connection);
         connection.takeAfterCommit();
+        auto undo = connection.takeAfterRollback();
+        for (auto work = undo.rbegin(); work != undo.rend(); ++work) {
+            try {
+                (*work)();
+            } catch (...) {
+                // What it could not undo is left for the repairs at the next start.
+            }
+        }
         if (changes)
             connection.discardChangedTables();
         throw;
     }
+    connection.takeAfterRollback();
     for (const auto& work : connection.takeAfterCommit()) {
         try {
             work();

@@ -5,14 +5,33 @@
 #include "TolmoStore/Schema/DatabaseSnapshot.h"
 #include "TolmoStore/Schema/MailMigrations.h"
 
+#include <system_error>
+
 namespace tolmo {
+namespace {
+
+// A file of no bytes holds nothing a copy could keep.
+bool holdsADatabase(const std::filesystem::path& url) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(url, error);
+    return !error && size > 0;
+}
+
+} // namespace
 
 MailDatabase::MailDatabase(const std::filesystem::path& url, const MailTree& tree)
+    : MailDatabase(url, tree, holdsADatabase(url)) {}
+
+MailDatabase::MailDatabase(const std::filesystem::path& url, const MailTree& tree, bool existed)
     : writer_(DatabasePool::open(url)) {
     BodyExport exporter(tree);
     Migrator migrator;
     MailMigrations::registerAll(migrator, &exporter);
-    DatabaseSnapshot::migrate(*writer_, migrator);
+    // Only a database that was there before this start has anything to fall back on.
+    if (existed)
+        DatabaseSnapshot::migrate(*writer_, migrator);
+    else
+        migrator.migrate(*writer_);
     clearLeavingMarks();
     unexportedBodies_ = exporter.failed();
 }

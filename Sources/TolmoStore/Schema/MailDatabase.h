@@ -11,8 +11,8 @@
 namespace tolmo {
 
 // The client's one database, "mail.sqlite" in the data folder: mail, calendar and task records. Opening it
-// brings the schema up to date behind a copy (put back when an update fails), then clears every leaving mark:
-// no copy of a message is still on its way out after a restart.
+// brings the schema up to date, behind a copy (put back when an update fails) when the file held a database
+// before, then clears every leaving mark: no copy of a message is still on its way out after a restart.
 class MailDatabase {
 public:
     using MigrationError = tolmo::MigrationError;
@@ -29,6 +29,7 @@ public:
     int unexportedBodies() const { return unexportedBodies_; }
 
 private:
+    MailDatabase(const std::filesystem::path& url, const MailTree& tree, bool existed);
     explicit MailDatabase(std::shared_ptr<DatabasePool> writer);
     void clearLeavingMarks();
 

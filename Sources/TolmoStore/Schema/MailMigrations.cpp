@@ -301,12 +301,17 @@ void v5(Connection& connection) {
     connection.execute("ALTER TABLE folder ADD COLUMN mailboxID TEXT");
 }
 
+void v6(Connection& connection) {
+    connection.execute("ALTER TABLE message ADD COLUMN arrivedAt DOUBLE");
+}
+
 void registerAll(Migrator& migrator, BodyExport* exporter) {
     migrator.registerMigration("v1", v1);
     migrator.registerMigration("v2", v2);
     migrator.registerMigration("v3", [exporter](Connection& connection) { v3(connection, exporter); });
     migrator.registerMigration("v4", v4);
     migrator.registerMigration("v5", v5);
+    migrator.registerMigration("v6", v6);
 }
 
 } // namespace tolmo::MailMigrations

@@ -16,8 +16,11 @@ void v2(Connection& connection); // calendars, events, task lists, tasks
 void v3(Connection& connection, BodyExport* exporter);
 void v4(Connection& connection); // accounts with SMTP settings; sending identities
 void v5(Connection& connection); // the server's MAILBOXID of each folder
+// The server's arrival date of each message, which its cache window is judged by; unknown for the messages
+// stored before.
+void v6(Connection& connection);
 
-// "v1" to "v5", in order.
+// "v1" to "v6", in order.
 void registerAll(Migrator& migrator, BodyExport* exporter);
 
 } // namespace MailMigrations

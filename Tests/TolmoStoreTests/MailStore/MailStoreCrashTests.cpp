@@ -5,6 +5,7 @@
 #include "Tree/CrashingFileCalls.h"
 
 #include <gmock/gmock.h>
+#include <set>
 
 using namespace tolmo;
 using namespace tolmo::testing;
@@ -37,8 +38,9 @@ struct RenamedFolders : MailStoreFixture {
 
     // What a reader is to trust: each folder's path with its marker's, and every copy's file against its row.
     void expectRowsAndTreeAgree(const std::string& when) const {
+        const std::string address = run(store.account(account))->address;
         for (const auto& folder : run(store.folders(account))) {
-            const auto marker = tree.marker({"me@x.org", *folder.directory});
+            const auto marker = tree.marker({address, *folder.directory});
             ASSERT_TRUE(marker) << when << ": " << folder.path;
             EXPECT_EQ(marker->path, folder.path) << when;
             EXPECT_EQ(marker->uidValidity, folder.uidValidity) << when;
@@ -49,7 +51,36 @@ struct RenamedFolders : MailStoreFixture {
                 EXPECT_EQ(tree.state(file.file), message.byteState)
                     << when << ": " << file.file.folder.directory << "/" << file.file.uid;
     }
+    // The bytes the fixture stored, read where the rows say they are.
+    void expectBytesKept(const std::string& when) const {
+        const auto whole = run(store.rawMessage(messageID("mid:a")));
+        EXPECT_EQ(whole ? std::string(whole->begin(), whole->end()) : "", "Subject: a\r\n\r\nwhole") << when;
+        EXPECT_EQ(contents(fileOf(old, 3, true)), "Subject: c\r\n\r\n") << when;
+    }
+    // Each folder's directory where its row says, though its marker may wait for the next start.
+    void expectDirectoriesWhereTheRowsSay(const std::string& when) const {
+        const std::string address = run(store.account(account))->address;
+        for (const auto& folder : run(store.folders(account)))
+            EXPECT_TRUE(tree.exists({address, *folder.directory})) << when << ": " << folder.path;
+    }
+    // Every directory below the account's is one a folder row names.
+    void expectNoStrayDirectories(const std::string& when) const {
+        const std::string address = run(store.account(account))->address;
+        std::set<std::string> named, found;
+        for (const auto& folder : run(store.folders(account)))
+            named.insert(*folder.directory);
+        for (const auto& [directory, marker] : tree.directories(address))
+            found.insert(directory);
+        EXPECT_EQ(found, named) << when;
+    }
 };
+
+constexpr CrashingFileCalls::After bothEnds[] = {CrashingFileCalls::After::stopped,
+                                                 CrashingFileCalls::After::recovering};
+std::string describe(CrashingFileCalls::After after, int steps) {
+    return std::string(after == CrashingFileCalls::After::stopped ? "cut" : "failed") + " after " +
+           std::to_string(steps) + " steps";
+}
 
 TEST(MailStoreCrashTest, AFolderRenameCutAtAnyStepConvergesWhenMadeAgain) {
     bool crashed = true;
@@ -79,6 +110,108 @@ TEST(MailStoreCrashTest, AFolderRenameCutAtAnyStepConvergesWhenMadeAgain) {
             copies[folder.path] = s.placements(*folder.id).size();
         EXPECT_EQ(copies, (std::map<std::string, std::size_t>{{"INBOX", 1}, {"Job", 1}, {"Job/Old", 1}}))
             << when << ": rebuilt";
+    }
+}
+
+// A rename that fails, by a stop or an I/O error, and is not made again: the folder takes more mail before
+// the next start, and no byte of it or of what it held before is lost.
+TEST(MailStoreCrashTest, AFolderRenameFailedAtAnyStepLosesNoBytesThroughLaterWrites) {
+    for (const auto after : bothEnds) {
+        bool failed = true;
+        for (int steps = 0; failed; ++steps) {
+            const std::string when = describe(after, steps);
+            RenamedFolders s;
+            const CrashingFileCalls calls(steps, after);
+            try {
+                s.run(MailStore(*s.database, MailTree(s.root, calls)).renameFolder(s.work, "Job", "Job"));
+            } catch (const std::filesystem::filesystem_error&) {
+            }
+            failed = calls.crashed();
+            if (after == CrashingFileCalls::After::recovering) {
+                s.expectDirectoriesWhereTheRowsSay(when + ", at once");
+                s.expectBytesKept(when + ", at once");
+            }
+
+            s.insert(s.work, {s.incoming(8, "mid:later", 0, "Subject: later\r\n\r\n")});
+            s.insert(s.old, {s.incoming(9, "mid:later-old", 0, "Subject: later old\r\n\r\n")});
+            s.reopen();
+
+            s.expectRowsAndTreeAgree(when + ", at the start");
+            s.expectBytesKept(when);
+            s.expectNoStrayDirectories(when);
+            EXPECT_EQ(s.stateOf(s.work, 8), ByteState::headers) << when;
+            EXPECT_EQ(s.stateOf(s.old, 9), ByteState::headers) << when;
+        }
+    }
+}
+
+// An account's address changed, cut short or failed at any step: its directory follows its rows at the next
+// start, with every file, and the same change made again goes through.
+TEST(MailStoreCrashTest, AnAccountRenameFailedAtAnyStepConvergesAtTheNextStart) {
+    for (const auto after : bothEnds) {
+        bool failed = true;
+        for (int steps = 0; failed; ++steps) {
+            const std::string when = describe(after, steps);
+            RenamedFolders s;
+            auto renamed = *s.run(s.store.account(s.account));
+            renamed.address = "new@x.org";
+            const CrashingFileCalls calls(steps, after);
+            try {
+                s.run(MailStore(*s.database, MailTree(s.root, calls)).updateAccount(renamed));
+            } catch (const std::filesystem::filesystem_error&) {
+            }
+            failed = calls.crashed();
+            if (after == CrashingFileCalls::After::recovering) {
+                s.expectDirectoriesWhereTheRowsSay(when + ", at once");
+                s.expectBytesKept(when + ", at once");
+            }
+
+            s.reopen();
+            s.expectRowsAndTreeAgree(when + ", at the start");
+            s.expectBytesKept(when + ", at the start");
+
+            s.run(s.store.updateAccount(renamed));
+            s.expectRowsAndTreeAgree(when + ", made again");
+            s.expectBytesKept(when + ", made again");
+            EXPECT_FALSE(std::filesystem::exists(s.tree.accountURL("me@x.org"))) << when;
+        }
+    }
+}
+
+// The first folder list of an account cut short at any step: no directory is left that no row names, and
+// the list stored again takes the folders' own names.
+TEST(MailStoreCrashTest, AFirstFolderListCutAtAnyStepLeavesNoDirectoryBehind) {
+    bool crashed = true;
+    for (int steps = 0; crashed; ++steps) {
+        const std::string when = "cut after " + std::to_string(steps) + " steps";
+        MailStoreFixture s;
+        const auto account = s.addAccount();
+        const std::vector<FolderRecord> listed{FolderRecord(account, "A", "A", "/", std::nullopt, true),
+                                               FolderRecord(account, "B", "B", "/", std::nullopt, true),
+                                               FolderRecord(account, "B/C", "C", "/", std::nullopt, true)};
+        const CrashingFileCalls calls(steps);
+        try {
+            s.run(MailStore(*s.database, MailTree(s.root, calls)).storeFolders(listed, account));
+        } catch (const std::filesystem::filesystem_error&) {
+        }
+        crashed = calls.crashed();
+
+        s.database.reset();
+        s.database = std::make_unique<MailDatabase>(s.directory.path() / "mail.sqlite", s.tree);
+        s.store = MailStore(*s.database, s.tree);
+        s.run(s.store.sweepAtStart(account));
+        const auto rows = s.run(s.store.folders(account));
+        std::set<std::string> named, found;
+        for (const auto& folder : rows)
+            named.insert(*folder.directory);
+        for (const auto& [directory, marker] : s.tree.directories("me@x.org"))
+            found.insert(directory);
+        EXPECT_EQ(found, named) << when;
+
+        std::set<std::string> directories;
+        for (const auto& folder : s.run(s.store.storeFolders(listed, account)))
+            directories.insert(*folder.directory);
+        EXPECT_EQ(directories, (std::set<std::string>{"A", "B", "B/C"})) << when;
     }
 }
 

@@ -170,6 +170,33 @@ TEST_F(MailStoreDurabilityTest, ReplacedFilesAreRemovedOnlyOnceTheRowsThatNeeded
     EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 3, true)));
 }
 
+// A name removed after its commit is in no directory flush of that transaction: the next one flushes its
+// directory, so a power cut after it cannot bring back the whole file of a pruned message.
+TEST_F(MailStoreDurabilityTest, ARemovalAfterACommitIsMadeDurableAtTheNextFlush) {
+    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n")});
+    run(store.storeMessage(bytes("Subject: a\r\n\r\nwhole"), "", false, messageID("mid:a")));
+    const auto folderDirectory = tree.url(placeOf(inbox, 1).folder);
+
+    run(recorded.replaceWithHeaderBlock(bytes("Subject: a\r\n\r\n"), messageID("mid:a")));
+    const auto unlinked = calls.calls("unlink");
+    ASSERT_EQ(unlinked.size(), 1u);
+    EXPECT_EQ(unlinked.front().path, fileOf(inbox, 1));
+    calls.clear();
+
+    run(recorded.insert({incoming(6, "mid:c", 0, "Subject: c\r\n\r\n")}, archive, std::nullopt));
+    std::set<std::filesystem::path> flushed;
+    for (const auto& call : calls.calls("flushDirectory")) {
+        EXPECT_TRUE(call.writerBusy) << call.path << " flushed outside the transaction";
+        flushed.insert(call.path);
+    }
+    EXPECT_TRUE(flushed.contains(folderDirectory)) << "the pruned file's directory";
+    calls.clear();
+
+    run(recorded.insert({incoming(7, "mid:d", 0, "Subject: d\r\n\r\n")}, archive, std::nullopt));
+    for (const auto& call : calls.calls("flushDirectory"))
+        EXPECT_NE(call.path, folderDirectory) << "flushed once is enough";
+}
+
 TEST_F(MailStoreDurabilityTest, TheStartSweepReadsEachFolderWithoutHoldingTheWriter) {
     insert(inbox,
            {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(2, "mid:b", 0, "Subject: b\r\n\r\n")});

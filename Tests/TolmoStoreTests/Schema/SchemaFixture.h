@@ -22,6 +22,10 @@ struct SchemaFixture {
             migrator.registerMigration("v2", MailMigrations::v2);
         if (versions >= 3)
             migrator.registerMigration("v3", [](Connection& c) { MailMigrations::v3(c, nullptr); });
+        if (versions >= 4)
+            migrator.registerMigration("v4", MailMigrations::v4);
+        if (versions >= 5)
+            migrator.registerMigration("v5", MailMigrations::v5);
         migrator.migrate(*pool);
         pool->writeOutsideTransactionNow([&](Connection& connection) {
             connection.execute("PRAGMA foreign_keys = OFF"); // fixtures may hold what a check must catch

@@ -42,21 +42,26 @@ protected:
     tolmo::testing::TemporaryDirectory directory;
 };
 
-TEST_F(SchemaMigrationTest, ANewFileGetsEveryTableBehindACopy) {
-    MailDatabase database(databasePath(), tree());
-    EXPECT_THAT(tables(database.writer()),
-                ::testing::ElementsAre("account", "calendar", "event", "folder", "identity",
-                                       "identityAccount", "message", "placement", "task", "taskList"));
-    EXPECT_THAT(
-        column<std::string>(database.writer(), "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-        ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
-    EXPECT_TRUE(fs::exists(copyPath()));
-    EXPECT_EQ(database.unexportedBodies(), 0);
-    struct stat status {};
-    ASSERT_EQ(::stat(copyPath().c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(databasePath().c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
+TEST_F(SchemaMigrationTest, ANewFileGetsEveryTableAndNoCopy) {
+    // Missing, or left empty by a start that stopped before its first update: nothing to keep a copy of.
+    for (const bool leftEmpty : {false, true}) {
+        SCOPED_TRACE(leftEmpty ? "an empty file" : "no file");
+        fs::remove(databasePath());
+        if (leftEmpty)
+            std::ofstream(databasePath(), std::ios::trunc).close();
+        MailDatabase database(databasePath(), tree());
+        EXPECT_THAT(tables(database.writer()),
+                    ::testing::ElementsAre("account", "calendar", "event", "folder", "identity",
+                                           "identityAccount", "message", "placement", "task", "taskList"));
+        EXPECT_THAT(
+            column<std::string>(database.writer(), "SELECT identifier FROM appliedMigration ORDER BY rowid"),
+            ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5", "v6"));
+        EXPECT_FALSE(fs::exists(copyPath()));
+        EXPECT_EQ(database.unexportedBodies(), 0);
+        struct stat status {};
+        ASSERT_EQ(::stat(databasePath().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(SchemaMigrationTest, TheFinalSchemaHasItsKeysIndexesAndCascades) {
@@ -118,7 +123,7 @@ TEST_P(SchemaFromEarlierVersionTest, LegacyRowsBecomeMessagesAndPlacementsWithTh
     auto& pool = database.writer();
     EXPECT_EQ(database.unexportedBodies(), 0);
     EXPECT_THAT(column<std::string>(pool, "SELECT identifier FROM appliedMigration ORDER BY rowid"),
-                ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5"));
+                ::testing::ElementsAre("v1", "v2", "v3", "v4", "v5", "v6"));
 
     struct Message {
         std::int64_t accountID;
@@ -230,6 +235,24 @@ TEST_F(SchemaMigrationTest, AV3DatabaseOnlyGainsSendingSettings) {
         ::testing::ElementsAre(3));
 }
 
+TEST_F(SchemaMigrationTest, AV5DatabaseKeepsItsMessagesWithoutAKnownArrival) {
+    SchemaFixture::build(databasePath(), 5, [](Connection& connection) {
+        connection.executeScript(R"(
+            INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort, smtpSecurity, createdAt)
+                VALUES (4, 'a@example.com', 'gmail', 'h', 993, 'tls', 's', 465, 'tls', 0);
+            INSERT INTO message (id, accountID, identity, subject, senderAddress, recipients, copyRecipients, sentAt, size, byteState)
+                VALUES (3, 4, 'gm:9', 's', 'x@example.com', '', '', 12, 1, 'headers');
+        )");
+    });
+    MailDatabase database(databasePath(), tree());
+    EXPECT_THAT(column<std::string>(database.writer(),
+                                    "SELECT sentAt || ' ' || COALESCE(arrivedAt, 'unknown') FROM message"),
+                ::testing::ElementsAre("12.0 unknown"));
+    EXPECT_THAT(
+        column<std::int64_t>(*DatabasePool::open(copyPath()), "SELECT COUNT(*) FROM appliedMigration"),
+        ::testing::ElementsAre(5));
+}
+
 TEST_F(SchemaMigrationTest, ACurrentDatabaseGetsNoCopyAndOnlyItsLeavingMarksCleared) {
     {
         MailDatabase database(databasePath(), tree());
@@ -261,6 +284,9 @@ TEST_F(SchemaMigrationTest, AnOlderCopyIsReplacedWhenAnUpdateRuns) {
     EXPECT_THAT(
         column<std::int64_t>(*DatabasePool::open(copyPath()), "SELECT COUNT(*) FROM appliedMigration"),
         ::testing::ElementsAre(3));
+    struct stat status {};
+    ASSERT_EQ(::stat(copyPath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(SchemaMigrationTest, ACopyThatCannotBeTakenStopsTheOpenBeforeAnyUpdate) {
@@ -305,7 +331,7 @@ TEST_F(SchemaMigrationTest, AFailedUpdatePutsBackTheCopy) {
 // An update cut short in any migration, even after v3 has written files into the tree, leaves the database
 // as it was; the next open then completes it to the same result.
 TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen) {
-    for (const char* failing : {"v2", "v3", "v4", "v5"}) {
+    for (const char* failing : {"v2", "v3", "v4", "v5", "v6"}) {
         SCOPED_TRACE(failing);
         tolmo::testing::TemporaryDirectory directory;
         fs::path path = directory.path() / "mail.sqlite";
@@ -317,7 +343,7 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
             // "v1" has run already; each later one runs whole, then the failing one gives up before
             // committing.
             Migrator failingOne;
-            for (const char* identifier : {"v1", "v2", "v3", "v4", "v5"}) {
+            for (const char* identifier : {"v1", "v2", "v3", "v4", "v5", "v6"}) {
                 Migrator::Migration run = [&, identifier](Connection& connection) {
                     if (std::string(identifier) == "v1")
                         MailMigrations::v1(connection);
@@ -329,6 +355,8 @@ TEST(SchemaCutShortTest, AnUpdateFailedInAnyMigrationIsRedoneWholeAtTheNextOpen)
                         MailMigrations::v4(connection);
                     if (std::string(identifier) == "v5")
                         MailMigrations::v5(connection);
+                    if (std::string(identifier) == "v6")
+                        MailMigrations::v6(connection);
                     if (std::string(identifier) == failing)
                         throw DatabaseError(10, "cut short");
                 };

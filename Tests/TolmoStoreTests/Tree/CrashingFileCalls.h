@@ -9,9 +9,12 @@ namespace tolmo::testing {
 
 // Carries out `stepsBeforeCrash` changing calls, then fails that one and every one after it, as a stopped
 // machine would: cleanup after the failure does not happen either. A write that is cut leaves half its bytes.
+// With `recovering`, only that one call fails, as an I/O error would, and every later one is carried out.
 class CrashingFileCalls : public FileCalls {
 public:
-    explicit CrashingFileCalls(int stepsBeforeCrash) : stepsLeft_(stepsBeforeCrash) {}
+    enum class After { stopped, recovering };
+    explicit CrashingFileCalls(int stepsBeforeCrash, After after = After::stopped)
+        : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering) {}
     bool crashed() const { return crashed_; }
 
     void makeDirectories(const std::filesystem::path& path) const override {
@@ -67,11 +70,14 @@ public:
 
 private:
     void cutWrite(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {
-        if (stepsLeft_ == 0 && !crashed_)
+        // A write failed by an I/O error leaves nothing; one cut by a stop leaves what reached the disk.
+        if (stepsLeft_ == 0 && !crashed_ && !recovers_)
             FileCalls::createFile(path, bytes.first(bytes.size() / 2));
         step(path);
     }
     void step(const std::filesystem::path& path) const {
+        if (crashed_ && recovers_)
+            return;
         if (!crashed_ && stepsLeft_-- > 0)
             return;
         crashed_ = true;
@@ -79,6 +85,7 @@ private:
     }
 
     mutable int stepsLeft_;
+    bool recovers_;
     mutable bool crashed_ = false;
 };
 

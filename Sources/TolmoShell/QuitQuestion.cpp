@@ -1,0 +1,25 @@
+#include "TolmoShell/QuitQuestion.h"
+
+namespace tolmo {
+
+void QuitQuestion::composerOpened(const std::string& id, std::function<void()> showMainWindow) {
+    openComposers_.insert(id);
+    showMainWindow_ = std::move(showMainWindow);
+}
+
+void QuitQuestion::composerClosed(const std::string& id) {
+    openComposers_.erase(id);
+}
+
+ConfirmationRequest QuitQuestion::request() {
+    return {"Quit tolmo?", "The app closes. Unsent mail is lost.", "Cancel", "Quit", true, std::nullopt};
+}
+
+boost::asio::awaitable<bool> QuitQuestion::ask() {
+    if (showMainWindow_)
+        showMainWindow_();
+    const auto outcome = co_await confirmations_.ask(request());
+    co_return outcome.answer == ConfirmationAnswer::yes;
+}
+
+} // namespace tolmo

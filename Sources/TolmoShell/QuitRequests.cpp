@@ -1,0 +1,62 @@
+#include "TolmoShell/QuitRequests.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+namespace tolmo {
+
+QuitRequests::QuitRequests(boost::asio::any_io_executor main, QuitQuestion& question, Steps steps, Log log)
+    : main_(std::move(main)), question_(question), steps_(std::move(steps)), log_(std::move(log)) {}
+
+std::string_view QuitRequests::text(Source source) {
+    switch (source) {
+    case Source::menu:
+        return "from the menu";
+    case Source::tray:
+        return "from the tray";
+    case Source::keyboard:
+        return "by key";
+    case Source::sessionManager:
+        return "by the session manager";
+    case Source::signal:
+        return "by a signal";
+    }
+    return "";
+}
+
+bool QuitRequests::request(Source source) {
+    if (quitting_) {
+        log_.info({"quit requested again ", logPublic(text(source)), "; one is under way"});
+        return false;
+    }
+    quitting_ = true;
+    log_.notice({"quit requested ", logPublic(text(source))});
+    boost::asio::co_spawn(main_, quit(), boost::asio::detached);
+    return true;
+}
+
+boost::asio::awaitable<void> QuitRequests::quit() {
+    if (question_.isNeeded() && !co_await question_.ask()) {
+        log_.notice("quit cancelled: composers stay open");
+        quitting_ = false;
+        co_return;
+    }
+    if (steps_.closeLibrary)
+        co_await steps_.closeLibrary();
+    if (steps_.terminate)
+        steps_.terminate();
+}
+
+WindowCloseEffect closingEffect(ClosingWindow window, bool trayAvailable) {
+    switch (window) {
+    case ClosingWindow::main:
+        return trayAvailable ? WindowCloseEffect::hide : WindowCloseEffect::requestQuit;
+    case ClosingWindow::composer:
+        return WindowCloseEffect::close;
+    case ClosingWindow::failure:
+        return WindowCloseEffect::quitNow;
+    }
+    return WindowCloseEffect::close;
+}
+
+} // namespace tolmo

@@ -1,0 +1,98 @@
+// Whole messages from the real Dovecot: what a body fetch sends on a connection that has its folder open,
+// and which messages the backfill fills and the pruner keeps when their Date headers and their arrival on
+// the server tell different times.
+
+#include "DovecotEngineFixture.h"
+#include "TolmoCommon/SettingsKey.h"
+#include "UnpausedClock.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace tolmo::testing {
+namespace {
+
+struct DovecotBodyTest : DovecotEngineFixture {
+    MessageEntry entry(const FolderRecord& folder, std::int64_t uid) {
+        for (const auto& placement : placements(*folder.id))
+            if (placement.uid == uid)
+                return *run(store.entry(*placement.id));
+        throw std::out_of_range("no copy at UID " + std::to_string(uid) + " in " + folder.path);
+    }
+};
+
+// The EXAMINE and UID FETCH commands, each cut to its first two words and, for an EXAMINE, its folder.
+std::vector<std::string> opensAndFetches(const std::vector<std::string>& commands) {
+    std::vector<std::string> kept;
+    for (const auto& command : commands) {
+        if (command.starts_with("EXAMINE "))
+            kept.push_back(command.substr(0, command.find(' ', 8)));
+        else if (command.starts_with("UID FETCH ") && command.find("BODY.PEEK[]") != std::string::npos)
+            kept.push_back("UID FETCH");
+    }
+    return kept;
+}
+
+TEST_F(DovecotBodyTest, BodiesOfAFolderTheConnectionHasOpenAreFetchedWithoutAnotherExamine) {
+    createFolder("Bodies-Open");
+    for (const char* subject : {"open-a", "open-b", "open-c"})
+        deliver("Bodies-Open", subject);
+    deliver("INBOX", "open-elsewhere");
+    sync();
+    const FolderRecord folder = storedFolders().at("Bodies-Open");
+    const FolderRecord inbox = storedFolders().at("INBOX");
+    const AccountRecord account = storedAccount();
+    takeCommands();
+
+    for (const std::int64_t uid : storedUIDs(folder))
+        ASSERT_TRUE(run(engine->fetchBody(entry(folder, uid), folder, account))) << uid;
+    ASSERT_TRUE(run(engine->fetchBody(entry(inbox, *storedUIDs(inbox).rbegin()), inbox, account)));
+    const std::int64_t first = *storedUIDs(folder).begin();
+    ASSERT_TRUE(run(engine->fetchBody(entry(folder, first), folder, account)));
+
+    EXPECT_EQ(opensAndFetches(takeCommands()),
+              (std::vector<std::string>{"EXAMINE Bodies-Open", "UID FETCH", "UID FETCH", "UID FETCH",
+                                        "EXAMINE INBOX", "UID FETCH", "EXAMINE Bodies-Open", "UID FETCH"}))
+        << "the folder opened once for as long as it stays open";
+    for (const std::int64_t uid : storedUIDs(folder))
+        EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
+}
+
+TEST_F(DovecotBodyTest, MailThatArrivedInTheWindowIsBackfilledAndKeptWhateverItsDateHeaderSays) {
+    // Imported this week with the Date headers of long ago, beside mail that arrived before the window
+    // with a Date header inside it.
+    createFolder("Imported");
+    const char* longAgo = "Wed, 1 Jan 1997 09:00:00 +0000";
+    std::set<std::int64_t> imported;
+    for (const char* subject : {"imported-a", "imported-b", "imported-c"})
+        imported.insert(deliver("Imported", subject, recently, longAgo));
+    const std::int64_t early =
+        deliver("Imported", "arrived-early", now - 24h * 120, "Mon, 9 Mar 2026 10:00:00 +0000");
+    settings.set(std::int64_t{1}, SettingsKey::mailCacheMonths);
+    sync();
+    const FolderRecord folder = storedFolders().at("Imported");
+    ASSERT_EQ(storedUIDs(folder), imported) << "the header sync lists the window by arrival";
+
+    UnpausedClock clock;
+    run(BodyBackfill(store, engine, depth, clock).run(storedAccount()));
+    run(pruner.pruneBytesOutsideWindow(accountID));
+
+    for (const std::int64_t uid : imported)
+        EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
+
+    // A wider window brings the early arrival in and fills it; narrowed again, the pruner takes back its
+    // body alone, though its Date header lies inside the window.
+    settings.set(std::int64_t{12}, SettingsKey::mailCacheMonths);
+    sync();
+    run(BodyBackfill(store, engine, depth, clock).run(storedAccount()));
+    ASSERT_EQ(entry(folder, early).message.byteState, ByteState::full);
+    settings.set(std::int64_t{1}, SettingsKey::mailCacheMonths);
+    run(pruner.pruneBytesOutsideWindow(accountID));
+
+    EXPECT_EQ(entry(folder, early).message.byteState, ByteState::headers);
+    for (const std::int64_t uid : imported)
+        EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
+}
+
+} // namespace
+} // namespace tolmo::testing
