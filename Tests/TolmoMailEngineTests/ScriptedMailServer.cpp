@@ -23,6 +23,9 @@ public:
     asio::awaitable<imap::FolderStatus> examine(std::string path) override {
         co_return co_await inner_.examine(std::move(path));
     }
+    std::optional<imap::FolderStatus> openAnswer(const std::string& path) const override {
+        return inner_.openAnswer(path);
+    }
     asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override {
         co_return co_await inner_.searchUIDs(since);
