@@ -89,16 +89,18 @@ struct DovecotActionsTest : DovecotEngineFixture {
 
     // Another connection of the same account, racing the gestures.
     void otherMoves(std::int64_t uid, const std::string& to) {
-        run(otherConnection->withWriter("INBOX", [uid, to](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
-            std::vector<std::int64_t> uids{uid};
-            co_await writer.move(std::move(uids), "INBOX", to);
-        }));
+        run(otherConnection->withWriter(
+            "INBOX", [uid, to](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
+                std::vector<std::int64_t> uids{uid};
+                co_await writer.move(std::move(uids), "INBOX", to);
+            }));
     }
     void otherFlags(std::int64_t uid, MessageFlag flag) {
-        run(otherConnection->withWriter("INBOX", [uid, flag](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
-            std::vector<std::int64_t> uids{uid};
-            co_await writer.setFlag(flag, true, std::move(uids), "INBOX");
-        }));
+        run(otherConnection->withWriter(
+            "INBOX", [uid, flag](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
+                std::vector<std::int64_t> uids{uid};
+                co_await writer.setFlag(flag, true, std::move(uids), "INBOX");
+            }));
     }
     Task<void> flagging(std::int64_t uid, MessageFlag flag) {
         return actions->setFlag(flag, true, entry("INBOX", uid), storedAccount());
@@ -149,7 +151,9 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
     };
     const std::vector<HeldGesture> gestures{
         {"Flag", Operation::setFlag,
-         [&] { return actions->setFlag(MessageFlag::flagged, true, entry("INBOX", flagged), storedAccount()); },
+         [&] {
+             return actions->setFlag(MessageFlag::flagged, true, entry("INBOX", flagged), storedAccount());
+         },
          [&] {
              EXPECT_TRUE(flagsInStore("gesture-flag").isFlagged);
              EXPECT_FALSE(flagsOnServer("gesture-flag").isFlagged);

@@ -307,12 +307,12 @@ TEST_F(MailActionsTest, AMoveToAnotherAccountCutAtEachStepIsFinishedAfterARestar
     const std::vector<Case> cases{
         {"no answer to the copy, before the server made it", 1, theirs, Operation::append, When::beforeDoing,
          false, false},
-        {"no answer to the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing, false,
-         true},
+        {"no answer to the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing,
+         false, true},
         {"no answer to the original's move, before its server did it", 3, mine, Operation::move,
          When::beforeDoing, false, true},
-        {"no answer to the original's move, after its server did it", 4, mine, Operation::move, When::afterDoing,
-         false, true},
+        {"no answer to the original's move, after its server did it", 4, mine, Operation::move,
+         When::afterDoing, false, true},
         {"killed between the copy and the original's move", 5, mine, Operation::move, When::beforeDoing, true,
          true},
     };
@@ -326,8 +326,9 @@ TEST_F(MailActionsTest, AMoveToAnotherAccountCutAtEachStepIsFinishedAfterARestar
         if (each.copyLanded)
             expected[2].push_back(moving.message.subject);
         each.hanging->hang(each.write, each.when);
-        auto running =
-            each.killed ? std::make_shared<MailActions>(context.get_executor(), store, lookup, raw, clock) : actions;
+        auto running = each.killed
+                           ? std::make_shared<MailActions>(context.get_executor(), store, lookup, raw, clock)
+                           : actions;
         auto move = running->move(moving, folderRecord(theirsIn("INBOX")), me);
         runUntil([&each] { return each.hanging->isHanging(); });
         if (each.killed) {
@@ -366,7 +367,8 @@ TEST_F(MailActionsTest, AMoveToAnotherAccountCutAtEachStepIsFinishedAfterARestar
                                                   {server, myAccount, "Trash"},
                                                   {otherServer, theirAccount, "INBOX"}}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(sorted(subjectsInStore(folderID(accountID, path))), sorted(subjectsOnServer(*holder, path)));
+        EXPECT_EQ(sorted(subjectsInStore(folderID(accountID, path))),
+                  sorted(subjectsOnServer(*holder, path)));
     }
     EXPECT_TRUE(TransferJournal(TransferJournal::besideStore(store)).entries().empty());
     // The killed process's last write, let end: nobody hears what it says.

@@ -35,11 +35,13 @@ TEST_F(RacingGestureTest, APutBackUndoesOnlyItsOwnGestureAndOnlyWhereNothingLate
     };
     const std::vector<Case> cases{
         {"flag cut, then mark read", When::beforeDoing, [this] { return flag(MessageFlag::flagged, true); },
-         [this] { return std::vector<Task<void>>{flag(MessageFlag::seen, true)}; }, MessageFlags{true, false, false}},
+         [this] { return std::vector<Task<void>>{flag(MessageFlag::seen, true)}; },
+         MessageFlags{true, false, false}},
         {"flag cut after the server did it, then unflag and flag again", When::afterDoing,
          [this] { return flag(MessageFlag::flagged, true); },
          [this] {
-             return std::vector<Task<void>>{flag(MessageFlag::flagged, false), flag(MessageFlag::flagged, true)};
+             return std::vector<Task<void>>{flag(MessageFlag::flagged, false),
+                                            flag(MessageFlag::flagged, true)};
          },
          MessageFlags{false, true, false}},
         {"mark read cut while another client flags it and a sync brings that", When::beforeDoing,
@@ -132,10 +134,10 @@ TEST_F(RacingGestureTest, ATransferWhoseOriginalHasJustVanishedSaysItIsGone) {
     }
     EXPECT_TRUE(otherServer->uids("INBOX").empty());
     EXPECT_EQ(subjectsOnServer(*otherServer, "Trash"), std::vector<std::string>{"again"});
-    EXPECT_EQ(logged("FolderWriter"), (std::vector<std::string>{"UID 1 is no longer in folder " + std::to_string(inbox) +
-                                                                    "; its placement goes",
-                                                                "UID 2 is no longer in folder " + std::to_string(inbox) +
-                                                                    "; its placement goes"}));
+    EXPECT_EQ(logged("FolderWriter"),
+              (std::vector<std::string>{
+                  "UID 1 is no longer in folder " + std::to_string(inbox) + "; its placement goes",
+                  "UID 2 is no longer in folder " + std::to_string(inbox) + "; its placement goes"}));
 }
 
 } // namespace

@@ -29,8 +29,10 @@ public:
     }
     boost::asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
-    boost::asio::awaitable<std::vector<imap::FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;
-    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override;
+    boost::asio::awaitable<std::vector<imap::FetchedMessage>>
+    fetchHeaders(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>>
+    fetchFlagsChangedSince(std::int64_t modSeq) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<imap::FetchedIdentity>>

@@ -114,7 +114,8 @@ asio::awaitable<void> FolderWriter::confirmHeld(imap::MailServerWriter& writer, 
     const ConfirmedUIDs split(asked, answered);
     if (split.missing.empty())
         co_return;
-    log.notice({"UID ", logPublic(uid), " is no longer in folder ", logPublic(*folder.id), "; its placement goes"});
+    log.notice(
+        {"UID ", logPublic(uid), " is no longer in folder ", logPublic(*folder.id), "; its placement goes"});
     co_await (store_.*removal)(split.missing, *folder.id);
     throw ActionError::gone();
 }

@@ -62,7 +62,8 @@ public:
                                               const std::string& action, const MailStore& store);
 
 private:
-    using Removal = boost::asio::awaitable<void> (MailStore::*)(std::vector<std::int64_t>, std::int64_t) const;
+    using Removal = boost::asio::awaitable<void> (MailStore::*)(std::vector<std::int64_t>,
+                                                                std::int64_t) const;
 
     // Asks whether the selected folder still holds `uid`; when not, logs it, removes the copy with
     // `removal` and fails with gone.

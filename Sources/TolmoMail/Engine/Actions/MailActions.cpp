@@ -158,7 +158,8 @@ Task<void> MailActions::setFlag(imap::MessageFlag flag, bool value, MessageEntry
     auto claimed = std::make_shared<Claimed>();
 
     // Only this gesture's flag changes; the others stay as they are now.
-    Step answer = [claims = claims_, key, claimed, current, setFlags, flagOf, value]() -> asio::awaitable<void> {
+    Step answer = [claims = claims_, key, claimed, current, setFlags, flagOf,
+                   value]() -> asio::awaitable<void> {
         claimed->claim = claims->claim(key);
         auto flags = co_await current();
         if (!flags)
@@ -176,7 +177,8 @@ Task<void> MailActions::setFlag(imap::MessageFlag flag, bool value, MessageEntry
         co_await self->writer_.setFlag(flag, value, uid, *folder, account, name);
     };
     // Nothing to undo once a later gesture has set the flag, or a sync has given it another value.
-    Step putBack = [claims = claims_, key, claimed, current, setFlags, flagOf, value]() -> asio::awaitable<void> {
+    Step putBack = [claims = claims_, key, claimed, current, setFlags, flagOf,
+                    value]() -> asio::awaitable<void> {
         if (!claims->holds(key, claimed->claim))
             co_return;
         auto flags = co_await current();
@@ -202,9 +204,11 @@ Task<MailActions::Move> MailActions::move(MessageEntry entry, FolderRecord desti
     // Set once a copy for another account is on its way: a move cut short after that cannot say the
     // message is back as it was.
     auto copying = std::make_shared<std::atomic<bool>>(false);
-    std::function<asio::awaitable<Move>()> write =
-        [self = shared_from_this(), entry = std::move(entry), destination = std::move(destination),
-         account = std::move(account), copying]() { return self->writeMove(entry, destination, account, copying); };
+    std::function<asio::awaitable<Move>()> write = [self = shared_from_this(), entry = std::move(entry),
+                                                    destination = std::move(destination),
+                                                    account = std::move(account), copying]() {
+        return self->writeMove(entry, destination, account, copying);
+    };
     Step putBack = [store = store_, uid, folderID]() { return store.clearLeaving(uid, folderID); };
     Ending ending;
     ending.unanswered = [copying]() -> std::optional<ActionError> {
@@ -257,18 +261,23 @@ asio::awaitable<MailActions::Move> MailActions::writeMove(MessageEntry entry, Fo
 }
 
 asio::awaitable<void> MailActions::writeTransfer(const MessageEntry& entry, const FolderRecord& source,
-                                                 const FolderRecord& destination, const AccountRecord& account,
+                                                 const FolderRecord& destination,
+                                                 const AccountRecord& account,
                                                  std::shared_ptr<std::atomic<bool>> copying) {
-    const TransferJournal::Entry journaled{entry.placement.folderID, entry.placement.uid,
-                                           destination.id.value_or(0), entry.message.messageIDHeader.value_or(""),
-                                           source.syncedAt, destination.syncedAt};
+    const TransferJournal::Entry journaled{entry.placement.folderID,
+                                           entry.placement.uid,
+                                           destination.id.value_or(0),
+                                           entry.message.messageIDHeader.value_or(""),
+                                           source.syncedAt,
+                                           destination.syncedAt};
     TransferWriter::Copying sending = [this, copying, journaled] {
         journal_->begin(journaled);
         copying->store(true);
     };
     std::exception_ptr failure;
     try {
-        co_await transfers_.transfer(entry, source, destination, account, GestureNames::move, std::move(sending));
+        co_await transfers_.transfer(entry, source, destination, account, GestureNames::move,
+                                     std::move(sending));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -334,7 +343,8 @@ asio::awaitable<void> MailActions::finishTransfer(const TransferJournal::Entry& 
     // Tried again after the next syncs when the server could not be asked; a refusal is final.
     bool letGo = false, final = false;
     try {
-        co_await writer_.move(entry.uid, original->placement.isSeen, *source, *trash, *account, GestureNames::move);
+        co_await writer_.move(entry.uid, original->placement.isSeen, *source, *trash, *account,
+                              GestureNames::move);
         letGo = true;
     } catch (const ActionError& error) {
         final = error.which() != ActionError::Case::notAnswered;

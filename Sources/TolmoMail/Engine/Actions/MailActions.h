@@ -66,7 +66,7 @@ private:
     using Step = std::function<boost::asio::awaitable<void>()>;
     // What a gesture adds to the common scheme at its end.
     struct Ending {
-        std::function<void()> settled;                           // once its task has its outcome
+        std::function<void()> settled;                          // once its task has its outcome
         std::function<std::optional<ActionError>()> unanswered; // said instead of notAnswered, when given
     };
     // The put-back runs on the answers queue, after the answers of gestures called before it ended.
@@ -74,8 +74,8 @@ private:
     Task<T> gesture(std::string name, Step answer, std::function<boost::asio::awaitable<T>()> write,
                     Step putBack, Ending ending);
 
-    boost::asio::awaitable<Move> writeMove(MessageEntry entry, FolderRecord destination, AccountRecord account,
-                                           std::shared_ptr<std::atomic<bool>> copying);
+    boost::asio::awaitable<Move> writeMove(MessageEntry entry, FolderRecord destination,
+                                           AccountRecord account, std::shared_ptr<std::atomic<bool>> copying);
     boost::asio::awaitable<void> writeTransfer(const MessageEntry& entry, const FolderRecord& source,
                                                const FolderRecord& destination, const AccountRecord& account,
                                                std::shared_ptr<std::atomic<bool>> copying);

@@ -82,8 +82,8 @@ void TransferJournal::end(std::int64_t sourceFolderID, std::int64_t uid) {
     std::lock_guard lock(mutex_);
     auto entries = read();
     const auto before = entries.size();
-    std::erase_if(entries,
-                  [&](const Entry& each) { return each.sourceFolderID == sourceFolderID && each.uid == uid; });
+    std::erase_if(
+        entries, [&](const Entry& each) { return each.sourceFolderID == sourceFolderID && each.uid == uid; });
     if (entries.size() == before)
         return;
     try {
@@ -105,8 +105,8 @@ std::vector<TransferJournal::Entry> TransferJournal::read() const {
         std::istringstream fields(line);
         Entry entry;
         std::string messageID, sourceAt, destinationAt;
-        if (!(fields >> entry.sourceFolderID >> entry.uid >> entry.destinationFolderID >> messageID >> sourceAt >>
-              destinationAt))
+        if (!(fields >> entry.sourceFolderID >> entry.uid >> entry.destinationFolderID >> messageID >>
+              sourceAt >> destinationAt))
             continue;
         auto id = unhex(messageID == "-" ? "" : messageID);
         auto source = timeOf(sourceAt);

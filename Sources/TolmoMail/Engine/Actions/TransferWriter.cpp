@@ -110,11 +110,9 @@ TransferWriter::wholeBytes(const MessageEntry& entry, const std::string& action)
     co_return bytes;
 }
 
-asio::awaitable<std::optional<std::int64_t>> TransferWriter::append(std::vector<std::uint8_t> bytes,
-                                                                    MessageEntry entry,
-                                                                    FolderRecord destination,
-                                                                    AccountRecord account,
-                                                                    std::string action) const {
+asio::awaitable<std::optional<std::int64_t>>
+TransferWriter::append(std::vector<std::uint8_t> bytes, MessageEntry entry, FolderRecord destination,
+                       AccountRecord account, std::string action) const {
     const MessageFlags flags = entry.placement.flags();
     try {
         co_return co_await folders_.append(std::move(bytes), flags, sentTime(entry.message.sentAt),
@@ -132,7 +130,8 @@ asio::awaitable<std::optional<std::int64_t>> TransferWriter::append(std::vector<
 
 asio::awaitable<TransferWriter::LetGo> TransferWriter::letGo(MessageEntry entry, FolderRecord source,
                                                              std::optional<FolderRecord> trash,
-                                                             AccountRecord account, std::string action) const {
+                                                             AccountRecord account,
+                                                             std::string action) const {
     if (!trash || trash->id == source.id) {
         log.notice("the original has no other Trash to go to");
         co_return LetGo{};

@@ -49,7 +49,8 @@ public:
     // The copy's UID; none when it was not confirmed.
     boost::asio::awaitable<std::optional<std::int64_t>> append(std::vector<std::uint8_t> bytes,
                                                                MessageEntry entry, FolderRecord destination,
-                                                               AccountRecord account, std::string action) const;
+                                                               AccountRecord account,
+                                                               std::string action) const;
     // Fails only when cancelled.
     boost::asio::awaitable<LetGo> letGo(MessageEntry entry, FolderRecord source,
                                         std::optional<FolderRecord> trash, AccountRecord account,
