@@ -7,10 +7,13 @@
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
 #include "TolmoCommon/EnvironmentReport.h"
+#include "TolmoCommon/Keyboard/ShortcutCapture.h"
+#include "TolmoCommon/Keyboard/ShortcutRegistry.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoCommon/LogFile.h"
 #include "TolmoCommon/SessionMarker.h"
 #include "TolmoCommon/SettingsStore.h"
+#include "TolmoCommon/SupportFiles.h"
 #include "TolmoCommon/Toasts.h"
 #include "TolmoGoogle/GoogleAccess.h"
 #include "TolmoGoogle/GoogleClient.h"
@@ -23,6 +26,14 @@
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
+#include "TolmoShell/DefaultShortcuts.h"
+#include "TolmoShell/KeyMonitor.h"
+#include "TolmoShell/QuitRequests.h"
+#include "TolmoShell/ShellState.h"
+#include "TolmoShell/StartupHealth.h"
+#include "TolmoShell/ThemeController.h"
+#include "TolmoShell/UnreadBadge.h"
+#include "TolmoShell/WindowCommands.h"
 #include "TolmoStore/MailTree.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoStore/Schema/MigrationError.h"
@@ -56,16 +67,22 @@ public:
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     }
 
-    // Hands them to the loop: `quit` runs on it at the first one.
+    // Hands them to the loop: `quit` runs on it at each one.
     template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
-        set.async_wait([quit](const boost::system::error_code& error, int) {
-            if (!error)
-                quit();
-        });
+        wait(set, std::move(quit));
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
     }
 
 private:
+    template <class Quit> static void wait(boost::asio::signal_set& set, Quit quit) {
+        set.async_wait([&set, quit](const boost::system::error_code& error, int) {
+            if (error)
+                return;
+            quit();
+            wait(set, quit);
+        });
+    }
+
     sigset_t signals_;
     sigset_t previous_;
 };
@@ -119,7 +136,8 @@ void tellWhenNoAccount(boost::asio::io_context& mainLoop, const MailStore& store
     boost::asio::co_spawn(
         mainLoop,
         [&store, logFile]() -> boost::asio::awaitable<void> {
-            if (!(co_await store.accounts()).empty())
+            const auto accounts = co_await store.accounts(); // never in a condition: g++ 12 miscompiles that
+            if (!accounts.empty())
                 co_return;
             const auto log = logFile ? logFile->folder().string() : std::string("(no log folder)");
             std::fprintf(stderr, "tolmo: no account yet, so nothing to sync; the log is in %s\n", log.c_str());
@@ -171,6 +189,11 @@ int runApplication(const ApplicationSeams& seams) {
     // For the start-up health check, which offers to show that session's log file.
     const std::optional<UncleanSession> uncleanSession =
         marker.claim(logFile ? logFile->currentFile() : std::nullopt);
+    QuitQuestion quitQuestion(confirmations);
+    const SupportFiles supportFiles(dataFolder, logFile, toasts, seams.desktop.reveal);
+    StartupHealth startupHealth(
+        uncleanSession, confirmations,
+        [&supportFiles](const UncleanSession& session) { supportFiles.showLogFile(session); });
 
     std::unique_ptr<MailDatabase> database;
     try {
@@ -196,29 +219,59 @@ int runApplication(const ApplicationSeams& seams) {
     };
     auto servers = MailServers::oauth(accessToken, IMAPClient::servers(seams.imap, systemClock));
     auto health = std::make_shared<AccountHealth>(engineWork.executor());
-    // Nothing yields wakes until the system's sleep signal is listened to; the producing end stays here.
     auto [wakes, wakeEvents] = MailLibrary::Wakes::make();
+    if (seams.desktop.wakeSource)
+        seams.desktop.wakeSource([events = wakeEvents] { events.yield(std::monostate{}); });
     auto library = std::make_shared<MailLibrary>(
         MailLibrary::Parts{store, servers, accessToken, *settings, health, std::move(wakes), *systemClock,
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork.executor()), engineWork.executor()});
+
+    // The window's models, each given only what was made before it. The mail viewer, the composer, the
+    // settings model, the calendar and task libraries and the update check join here as they land: each
+    // fills its table or seam of the window's commands.
+    ShellState shell(*settings, ShellSurface::allIDs());
+    ThemeController theme(*settings, seams.desktop.appearance);
+    // Held by pointer: the quit waits for the library's last holders, the syncs, to let it go.
+    MailLibrary* const mail = library.get();
+    UnreadWatcher unread(
+        [mail]() -> const auto& { return mail->folders(); }, library->changes(), seams.desktop.launcher);
+    auto commands = WindowCommands::make({
+        shell,
+        theme,
+        nullptr,
+        {},
+        [] { return false; },
+        [mail] { return !mail->syncing().empty(); },
+        [toasts](const std::string& text) { toasts->show(text); },
+        [&supportFiles] { supportFiles.showDataFolder(); },
+        [&supportFiles] { supportFiles.showLogFile(); },
+        {},
+        {},
+    });
+    ShortcutRegistry shortcuts(DefaultShortcuts::bindings(commands), DefaultShortcuts::systemShortcuts(),
+                               *settings);
+    ShortcutCapture capture;
+    KeyMonitor keys(shortcuts, capture, commands);
+    (void)keys; // the windows' key filter takes every press to it
+
+    // Launch: the theme before any window draws, then the watchers, the window's commands and the library.
+    theme.apply();
+    unread.start();
+    commands->start();
     library->start(); // with no account, nothing connects
     tellWhenNoAccount(mainLoop, store, logFile);
+    boost::asio::co_spawn(mainLoop, startupHealth.check(), boost::asio::detached);
 
     Log("Application").info({"start-up finished"});
 
-    // A quit lets the IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
+    // Every quit, whatever asks for it, takes one road: the quit question when composers are open, then the
+    // library lets its IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
     // before the loop ends.
+    QuitRequests quits(mainLoop.get_executor(), quitQuestion,
+                       {[library] { return library->close(); }, [&mainLoop] { mainLoop.stop(); }});
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
-    quitSignals.deliverTo(quitRequests, [&mainLoop, library] {
-        boost::asio::co_spawn(
-            mainLoop,
-            [&mainLoop, library]() -> boost::asio::awaitable<void> {
-                co_await library->close();
-                mainLoop.stop();
-            },
-            boost::asio::detached);
-    });
+    quitSignals.deliverTo(quitRequests, [&quits] { quits.request(QuitRequests::Source::signal); });
     mainLoop.run();
 
     // Quit, in order: what started last stops first; the log file is drained last. The syncs the library
