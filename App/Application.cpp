@@ -21,6 +21,7 @@
 #include "TolmoMail/Engine/MailLibrary.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/ExecutorPool.h"
+#include "TolmoPlatform/InstanceDoorbell.h"
 #include "TolmoPlatform/InstanceLock.h"
 #include "TolmoPlatform/MainQueue.h"
 #include "TolmoPlatform/SystemClock.h"
@@ -161,7 +162,10 @@ int runApplication(const ApplicationSeams& seams) {
         return cannotOpenData(error);
     }
     if (!instance) {
-        std::fprintf(stderr, "tolmo is already running.\n");
+        // The running instance brings its window forward; this one opens nothing.
+        std::fprintf(stderr, InstanceDoorbell::ring(dataFolder)
+                                 ? "tolmo is already running; its window was asked to come forward.\n"
+                                 : "tolmo is already running.\n");
         return 1;
     }
 
@@ -263,6 +267,14 @@ int runApplication(const ApplicationSeams& seams) {
     tellWhenNoAccount(mainLoop, store, logFile);
     boost::asio::co_spawn(mainLoop, startupHealth.check(), boost::asio::detached);
 
+    // Rings of a later launch, from now on: one during start-up finds nobody and says only that tolmo runs.
+    std::optional<InstanceDoorbell> doorbell;
+    try {
+        doorbell.emplace(mainLoop.get_executor(), dataFolder, seams.desktop.showMainWindow);
+    } catch (const std::exception& error) {
+        Log("Application").warning(LogMessage::failure("a second launch cannot reach this one: ", error));
+    }
+
     Log("Application").info({"start-up finished"});
 
     // Every quit, whatever asks for it, takes one road: the quit question when composers are open, then the
@@ -281,6 +293,7 @@ int runApplication(const ApplicationSeams& seams) {
     while (library.use_count() > 1 && std::chrono::steady_clock::now() < settleBy)
         mainLoop.run_for(std::chrono::milliseconds(10));
     quitRequests.cancel();
+    doorbell.reset();
     mainLoop.poll();
     library.reset();
     engineWork.join();
