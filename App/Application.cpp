@@ -17,8 +17,10 @@
 #include "TolmoCommon/Toasts.h"
 #include "TolmoGoogle/GoogleAccess.h"
 #include "TolmoGoogle/GoogleClient.h"
+#include "TolmoMail/Commands/MailCommands.h"
 #include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoMail/Engine/MailLibrary.h"
+#include "TolmoMail/Viewer/MailViewer.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/ExecutorPool.h"
 #include "TolmoPlatform/InstanceDoorbell.h"
@@ -231,27 +233,45 @@ int runApplication(const ApplicationSeams& seams) {
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork.executor()), engineWork.executor()});
 
-    // The window's models, each given only what was made before it. The mail viewer, the composer, the
-    // settings model, the calendar and task libraries and the update check join here as they land: each
-    // fills its table or seam of the window's commands.
+    // The window's models, each given only what was made before it. The composer, the settings model, the
+    // calendar and task libraries and the update check join here as they land: each fills its table or
+    // seam of the window's commands.
+    auto viewer = std::make_shared<MailViewer>(
+        MailViewer::Parts{library, toasts, confirmations, *settings, engineWork.executor()});
     ShellState shell(*settings, ShellSurface::allIDs());
     ThemeController theme(*settings, seams.desktop.appearance);
-    // Held by pointer: the quit waits for the library's last holders, the syncs, to let it go.
+    // Held by pointer or weakly: the quit waits for the library's last holders, the syncs, to let it go.
     MailLibrary* const mail = library.get();
+    const std::weak_ptr<MailLibrary> weakLibrary = library;
+    const std::weak_ptr<MailViewer> weakViewer = viewer;
     UnreadWatcher unread(
         [mail]() -> const auto& { return mail->folders(); }, library->changes(), seams.desktop.launcher);
     auto commands = WindowCommands::make({
         shell,
         theme,
         nullptr,
-        {},
-        [] { return false; },
+        {[weakLibrary, weakViewer, toasts](std::function<void()> showMail) {
+             auto library = weakLibrary.lock();
+             auto viewer = weakViewer.lock();
+             if (!library || !viewer)
+                 return std::vector<CommandBinding>();
+             return MailCommands::bindings(library, viewer, toasts, std::move(showMail));
+         },
+         {},
+         {}},
+        [weakViewer] {
+            auto viewer = weakViewer.lock();
+            return viewer && viewer->selectedMessageID().has_value();
+        },
         [mail] { return !mail->syncing().empty(); },
         [toasts](const std::string& text) { toasts->show(text); },
         [&supportFiles] { supportFiles.showDataFolder(); },
         [&supportFiles] { supportFiles.showLogFile(); },
         {},
-        {},
+        [weakViewer] {
+            if (auto viewer = weakViewer.lock())
+                viewer->openScopedInbox();
+        },
     });
     ShortcutRegistry shortcuts(DefaultShortcuts::bindings(commands), DefaultShortcuts::systemShortcuts(),
                                *settings);
@@ -285,6 +305,7 @@ int runApplication(const ApplicationSeams& seams) {
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
     quitSignals.deliverTo(quitRequests, [&quits] { quits.request(QuitRequests::Source::signal); });
     mainLoop.run();
+    viewer.reset(); // its observations end with it, and with them its hold on the library
 
     // Quit, in order: what started last stops first; the log file is drained last. The syncs the library
     // started end on the closed servers; they hold the library until then.
