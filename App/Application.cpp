@@ -119,13 +119,15 @@ std::unique_ptr<MailDatabase> openMailDatabase(const std::filesystem::path& data
         auto database = std::make_unique<MailDatabase>(dataFolder / MailDatabase::fileName,
                                                        MailTree(DataFolder::mailTree(dataFolder)));
         if (database->unexportedBodies() != 0)
-            log.warning({"stored bodies not exported: ", logPublic(database->unexportedBodies())});
+            log.notice({"migration left ", logPublic(database->unexportedBodies()),
+                        " bodies outside the mail tree"});
         return database;
     } catch (const MigrationError& error) {
-        log.error({"database update failed; the copy is at ", logPrivate(error.copy().string()), ": ",
-                   logPrivate(error.reason())});
-        if (error.restoreFailure())
-            log.error({"copy not put back: ", logPrivate(*error.restoreFailure())});
+        // One line: whether the copy is back, where it is, why the update failed and why a restore did.
+        log.error({"migrating the database failed, put back: ",
+                   logPublic(std::string(error.restoreFailure() ? "false" : "true")), ", copy at ",
+                   logPrivate(error.copy().string()), ", cause ", logPrivate(error.reason()),
+                   ", restore failure ", logPrivate(error.restoreFailure().value_or("none"))});
         throw;
     } catch (const std::exception& error) {
         log.error(LogMessage::failure("database not opened: ", error));

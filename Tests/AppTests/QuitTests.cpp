@@ -175,6 +175,7 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
     EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
     EXPECT_TRUE(fs::exists(dataFolder / "session.running"));
+    EXPECT_FALSE(fs::exists(dataFolder / "instance.socket")) << "nothing else started";
 }
 
 } // namespace
