@@ -128,7 +128,12 @@ TEST(KeyEvents, TextFocusIsAWidgetThatMakesTextFromTyping) {
           static_cast<QWidget*>(&combo), static_cast<QWidget*>(&button), static_cast<QWidget*>(&label)})
         EXPECT_FALSE(KeyEvents::takesText(widget)) << widget->metaObject()->className();
     EXPECT_FALSE(KeyEvents::takesText(nullptr));
+    QWidget inside(&editor); // the editor's own child that has the focus
+    EXPECT_TRUE(KeyEvents::takesText(&inside));
+    QWidget dialog(&editor, Qt::Dialog); // a window of its own
+    EXPECT_FALSE(KeyEvents::takesText(&dialog));
     KeyEvents::markTakesText(editor, false);
+    EXPECT_FALSE(KeyEvents::takesText(&inside));
     EXPECT_FALSE(KeyEvents::takesText(&editor));
 }
 

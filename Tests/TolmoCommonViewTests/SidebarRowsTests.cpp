@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <string>
@@ -78,6 +80,46 @@ TEST(SidebarRows, OfTwoRowsWithOneIdentityTheLaterCounts) {
     EXPECT_EQ(SidebarRows::identity(*second), SidebarRowID(2));
     EXPECT_EQ(SidebarRows::identity(area), std::nullopt);
     area.takeWidget();
+}
+
+// An account with 30 folders in a tree, rows 20 pixels high, 100 pixels of them visible.
+TEST(ItemViewRows, TracksAndScrollsTheRowsOfATree) {
+    QStandardItemModel model;
+    auto* account = new QStandardItem(QStringLiteral("ada@example.com"));
+    account->setData(100, Qt::UserRole);
+    for (int folder = 0; folder < 30; ++folder) {
+        auto* item = new QStandardItem(QStringLiteral("Folder %1").arg(folder));
+        item->setData(folder, Qt::UserRole);
+        item->setSizeHint(QSize(100, 20));
+        account->appendRow(item);
+    }
+    account->setSizeHint(QSize(100, 20));
+    model.appendRow(account);
+    QTreeView view;
+    view.setModel(&model);
+    view.setHeaderHidden(true);
+    view.setUniformRowHeights(true);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(200, 100);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ItemViewRows rows(view, [](const QModelIndex& index) -> std::optional<SidebarRowID> {
+        return SidebarRowID(index.data(Qt::UserRole).toInt());
+    });
+
+    EXPECT_EQ(rows.frames().size(), 1u) << "a collapsed account shows no folders";
+    view.expandAll();
+    auto frames = rows.frames();
+    EXPECT_EQ(frames.size(), 31u);
+    EXPECT_EQ(frames.frame(SidebarRowID(100))->y, 0);
+    EXPECT_EQ(frames.frame(SidebarRowID(4))->y, 100);
+
+    SidebarRowID(10).scroll(rows, RowAnchor::top);
+    auto scrolled = rows.frames();
+    EXPECT_EQ(scrolled.frame(SidebarRowID(10))->y, 0);
+    EXPECT_EQ(scrolled.topRow(view.verticalScrollBar()->value()), SidebarRowID(10));
+    SidebarRowID(std::string("10")).scroll(rows, RowAnchor::top);
+    EXPECT_EQ(rows.frames().frame(SidebarRowID(10))->y, 0) << "an unknown row leaves the list where it is";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "TolmoCommon/Views/MenuItems.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/SettingsCard.h"
+#include "TolmoCommon/Views/ShortcutRowView.h"
 #include "TolmoCommon/Views/SlotCard.h"
 #include "TolmoCommon/Views/TokenText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
@@ -235,6 +236,25 @@ const Surface slotCards{
         panes->addWidget(new SlotCard(list, false, true), 3);
         panes->addWidget(new SlotCard(reading, true, false), 4);
         return row;
+    }};
+
+const Surface shortcutRows{
+    "kit-shortcut-rows", [] {
+        auto widget = std::make_unique<QWidget>();
+        widget->setFixedWidth(380);
+        auto* rows = new QVBoxLayout(widget.get());
+        rows->setSpacing(0);
+        rows->addWidget(text(QStringLiteral("MAIL"), TypeRole::sectionLabel, Palette::accent));
+        for (const ShortcutRow& row :
+             {ShortcutRow{"mail.reply", "Reply", {chord("cmd+r")}, true, true},
+              ShortcutRow{"mail.send", "Send", {chord("cmd+return"), chord("cmd+shift+d")}, true, true},
+              ShortcutRow{"mail.archive", "Archive", {chord("e"), chord("ctrl+cmd+a")}, true, false},
+              ShortcutRow{"mail.find", "Find in message", {chord("cmd+opt+f")}, false, true},
+              ShortcutRow{"mail.move", "Move", {}, true, false}}) {
+            rows->addWidget(new ShortcutRowView(row));
+            rows->addWidget(new Hairline);
+        }
+        return widget;
     }};
 
 const Surface paletteTokens{

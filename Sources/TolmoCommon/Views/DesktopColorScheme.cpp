@@ -47,16 +47,19 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
 void DesktopColorScheme::answered(QDBusPendingCallWatcher* watcher) {
     QDBusPendingReply<QDBusVariant> reply = *watcher;
     watcher->deleteLater();
-    // An error (no portal, no such setting) leaves the preference as it is.
-    if (reply.isValid())
+    // An error (no portal, no such setting) leaves the preference as it is; a change heard before the
+    // answer came is newer than it.
+    if (reply.isValid() && !heardChange_)
         take(isDark(reply.value().variant()));
 }
 
 void DesktopColorScheme::settingChanged(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() == 3 && arguments[0].toString() == appearanceGroup &&
-        arguments[1].toString() == colorSchemeKey)
+        arguments[1].toString() == colorSchemeKey) {
+        heardChange_ = true;
         take(isDark(arguments[2]));
+    }
 }
 
 void DesktopColorScheme::take(bool prefersDark) {

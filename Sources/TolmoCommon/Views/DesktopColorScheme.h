@@ -33,6 +33,7 @@ private:
 
     QDBusConnection bus_;
     bool prefersDark_ = false;
+    bool heardChange_ = false;
 };
 
 } // namespace tolmo

@@ -110,8 +110,11 @@ std::optional<KeyPress> press(const QKeyEvent& event) {
 bool takesText(const QWidget* widget) {
     if (!widget)
         return false;
-    if (widget->property(takesTextProperty).toBool())
-        return true;
+    // A mark holds for the widget's children too: a web editor takes its keys in a child of its own.
+    for (const QWidget* marked = widget; marked;
+         marked = marked->isWindow() ? nullptr : marked->parentWidget())
+        if (marked->property(takesTextProperty).toBool())
+            return true;
     if (auto* line = qobject_cast<const QLineEdit*>(widget))
         return !line->isReadOnly();
     if (auto* edit = qobject_cast<const QTextEdit*>(widget))

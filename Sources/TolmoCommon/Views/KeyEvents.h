@@ -19,7 +19,7 @@ namespace tolmo::KeyEvents {
 std::optional<KeyPress> press(const QKeyEvent& event);
 
 // Whether typing into the widget makes text: an editable line, text edit, spin box or combo box, or a
-// widget marked as taking text (a web editor).
+// widget marked as taking text (a web editor), or inside one.
 bool takesText(const QWidget* widget);
 void markTakesText(QWidget& widget, bool takes = true);
 

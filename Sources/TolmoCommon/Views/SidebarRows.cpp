@@ -1,5 +1,6 @@
 #include "TolmoCommon/Views/SidebarRows.h"
 
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -86,6 +87,44 @@ void ScrollAreaRows::scrollTo(const SidebarRowID& row, RowAnchor anchor) {
         break;
     }
     area_.verticalScrollBar()->setValue(offset);
+}
+
+void ItemViewRows::visit(const QModelIndex& parent,
+                         const std::function<void(const QModelIndex&, const SidebarRowID&)>& each) const {
+    const QAbstractItemModel* model = view_.model();
+    if (!model)
+        return;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        QModelIndex index = model->index(row, 0, parent);
+        if (auto identity = identify_(index))
+            each(index, *identity);
+        visit(index, each);
+    }
+}
+
+SidebarRowFrames ItemViewRows::frames() const {
+    SidebarRowFrames frames;
+    visit(view_.rootIndex(), [&](const QModelIndex& index, const SidebarRowID& identity) {
+        QRect frame = view_.visualRect(index);
+        if (frame.isValid())
+            frames.report(identity, Rect{double(frame.x()), double(frame.y()), double(frame.width()),
+                                         double(frame.height())});
+    });
+    return frames;
+}
+
+void ItemViewRows::scrollTo(const SidebarRowID& row, RowAnchor anchor) {
+    QModelIndex found;
+    visit(view_.rootIndex(), [&](const QModelIndex& index, const SidebarRowID& identity) {
+        if (identity == row)
+            found = index;
+    });
+    if (!found.isValid())
+        return;
+    auto hint = anchor == RowAnchor::top      ? QAbstractItemView::PositionAtTop
+                : anchor == RowAnchor::center ? QAbstractItemView::PositionAtCenter
+                                              : QAbstractItemView::PositionAtBottom;
+    view_.scrollTo(found, hint);
 }
 
 } // namespace tolmo

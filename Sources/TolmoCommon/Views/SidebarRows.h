@@ -1,12 +1,16 @@
 #pragma once
 
-// The sidebar row kit for widget lists: a row widget marked with its identity reports its frame in the
-// visible area of the scroll area that holds it, and the scroll area scrolls back to a marked row.
+// The sidebar row kit for Qt lists: each row reports its frame in the list's visible area under its
+// identity, and the list scrolls back to a row by its identity. A list of row widgets marks each widget; an
+// item view names each model row's identity through a function.
 
 #include "TolmoCommon/Kit/SidebarRowID.h"
 
+#include <QModelIndex>
+#include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QScrollArea;
 class QWidget;
 
@@ -34,6 +38,26 @@ public:
 
 private:
     QScrollArea& area_;
+};
+
+// An item view (a tree or list of a model's rows) as a sidebar: `identify` names the identity of a row of
+// column 0, or nothing for a row that is not tracked.
+class ItemViewRows final : public SidebarScroller {
+public:
+    using Identify = std::function<std::optional<SidebarRowID>(const QModelIndex&)>;
+
+    ItemViewRows(QAbstractItemView& view, Identify identify) : view_(view), identify_(std::move(identify)) {}
+
+    // The rows on show (a collapsed branch's rows are not), in the view's visible area, in model order.
+    SidebarRowFrames frames() const;
+    void scrollTo(const SidebarRowID& row, RowAnchor anchor) override;
+
+private:
+    void visit(const QModelIndex& parent,
+               const std::function<void(const QModelIndex&, const SidebarRowID&)>& each) const;
+
+    QAbstractItemView& view_;
+    Identify identify_;
 };
 
 } // namespace tolmo
