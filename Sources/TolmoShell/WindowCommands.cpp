@@ -367,8 +367,7 @@ std::vector<std::size_t> WindowCommands::admit(const std::vector<CommandBinding>
     return admission.admitted;
 }
 
-std::vector<CommandBinding> WindowCommands::bindings() const {
-    auto bar = barBindings();
+std::vector<CommandBinding> WindowCommands::admitted(const std::vector<CommandBinding>& bar) const {
     if (!admittedPositions_)
         admittedPositions_ = admit(bar);
     std::vector<CommandBinding> admitted;
@@ -378,11 +377,21 @@ std::vector<CommandBinding> WindowCommands::bindings() const {
     return admitted;
 }
 
+std::vector<CommandBinding> WindowCommands::bindings() const {
+    return admitted(barBindings());
+}
+
 std::optional<CommandBinding> WindowCommands::lookUp(const CommandID& id) const {
-    for (auto& binding : bindings())
+    // One build of the tables per lookup: availability is always that of the moment.
+    auto all = allBindings();
+    std::vector<CommandBinding> bar;
+    for (const auto& binding : all)
+        if (binding.reach == CommandBinding::Reach::bar)
+            bar.push_back(binding);
+    for (auto& binding : admitted(bar))
         if (binding.command.id == id)
             return binding;
-    for (auto& binding : allBindings())
+    for (auto& binding : all)
         if (binding.reach == CommandBinding::Reach::keysOnly && binding.command.id == id)
             return binding;
     return std::nullopt;

@@ -142,6 +142,8 @@ private:
     std::vector<CommandBinding> windowBindings() const;
     std::vector<CommandBinding> barBindings() const;
     std::vector<std::size_t> admit(const std::vector<CommandBinding>& bindings) const;
+    // The bar bindings at the admitted positions; the first call admits them.
+    std::vector<CommandBinding> admitted(const std::vector<CommandBinding>& bar) const;
     // const: lookups admit lazily, which changes no observed state.
     std::optional<CommandBinding> lookUp(const CommandID& id) const;
     std::string surfaceKey() const;
