@@ -4,6 +4,8 @@
 
 #include "TolmoMail/MessageList/MessageListSource.h"
 #include "TolmoMail/Sidebar/AccountChipSource.h"
+#include "TolmoMail/Sidebar/MailSidebarSource.h"
+#include "TolmoMailViewTests/FolderFixtures.h"
 
 #include <optional>
 #include <string>
@@ -92,6 +94,81 @@ inline AccountRecord account(std::int64_t id, std::string address, std::optional
 inline std::vector<AccountRecord> sampleAccounts() {
     return {account(1, "priya.raman@northwind.example", "Priya Raman"),
             account(2, "priya.home@example.org", "Priya & Family")};
+}
+
+class FixedSidebarSource final : public MailSidebarSource {
+public:
+    const std::vector<AccountRecord>& accounts() const override { return accounts_; }
+    bool accountsRead() const override { return true; }
+    const std::map<std::int64_t, std::vector<FolderSummary>>& folders() const override { return folders_; }
+    std::vector<FolderSummary> sidebarFolders(std::int64_t accountID) const override {
+        const auto found = folders_.find(accountID);
+        return found == folders_.end() ? std::vector<FolderSummary>{} : found->second;
+    }
+    AccountHealthStatus health(std::int64_t accountID) const override {
+        const auto found = health_.find(accountID);
+        return found == health_.end() ? AccountHealthStatus::notTried() : found->second;
+    }
+    const AccountScope& accountScope() const override { return accountScope_; }
+    const std::optional<MailListScope>& scope() const override { return scope_; }
+    void setScope(std::optional<MailListScope> scope) override {
+        scopeWrites.push_back(scope);
+        choose(scope);
+    }
+    ChangeSignal& libraryChanges() override { return libraryChanges_; }
+    ChangeSignal& accountScopeChanges() override { return accountScopeChanges_; }
+    ChangeSignal& scopeChanges() override { return scopeChanges_; }
+
+    void setLibrary(std::vector<AccountRecord> accounts,
+                    std::map<std::int64_t, std::vector<FolderSummary>> folders,
+                    AccountHealth::Snapshot health = {}) {
+        accounts_ = std::move(accounts);
+        folders_ = std::move(folders);
+        health_ = std::move(health);
+        libraryChanges_.notify();
+    }
+    void setAccountScope(AccountScope scope) {
+        accountScope_ = scope;
+        accountScopeChanges_.notify();
+    }
+    // The viewer's own change of the list on show.
+    void choose(std::optional<MailListScope> scope) {
+        if (scope == scope_)
+            return;
+        scope_ = scope;
+        scopeChanges_.notify();
+    }
+
+    std::vector<std::optional<MailListScope>> scopeWrites; // by the sidebar
+
+private:
+    std::vector<AccountRecord> accounts_;
+    std::map<std::int64_t, std::vector<FolderSummary>> folders_;
+    AccountHealth::Snapshot health_;
+    AccountScope accountScope_ = AccountScope::all();
+    std::optional<MailListScope> scope_;
+    ChangeSignal libraryChanges_;
+    ChangeSignal accountScopeChanges_;
+    ChangeSignal scopeChanges_;
+};
+
+// The folders of sampleAccounts(): the work account with nested labels, the family one with a few; ids
+// are the account's times ten plus the folder's place.
+inline std::map<std::int64_t, std::vector<FolderSummary>> sampleFolders() {
+    return {{1,
+             {folder({11, "INBOX", "/", FolderRole::inbox, 12, 340, true, 1}),
+              folder({12, "[Gmail]/Sent Mail", "/", FolderRole::sent, 0, 120, true, 1}),
+              folder({13, "[Gmail]/Drafts", "/", FolderRole::drafts, 0, 2, true, 1}),
+              folder({14, "[Gmail]/Trash", "/", FolderRole::trash, 0, 31, true, 1}),
+              folder({15, "Clients", "/", std::nullopt, 3, 80, true, 1}),
+              folder({16, "Clients/Northwind", "/", std::nullopt, 2, 40, true, 1}),
+              folder({17, "Clients/Northwind/Invoices", "/", std::nullopt, 1, 12, true, 1}),
+              folder({18, "Travel", "/", std::nullopt, 0, 9, true, 1})}},
+            {2,
+             {folder({21, "INBOX", "/", FolderRole::inbox, 4, 96, true, 2}),
+              folder({22, "[Gmail]/Sent Mail", "/", FolderRole::sent, 0, 18, true, 2}),
+              folder({23, "[Gmail]/Drafts", "/", FolderRole::drafts, -1, 1, true, 2}),
+              folder({24, "Family", "/", std::nullopt, 0, 25, true, 2})}}};
 }
 
 struct SampleMessage {

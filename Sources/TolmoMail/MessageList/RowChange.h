@@ -31,7 +31,6 @@ struct RowChange {
     std::size_t inserted = 0;         // new rows that take their place
     std::vector<std::size_t> changed; // kept rows, by their new index, whose content differs
 
-    bool isEmpty() const { return leading == 0 && removed == 0 && inserted == 0 && changed.empty(); }
     friend bool operator==(const RowChange&, const RowChange&) = default;
 };
 

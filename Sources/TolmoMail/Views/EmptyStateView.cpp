@@ -5,6 +5,7 @@
 #include "TolmoCommon/Views/ViewTokens.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tolmo {
@@ -17,7 +18,7 @@ constexpr int spacing = 10;
 
 EmptyStateView::EmptyStateView(std::string_view symbol, const QString& title, QWidget* parent)
     : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = layout_ = new QVBoxLayout(this);
     layout->setSpacing(spacing);
     layout->addStretch(1);
     auto* picture = new QLabel(this);
@@ -38,6 +39,20 @@ void EmptyStateView::setTitle(const QString& title) {
 
 QString EmptyStateView::title() const {
     return title_->text();
+}
+
+void EmptyStateView::setDescription(const QString& description) {
+    auto* label = PlainText::label(description, this);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    layout_->insertWidget(layout_->count() - 1, label);
+}
+
+QPushButton* EmptyStateView::addButton(const QString& title) {
+    auto* button = new QPushButton(PlainText::title(title), this);
+    layout_->insertWidget(layout_->count() - 1, button, 0, Qt::AlignHCenter);
+    return button;
 }
 
 } // namespace tolmo

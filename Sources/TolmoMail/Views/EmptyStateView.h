@@ -4,10 +4,13 @@
 #include <string_view>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace tolmo {
 
-// What a column shows while it has nothing to show: a large symbol over a title, centred.
+// What a column shows while it has nothing to show: a large symbol over a title, centred, and below them
+// a description and a button when the state has them.
 class EmptyStateView : public QWidget {
     Q_OBJECT
 
@@ -16,8 +19,11 @@ public:
 
     void setTitle(const QString& title);
     QString title() const;
+    void setDescription(const QString& description);
+    QPushButton* addButton(const QString& title);
 
 private:
+    QVBoxLayout* layout_;
     QLabel* title_;
 };
 
