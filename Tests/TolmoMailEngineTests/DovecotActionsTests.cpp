@@ -384,5 +384,31 @@ TEST_F(DovecotActionsTest, AMoveToTheOtherUserWhoseOriginalAnotherConnectionMove
     EXPECT_TRUE(serverCopy(me, "Projects", messageID("vanished-original")));
 }
 
+// Each cut write leaves its connection's conversation unknown: the pool lets it go and hands its slot back,
+// so a third write and a pass still find both of the account's connections.
+TEST_F(DovecotActionsTest, TwoWritesCutInARowLeaveThePoolWholeForTheNextWriteAndPass) {
+    const std::int64_t first = save(me, "INBOX", "cut-first");
+    const std::int64_t second = save(me, "INBOX", "cut-second");
+    const std::int64_t third = save(me, "INBOX", "cut-third");
+    sync();
+    const auto pooled = std::dynamic_pointer_cast<imap::IMAPMailServer>(signedIn->server(storedAccount()));
+    ASSERT_TRUE(pooled);
+    for (std::int64_t uid : {first, second}) {
+        mine->hang(Operation::setFlag, When::afterDoing);
+        auto flag = flagging(uid, MessageFlag::flagged);
+        runUntil([this] { return mine->isHanging(); });
+        EXPECT_EQ(pooled->occupancy().lent, 1u);
+        clock.advance(MailActions::writeBound);
+        EXPECT_EQ(failure(context, flag), ActionError::notAnswered("Flag"));
+        EXPECT_EQ(pooled->occupancy().lent, 0u);
+    }
+
+    EXPECT_EQ(failure(context, flagging(third, MessageFlag::seen)), std::nullopt);
+    sync();
+    EXPECT_EQ(pooled->occupancy().lent, 0u);
+    expectStoreMatchesServer(accountID, me);
+    EXPECT_TRUE(storedCopy(myFolder("INBOX"), messageID("cut-second"))->isFlagged);
+}
+
 } // namespace
 } // namespace tolmo::testing
