@@ -22,15 +22,21 @@ endfunction()
 # set "lucide" (":/lucide/NAME.svg"). scripts/setup installs the pinned lucide-static; a drawing the
 # tables name but the set lacks stops the build.
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/lucide-static.version TOLMO_LUCIDE_VERSION LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/lucide-static.version)
 if(DEFINED ENV{XDG_CACHE_HOME})
   set(tolmo_cache_home $ENV{XDG_CACHE_HOME})
 else()
   set(tolmo_cache_home $ENV{HOME}/.cache)
 endif()
-set(TOLMO_LUCIDE_ICONS ${tolmo_cache_home}/tolmo/lucide-static-${TOLMO_LUCIDE_VERSION}/node_modules/lucide-static/icons
-    CACHE PATH "The icons folder of lucide-static ${TOLMO_LUCIDE_VERSION} (scripts/setup installs it)")
-if(NOT EXISTS ${TOLMO_LUCIDE_ICONS}/inbox.svg)
-  message(FATAL_ERROR "lucide-static ${TOLMO_LUCIDE_VERSION} is not installed in ${TOLMO_LUCIDE_ICONS}: run scripts/setup")
+set(TOLMO_LUCIDE_FOLDER "" CACHE PATH "The icons folder of a lucide-static other than the one scripts/setup installs")
+if(TOLMO_LUCIDE_FOLDER)
+  set(tolmo_lucide_icons ${TOLMO_LUCIDE_FOLDER})
+else()
+  set(tolmo_lucide_icons
+      ${tolmo_cache_home}/tolmo/lucide-static-${TOLMO_LUCIDE_VERSION}/node_modules/lucide-static/icons)
+endif()
+if(NOT EXISTS ${tolmo_lucide_icons}/inbox.svg)
+  message(FATAL_ERROR "lucide-static ${TOLMO_LUCIDE_VERSION} is not installed in ${tolmo_lucide_icons}: run scripts/setup")
 endif()
 
 # tolmo_icon_artwork(TARGET LISTER): LISTER is a program that writes the resource list of the drawings
@@ -39,7 +45,7 @@ function(tolmo_icon_artwork target lister)
   set(qrc ${CMAKE_CURRENT_BINARY_DIR}/lucide.qrc)
   set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_lucide.cpp)
   add_custom_command(OUTPUT ${qrc}
-    COMMAND ${lister} ${TOLMO_LUCIDE_ICONS} ${qrc}
+    COMMAND ${lister} ${tolmo_lucide_icons} ${qrc}
     DEPENDS ${lister}
     COMMENT "Listing the icons' artwork")
   add_custom_command(OUTPUT ${cpp}

@@ -113,96 +113,64 @@ bool isBlankByte(std::uint8_t c) {
     return c == ' ' || c == '\t';
 }
 
-// The lines of a body, read with two memchr cursors (one for LF, one for CR) so that long bodies are
-// scanned at memchr speed whichever line ends they use.
-class LineReader {
-public:
-    explicit LineReader(ByteView bytes) : bytes(bytes) {}
-
-    Line next(std::size_t begin) {
-        if (nextLF < begin || nextLF == unknown)
-            nextLF = findByte(bytes, begin, '\n');
-        if (nextCR < begin || nextCR == unknown)
-            nextCR = findByte(bytes, begin, '\r');
-        std::size_t end = std::min(nextLF, nextCR);
-        if (end >= bytes.size())
-            return {bytes.size(), bytes.size()};
-        if (end == nextCR && nextLF == end + 1 && nextLF < bytes.size())
-            return {end, end + 2};
-        return {end, end + 1};
-    }
-
-private:
-    static constexpr std::size_t unknown = static_cast<std::size_t>(-1);
-    ByteView bytes;
-    std::size_t nextLF = unknown;
-    std::size_t nextCR = unknown;
-};
-
 // Cuts a multipart body at its delimiter lines. A delimiter line is "--boundary" with only blanks after it;
 // "--boundary--" with anything after it closes. Text before the first delimiter and after the close is
 // not part of any piece; each piece is the bytes between the line end of one delimiter line and the line
-// end before the next.
+// end before the next. Only the delimiter is searched for, so a body is read at the speed of that search,
+// and each place it is found is judged by the line it begins.
 Split splitOnBoundary(ByteView body, std::string_view boundary, std::size_t limit) {
     Split split;
-    std::string delimiter = "--" + std::string(boundary);
+    const std::string delimiter = "--" + std::string(boundary);
+    const std::string_view text = textOf(body);
     bool open = false;
+    bool openHasLine = false; // a line end follows the delimiter line, so the part holds a line
     std::size_t partBegin = 0;
-    std::size_t partEnd = 0;
-    bool hasLine = false;
-    auto finish = [&]() {
-        std::size_t end = partEnd;
-        if (end > partBegin && body[end - 1] == '\r')
-            --end; // a lone CR before the end of the body
+    // The part ends at the line end before the delimiter line that begins at `at`.
+    auto finishBefore = [&](std::size_t at) {
+        std::size_t end = at;
+        if (end > partBegin && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+            --end;
+            if (text[end] == '\n' && end > partBegin && text[end - 1] == '\r')
+                --end;
+        }
         split.pieces.push_back({partBegin, end});
     };
-    LineReader reader(body);
-    std::size_t lineBegin = 0;
-    while (true) {
-        Line line = reader.next(lineBegin);
-        std::string_view test = textOf(body.subspan(lineBegin, line.content - lineBegin));
-        bool isDelimiter = false;
-        if (test.size() >= delimiter.size() && test[0] == '-' &&
-            test.compare(0, delimiter.size(), delimiter) == 0) {
-            std::string_view rest = test.substr(delimiter.size());
-            if (rest.size() >= 2 && rest[0] == '-' && rest[1] == '-') {
-                split.sawDelimiter = true;
-                split.closed = true;
-                break;
-            }
-            isDelimiter = true;
-            for (char c : rest) {
-                if (!isBlankByte(static_cast<std::uint8_t>(c))) {
-                    isDelimiter = false;
-                    break;
-                }
-            }
-        }
-        if (isDelimiter) {
+    std::size_t from = 0;
+    for (std::size_t at = text.find(delimiter); at != std::string_view::npos;
+         at = text.find(delimiter, from)) {
+        from = at + 1;
+        if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r')
+            continue; // not at the start of a line
+        Line line = lineFrom(body, at);
+        std::string_view rest = text.substr(at + delimiter.size(), line.content - at - delimiter.size());
+        if (rest.size() >= 2 && rest[0] == '-' && rest[1] == '-') {
             split.sawDelimiter = true;
-            if (open)
-                finish();
-            if (split.pieces.size() >= limit) {
-                split.truncated = true;
-                open = false;
-                break;
-            }
-            open = true;
-            hasLine = false;
-            partBegin = line.next;
-            partEnd = partBegin;
-        } else if (open) {
-            if (!hasLine)
-                partBegin = lineBegin;
-            hasLine = true;
-            partEnd = line.content;
+            split.closed = true;
+            if (open && at > partBegin) // a part that holds no line yields nothing here
+                finishBefore(at);
+            return split;
         }
-        if (line.content >= body.size())
-            break;
-        lineBegin = line.next; // after a last line end, the empty line at the end is read too
+        if (!std::all_of(rest.begin(), rest.end(),
+                         [](char c) { return isBlankByte(static_cast<std::uint8_t>(c)); }))
+            continue;
+        split.sawDelimiter = true;
+        if (open)
+            finishBefore(at);
+        if (split.pieces.size() >= limit) {
+            split.truncated = true;
+            return split;
+        }
+        open = true;
+        openHasLine = line.next > line.content;
+        partBegin = line.next;
+        from = line.next;
     }
-    if (open && hasLine)
-        finish();
+    if (open && openHasLine) {
+        std::size_t end = text.size();
+        if (end > partBegin && text[end - 1] == '\r')
+            --end; // a lone CR before the end of the body
+        split.pieces.push_back({partBegin, end});
+    }
     return split;
 }
 

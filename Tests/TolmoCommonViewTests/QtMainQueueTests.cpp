@@ -1,10 +1,12 @@
 #include "TolmoCommon/Views/QtMainQueue.h"
+#include "TolmoPlatform/SystemClock.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
@@ -62,6 +64,21 @@ TEST(QtMainQueue, AnOperationRunOnItResumesItsCallerOnTheCallersExecutor) {
     auto [answer, resumedOnMain] = result.get();
     EXPECT_EQ(answer, 42);
     EXPECT_FALSE(resumedOnMain);
+}
+
+TEST(QtMainQueue, ASleepOnTheMainQueueEndsAndResumesOnTheGUIThread) {
+    QtMainQueue queue;
+    SystemClock clock;
+    bool resumedOnMain = false;
+    bool done = false;
+    auto sleeper = [&]() -> asio::awaitable<void> {
+        co_await clock.sleep(std::chrono::milliseconds(20));
+        resumedOnMain = queue.isCurrent();
+        done = true;
+    };
+    asio::co_spawn(queue.executor(), sleeper(), asio::detached);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << "the timer's wait was never run";
+    EXPECT_TRUE(resumedOnMain);
 }
 
 TEST(QtMainQueue, HandlersStillQueuedWhenItGoesAreDestroyedUnrun) {

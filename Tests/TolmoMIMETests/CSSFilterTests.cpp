@@ -162,6 +162,11 @@ TEST(CSSFilter, boundsNestedRules) {
         deep += "@media screen { ";
     deep += "p { color: red }";
     EXPECT_EQ(CSSFilter::styleSheet(deep, "msg-"), "");
+    // Deeper still, the sheet holds more tokens than the filter takes.
+    std::string deeper;
+    for (int i = 0; i < 100000; ++i)
+        deeper += "@media screen { ";
+    EXPECT_EQ(CSSFilter::styleSheet(deeper + "p { color: red }", "msg-"), std::nullopt);
     std::string shallow = "@media screen { @media print { p { color: red } } }";
     EXPECT_EQ(CSSFilter::styleSheet(shallow, "msg-"),
               "@media screen {\n@media print {\np { color: red }\n}\n}\n");

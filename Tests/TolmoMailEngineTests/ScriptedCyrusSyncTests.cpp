@@ -77,15 +77,7 @@ public:
     // EXAMINE, the window search and the fetch of every header, answered in order unless `answers` says
     // otherwise.
     void examine(const Folder& folder, std::optional<Lines> answers = std::nullopt) {
-        const std::string examineTag = tag();
-        add("C: " + examineTag + " EXAMINE " + folder.path + " (CONDSTORE)");
-        add("S: * " + std::to_string(folder.messages.size()) + " EXISTS");
-        add("S: * OK [UIDVALIDITY " + uidValidity + "] ok");
-        add("S: * OK [UIDNEXT " + std::to_string(folder.uidNext) + "] ok");
-        add("S: * OK [HIGHESTMODSEQ " + std::to_string(folder.modSeq) + "] ok");
-        if (folder.mailboxID)
-            add("S: * OK [MAILBOXID (" + *folder.mailboxID + ")] ok");
-        add("S: " + examineTag + " OK [READ-ONLY] examined");
+        open(folder);
         const std::string searchTag = tag();
         add("C: " + searchTag + " UID SEARCH SINCE 15-Mar-2025");
         std::string found = "S: * SEARCH";
@@ -104,6 +96,18 @@ public:
         }
         lines.insert(lines.end(), answers->begin(), answers->end());
         add("S: " + fetchTag + " OK fetched");
+    }
+
+    void open(const Folder& folder) {
+        const std::string examineTag = tag();
+        add("C: " + examineTag + " EXAMINE " + folder.path + " (CONDSTORE)");
+        add("S: * " + std::to_string(folder.messages.size()) + " EXISTS");
+        add("S: * OK [UIDVALIDITY " + uidValidity + "] ok");
+        add("S: * OK [UIDNEXT " + std::to_string(folder.uidNext) + "] ok");
+        add("S: * OK [HIGHESTMODSEQ " + std::to_string(folder.modSeq) + "] ok");
+        if (folder.mailboxID)
+            add("S: * OK [MAILBOXID (" + *folder.mailboxID + ")] ok");
+        add("S: " + examineTag + " OK [READ-ONLY] examined");
     }
 
     void logOut() {
@@ -205,6 +209,28 @@ TEST_F(ScriptedCyrusSyncTest, FoldersThatTradeNamesAreToldByCountersThatWentDown
     EXPECT_EQ(messages().size(), 6u) << "the messages the names held before are gone";
     EXPECT_EQ(folder(folderID("Drafts")).highestModSeq, 33);
     EXPECT_EQ(folder(folderID("Junk")).uidNext, 3);
+}
+
+// Between the trade and the next pass, a body asked for by UID would be another message's.
+TEST_F(ScriptedCyrusSyncTest, NoBodyIsTakenFromAFolderThatTradedItsName) {
+    const Folder drafts{"Drafts", 3, 42, {{1, "draft-1"}, {2, "draft-2"}}};
+    const Folder junk{"Junk", 5, 33, {{1, "junk-1"}, {2, "junk-2"}, {3, "junk-3"}, {4, "junk-4"}}};
+    passOver({drafts, junk});
+    const auto junkRecord = folder(folderID("Junk"));
+    const auto entry = *run(store.entry(*placements(*junkRecord.id).front().id));
+
+    Script script("");
+    script.open(Folder{"Junk", drafts.uidNext, drafts.modSeq, drafts.messages});
+    script.logOut();
+    const auto owner = account(accountID);
+    std::optional<std::vector<std::uint8_t>> body{std::vector<std::uint8_t>{}};
+    const auto transcript = playing(script.lines, [&]() -> boost::asio::awaitable<void> {
+        body = co_await engine->fetchBody(entry, junkRecord, owner);
+    });
+
+    EXPECT_EQ(transcript.size(), script.lines.size()) << ::testing::PrintToString(transcript);
+    EXPECT_EQ(body, std::nullopt);
+    EXPECT_EQ(messages().front().byteState, ByteState::headers);
 }
 
 // The same trade between folders whose counters are all alike: only the MAILBOXID of a server that offers

@@ -11,6 +11,7 @@
 #include "TolmoPlatform/Task.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct ScriptedPassTest : EngineFixture {
     // One pass against a server playing `script`; what the server saw. The pass's failure, when it had
     // one, in `failed`.
     Lines passAgainst(Lines script, std::exception_ptr* failed = nullptr) {
+        auto stored = account(accountID);
+        return playing(
+            std::move(script), [&]() { return engine->sync(stored); }, failed);
+    }
+
+    // The engine's `work` against a server playing `script`, the server closed after it; what the server saw,
+    // and the work's failure, when it had one, in `failed`.
+    Lines playing(Lines script, const std::function<boost::asio::awaitable<void>()>& work,
+                  std::exception_ptr* failed = nullptr) {
         imap::test::ScriptedIMAPServer scripted(context.get_executor(), std::move(script));
         auto clock = std::make_shared<SystemClock>();
         const MailCredential password = PasswordCredential{"me", "pw"};
@@ -51,12 +61,11 @@ struct ScriptedPassTest : EngineFixture {
                 imap::IMAPPipeline(ChannelOpener::network(),
                                    TLSClient::trusting(TestCertificates::shared().authority), clock)},
             clock);
-        auto stored = account(accountID);
         runBlocking(context, [&]() -> boost::asio::awaitable<void> {
             auto serving = Task<void>::start(context.get_executor(), [&]() { return scripted.serve(); });
-            auto syncing = engine->sync(std::move(stored));
+            auto working = work();
             try {
-                co_await std::move(syncing);
+                co_await std::move(working);
             } catch (...) {
                 if (!failed)
                     throw;

@@ -20,8 +20,8 @@ struct FolderFields {
 };
 
 inline FolderSummary folder(const FolderFields& fields) {
-    FolderRecord record(fields.accountID, fields.path, fields.path.substr(fields.path.rfind('/') + 1), fields.delimiter,
-                        fields.role, fields.selectable);
+    FolderRecord record(fields.accountID, fields.path, fields.path.substr(fields.path.rfind('/') + 1),
+                        fields.delimiter, fields.role, fields.selectable);
     record.id = fields.id;
     return {record, fields.unread, fields.total};
 }

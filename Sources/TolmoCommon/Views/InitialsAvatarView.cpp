@@ -13,8 +13,6 @@ InitialsAvatarView::InitialsAvatarView(double diameter, std::optional<std::strin
     : QWidget(parent), diameter_(diameter), letters_(QString::fromStdString(Initials::of(name, address))),
       hue_(Initials::hue(name, address)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Decoration: the name it stands for is shown beside it.
-    setAccessibleName(QString());
 }
 
 QColor InitialsAvatarView::colour() const {

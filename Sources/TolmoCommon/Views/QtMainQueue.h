@@ -3,6 +3,8 @@
 // The main queue inside a running QApplication: handlers posted to its executor run on the thread that
 // made it (the GUI thread), in the order posted, from Qt's event loop. The application binds one for the
 // life of its event loop (MainQueue::bind); like an io_context's, its executors must not outlive it.
+// Timers and sockets made with its executor wait in Asio's own thread for its context; what they complete
+// hops to the GUI thread like any other handler.
 
 #include "TolmoPlatform/MainQueue.h"
 
