@@ -1,14 +1,17 @@
 // Parsing the answers of fetches of 20,000 messages, read in 64 KiB pieces as from a socket: a header fetch
-// (about 50 MB, mostly streamed section bytes) and a metadata fetch with ENVELOPE and BODYSTRUCTURE (about
-// 16 MB, all of it parsed), each beside a plain scan of the same bytes for line ends that skips literals:
-// the ratio is what the parser costs over merely finding where each response ends.
+// (about 50 MB, mostly streamed section bytes; also assembled into messages) and a metadata fetch with
+// ENVELOPE and BODYSTRUCTURE (about 16 MB, all of it parsed), each beside a plain scan of the same bytes for
+// line ends that skips literals: the ratio is what the parser costs over merely finding where each response
+// ends.
 //
 // The recorded pair reads what the local test Dovecot really sent for such a metadata fetch, made by
 // bench/IMAPParse/record-dovecot-stream into dovecot-metadata.imap beside this benchmark (or the file that
 // TOLMO_RECORDED_METADATA names); without the file the pair is skipped.
 
 #include "MetadataStream.h"
+#include "TolmoIMAP/Answers/FetchAssembler.h"
 #include "TolmoIMAP/ResponseParser.h"
+#include "TolmoIMAP/Server/IMAPCommandBuilder.h"
 #include "TolmoTestSupport/BenchmarkSize.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -64,17 +68,30 @@ const std::string& fetchStream() {
     return stream;
 }
 
-void parse(benchmark::State& state, const std::string& stream, int messages = messageCount) {
+// `Reader` is made for each run and given every response, as the fetch operations give theirs to an
+// assembler; by default nothing reads them.
+struct Unread {
+    void apply(const Response&) {}
+};
+
+template <typename Reader = Unread>
+void parse(
+    benchmark::State& state, const std::string& stream, int messages = messageCount,
+    const std::function<Reader()>& made = [] { return Reader(); }) {
     std::size_t responses = 0;
     for (auto _ : state) {
         ResponseParser parser;
+        Reader reader = made();
         std::vector<Response> out;
         for (std::size_t at = 0; at < stream.size(); at += readSize) {
             out.clear();
             parser.feed(spanOf(std::string_view(stream).substr(at, readSize)), out);
             responses += out.size();
+            for (const Response& response : out)
+                reader.apply(response);
         }
         benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(reader);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
     state.counters["messages/s"] =
@@ -171,6 +188,13 @@ void scanRecordedMetadataFetch(benchmark::State& state) {
 void parseHeaderFetch(benchmark::State& state) {
     parse(state, fetchStream());
 }
+// The header fetch read into messages as the header sync reads it: what gathering the answers by UID costs
+// over the parse alone.
+void assembleHeaderFetch(benchmark::State& state) {
+    const UIDFetchCommand command{SequenceSet{{SequenceRange{1001, std::uint32_t(1000 + messageCount)}}},
+                                  IMAPCommandBuilder::headerAttributes(true), std::nullopt};
+    parse<FetchAssembler>(state, fetchStream(), messageCount, [&command] { return FetchAssembler(command); });
+}
 void scanHeaderFetch(benchmark::State& state) {
     scan(state, fetchStream());
 }
@@ -184,6 +208,7 @@ void scanMetadataFetch(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(parseHeaderFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK(assembleHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanHeaderFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseMetadataFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanMetadataFetch)->Unit(benchmark::kMillisecond);

@@ -194,6 +194,22 @@ TEST(IMAPPipeline, eachServerWhoseTLSCannotBeTrustedIsRefusedInTheHandshake) {
     }
 }
 
+// Moves the clock a second at a time, the loop running between, until `opening` ends; one that has not
+// ended after 300 seconds is cancelled, so a bound that does not hold fails the test instead of hanging it.
+// Gives the seconds moved.
+asio::awaitable<Clock::Duration> secondsUntilEnded(ManualClock& clock, const Task<void>& opening) {
+    Clock::Duration moved{};
+    while (!opening.isFinished() && moved < 300s) {
+        co_await settle();
+        clock.advance(1s);
+        moved += 1s;
+        co_await settle();
+    }
+    if (!opening.isFinished())
+        opening.cancel();
+    co_return moved;
+}
+
 // The client waits on the manual clock; the test moves it once the server has gone silent.
 TEST(IMAPPipeline, aServerSilentAtTheGreetingOrInTheNegotiationTimesOutOnTheClock) {
     struct Case {
@@ -226,16 +242,9 @@ TEST(IMAPPipeline, aServerSilentAtTheGreetingOrInTheNegotiationTimesOutOnTheCloc
                                    co_await pipeline(clock).open("127.0.0.1", server.port(), test.security);
                                });
                            co_await settleUntil([&] { return server.silent; });
-                           // The clock moves a second at a time from the server's silence on, so
-                           // the bound is measured from the client's last moment of progress.
-                           while (!opening.isFinished() && silence < 300s) {
-                               co_await settle();
-                               clock->advance(1s);
-                               silence += 1s;
-                               co_await settle();
-                           }
-                           if (!opening.isFinished())
-                               opening.cancel(); // no bound held: the checks below fail, nothing hangs
+                           // From the server's silence on, so the bound is measured from the client's
+                           // last moment of progress.
+                           silence = co_await secondsUntilEnded(*clock, opening);
                            co_await opening.value();
                        });
         EXPECT_GE(silence, 120s) << test.what;
@@ -284,14 +293,7 @@ TEST(IMAPPipeline, aServerTricklingAByteASecondTimesOutAtTheBoundOfThePhase) {
                                    co_await pipeline(clock).open("127.0.0.1", server.port(), test.security);
                                });
                            co_await settleUntil([&] { return server.trickling; });
-                           while (!opening.isFinished() && trickled < 300s) {
-                               co_await settle();
-                               clock->advance(1s);
-                               trickled += 1s;
-                               co_await settle();
-                           }
-                           if (!opening.isFinished())
-                               opening.cancel(); // no bound held: the checks below fail
+                           trickled = co_await secondsUntilEnded(*clock, opening);
                            // The server's next byte finds the connection closed.
                            for (int second = 0; second < 5 && !server.clientClosed; ++second) {
                                clock->advance(1s);
