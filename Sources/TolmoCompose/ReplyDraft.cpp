@@ -1,6 +1,7 @@
 #include "TolmoCompose/ReplyDraft.h"
 
 #include "TolmoMIME/AddressList.h"
+#include "TolmoMIME/Building/HeaderSyntax.h"
 #include "TolmoMIME/HTMLSanitizer.h"
 #include "TolmoMIME/HeaderWords.h"
 #include "TolmoMIME/MessageDate.h"
@@ -119,9 +120,14 @@ ReplyDraft::ReplyDraft(Kind kind, const MIMEMessage& original, std::string_view 
         subject = prefixed("Fwd: ", subject);
     } else {
         subject = prefixed("Re: ", subject);
-        if (auto messageID = headers["Message-ID"]) {
+        // Only identifiers the builder can write verbatim: one malformed value in the original must not
+        // make the reply unsendable, nor reach the outgoing header.
+        auto messageID = headers["Message-ID"];
+        if (messageID && HeaderSyntax::isMessageID(*messageID)) {
             inReplyTo = *messageID;
-            references = whitespacePieces(field(original, "References"));
+            for (auto& piece : whitespacePieces(field(original, "References")))
+                if (HeaderSyntax::isMessageID(piece))
+                    references.push_back(std::move(piece));
             references.push_back(*messageID);
         }
     }
