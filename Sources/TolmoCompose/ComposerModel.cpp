@@ -250,8 +250,10 @@ boost::asio::awaitable<void> ComposerModel::submit(AccountRecord account) {
     if (openTransport_) {
         transport = co_await openTransport_();
     } else {
-        transport =
-            co_await NetworkSMTPTransport::open(std::string(SubmissionServer::host), SubmissionServer::port);
+        // Named: a braced default argument inside the co_await is one of g++ 12's faults (Actor.h).
+        NetworkSMTPTransport::Options options;
+        transport = co_await NetworkSMTPTransport::open(std::string(SubmissionServer::host),
+                                                        SubmissionServer::port, options);
     }
     co_await SMTPClient::send(bytes, account.address, recipients, token, *transport,
                               std::string(SubmissionServer::helloName));
