@@ -79,48 +79,47 @@ void AddAccountModel::chooseClientFile(std::filesystem::path file) {
 void AddAccountModel::signIn() {
     setStep(Step::signingIn());
     setUnopenedAddress(std::nullopt);
+    // The body is the task's own coroutine, its values captured: the task keeps it alive to its end.
     signInTask_ = Task<void>::start(
-        main_, [weak = weak_from_this(), google = google_, store = store_, openBrowser = openBrowser_,
-                now = now_, main = main_] { return runSignIn(weak, google, store, openBrowser, now, main); });
-}
-
-asio::awaitable<void> AddAccountModel::runSignIn(std::weak_ptr<AddAccountModel> weak,
-                                                 std::shared_ptr<GoogleAccess> google, MailStore store,
-                                                 OpenBrowser openBrowser, Now now,
-                                                 asio::any_io_executor main) {
-    std::optional<std::string> address;
-    std::exception_ptr failure;
-    try {
-        address = co_await google->signIn([weak, main, openBrowser](const std::string& page) {
-            if (openBrowser(page))
-                return;
-            asio::post(main, [weak, page] {
-                if (auto self = weak.lock())
-                    self->setUnopenedAddress(page);
-            });
+        main_,
+        [weak = weak_from_this(), google = google_, store = store_, openBrowser = openBrowser_, now = now_,
+         main = main_]() -> asio::awaitable<void> {
+            std::optional<std::string> address;
+            std::exception_ptr failure;
+            try {
+                // Named, not temporaries of the co_await: GCC 12 destroys those twice.
+                GoogleSignIn::OpenBrowser open = [weak, main, openBrowser](const std::string& page) {
+                    if (openBrowser(page))
+                        return;
+                    asio::post(main, [weak, page] {
+                        if (auto self = weak.lock())
+                            self->setUnopenedAddress(page);
+                    });
+                };
+                address = co_await google->signIn(std::move(open));
+                auto createdAt = std::chrono::duration<double>(now().time_since_epoch()).count();
+                AccountRecord account = AccountRecord::gmail(*address, createdAt);
+                co_await store.addAccount(std::move(account));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure && address) {
+                // The account was not stored: its refresh token would otherwise stay in the keyring, unused.
+                try {
+                    co_await google->forget(*address);
+                } catch (const std::exception&) {
+                }
+            }
+            if (auto self = weak.lock()) {
+                self->setUnopenedAddress(std::nullopt);
+                if (!failure)
+                    self->setStep(Step::added(*address));
+                else if (isCancellation(failure))
+                    self->setStep(Step::readyToSignIn());
+                else
+                    self->setStep(Step::failed(message(failure)));
+            }
         });
-        auto createdAt = std::chrono::duration<double>(now().time_since_epoch()).count();
-        co_await store.addAccount(AccountRecord::gmail(*address, createdAt));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && address) {
-        // The account was not stored: its refresh token would otherwise stay in the keyring, unused.
-        try {
-            co_await google->forget(*address);
-        } catch (const std::exception&) {
-        }
-    }
-    auto self = weak.lock();
-    if (!self)
-        co_return;
-    self->setUnopenedAddress(std::nullopt);
-    if (!failure)
-        self->setStep(Step::added(*address));
-    else if (isCancellation(failure))
-        self->setStep(Step::readyToSignIn());
-    else
-        self->setStep(Step::failed(message(failure)));
 }
 
 void AddAccountModel::cancel() {

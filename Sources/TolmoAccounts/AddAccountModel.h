@@ -58,10 +58,6 @@ public:
 private:
     void setStep(Step step);
     void setUnopenedAddress(std::optional<std::string> address);
-    static boost::asio::awaitable<void> runSignIn(std::weak_ptr<AddAccountModel> weak,
-                                                  std::shared_ptr<GoogleAccess> google, MailStore store,
-                                                  OpenBrowser openBrowser, Now now,
-                                                  boost::asio::any_io_executor main);
 
     boost::asio::any_io_executor main_;
     std::shared_ptr<GoogleAccess> google_;
