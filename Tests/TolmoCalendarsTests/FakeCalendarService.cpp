@@ -1,0 +1,94 @@
+#include "FakeCalendarService.h"
+
+#include "TolmoShared/PercentEncoding.h"
+
+using Json = nlohmann::json;
+
+namespace tolmo::testing {
+
+std::map<std::string, std::string> queryItems(const FakeRequest& request) {
+    std::map<std::string, std::string> items;
+    const auto mark = request.target.find('?');
+    if (mark == std::string::npos)
+        return items;
+    std::string_view rest = std::string_view(request.target).substr(mark + 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const auto item = rest.substr(0, amp);
+        const auto equals = item.find('=');
+        items[std::string(item.substr(0, equals))] =
+            equals == std::string_view::npos ? std::string() : PercentEncoding::decode(item.substr(equals + 1)).value_or("");
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    return items;
+}
+
+void FakeCalendarService::addCalendar(Json entry, std::vector<Json> events) {
+    std::lock_guard lock(mutex_);
+    const std::string id = entry.at("id");
+    order_.push_back(id);
+    calendars_[id] = Calendar{std::move(entry), std::move(events), {}, 0, false};
+}
+
+void FakeCalendarService::change(const std::string& calendarID, Json event) {
+    std::lock_guard lock(mutex_);
+    auto& calendar = calendars_.at(calendarID);
+    std::erase_if(calendar.events, [&](const Json& stored) { return stored.at("id") == event.at("id"); });
+    if (event.value("status", "") != "cancelled")
+        calendar.events.push_back(event);
+    calendar.changes.push_back(std::move(event));
+}
+
+void FakeCalendarService::expireToken(const std::string& calendarID) {
+    std::lock_guard lock(mutex_);
+    calendars_.at(calendarID).tokenExpired = true;
+}
+
+FakeResponse FakeCalendarService::answer(const FakeRequest& request) {
+    std::lock_guard lock(mutex_);
+    const std::string path = request.path();
+    const auto query = queryItems(request);
+    if (path == "/calendar/v3/users/me/calendarList") {
+        Json items = Json::array();
+        for (const auto& id : order_)
+            items.push_back(calendars_.at(id).entry);
+        auto response = calendarListStatus_ == 200
+                            ? FakeResponse::json(200, Json{{"items", items}}.dump())
+                            : FakeResponse::json(calendarListStatus_,
+                                                 R"({"error":{"code":503,"message":"Backend Error"}})");
+        response.delay = calendarListDelay_;
+        return response;
+    }
+    const std::string prefix = "/calendar/v3/calendars/";
+    const std::string suffix = "/events";
+    if (path.starts_with(prefix) && path.ends_with(suffix)) {
+        const auto id = PercentEncoding::decode(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())).value_or("");
+        if (auto found = calendars_.find(id); found != calendars_.end())
+            return events(found->second, query);
+    }
+    return FakeResponse::json(404, R"({"error":{"code":404,"message":"Not Found"}})");
+}
+
+FakeResponse FakeCalendarService::events(Calendar& calendar, const std::map<std::string, std::string>& query) {
+    const std::string id = calendar.entry.at("id");
+    const std::string latest = id + "-" + std::to_string(calendar.generation);
+    Json items = Json::array();
+    if (auto token = query.find("syncToken"); token != query.end()) {
+        if (calendar.tokenExpired || token->second != latest)
+            return FakeResponse::json(410, R"({"error":{"code":410,"message":"Sync token is no longer valid"}})");
+        for (const auto& change : calendar.changes)
+            items.push_back(change);
+    } else {
+        if (!query.contains("timeMin") || !query.contains("timeMax"))
+            return FakeResponse::json(400, R"({"error":{"code":400,"message":"Missing time bounds"}})");
+        for (const auto& event : calendar.events)
+            items.push_back(event);
+    }
+    calendar.changes.clear();
+    calendar.tokenExpired = false;
+    ++calendar.generation;
+    const std::string next = id + "-" + std::to_string(calendar.generation);
+    return FakeResponse::json(200, Json{{"items", items}, {"nextSyncToken", next}}.dump());
+}
+
+} // namespace tolmo::testing
