@@ -60,11 +60,19 @@ FakeResponse FakeCalendarService::answer(const FakeRequest& request) {
         return response;
     }
     const std::string prefix = "/calendar/v3/calendars/";
-    const std::string suffix = "/events";
-    if (path.starts_with(prefix) && path.ends_with(suffix)) {
-        const auto id = PercentEncoding::decode(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())).value_or("");
-        if (auto found = calendars_.find(id); found != calendars_.end())
-            return events(found->second, query);
+    const std::string marker = "/events";
+    if (path.starts_with(prefix)) {
+        const auto rest = path.substr(prefix.size());
+        const auto eventsAt = rest.find(marker);
+        const auto id = PercentEncoding::decode(rest.substr(0, eventsAt)).value_or("");
+        auto found = calendars_.find(id);
+        if (found != calendars_.end() && eventsAt != std::string::npos) {
+            const auto tail = rest.substr(eventsAt + marker.size());
+            if (tail.empty() && request.method == "GET")
+                return events(found->second, query);
+            if (tail.starts_with("/") && request.method == "PATCH")
+                return patch(found->second, PercentEncoding::decode(tail.substr(1)).value_or(""), request);
+        }
     }
     return FakeResponse::json(404, R"({"error":{"code":404,"message":"Not Found"}})");
 }
@@ -73,6 +81,12 @@ FakeResponse FakeCalendarService::events(Calendar& calendar, const std::map<std:
     const std::string id = calendar.entry.at("id");
     const std::string latest = id + "-" + std::to_string(calendar.generation);
     Json items = Json::array();
+    if (auto uid = query.find("iCalUID"); uid != query.end()) {
+        for (const auto& event : calendar.events)
+            if (event.value("iCalUID", "") == uid->second)
+                items.push_back(event);
+        return FakeResponse::json(200, Json{{"items", items}}.dump());
+    }
     if (auto token = query.find("syncToken"); token != query.end()) {
         if (calendar.tokenExpired || token->second != latest)
             return FakeResponse::json(410, R"({"error":{"code":410,"message":"Sync token is no longer valid"}})");
@@ -89,6 +103,20 @@ FakeResponse FakeCalendarService::events(Calendar& calendar, const std::map<std:
     ++calendar.generation;
     const std::string next = id + "-" + std::to_string(calendar.generation);
     return FakeResponse::json(200, Json{{"items", items}, {"nextSyncToken", next}}.dump());
+}
+
+FakeResponse FakeCalendarService::patch(Calendar& calendar, const std::string& eventID, const FakeRequest& request) {
+    const auto body = Json::parse(request.body, nullptr, false);
+    patches_.push_back(Patch{calendar.entry.at("id"), eventID, queryItems(request), body});
+    if (patchStatus_ != 200)
+        return FakeResponse::json(patchStatus_, R"({"error":{"code":403,"message":"Forbidden"}})");
+    for (auto& event : calendar.events)
+        if (event.at("id") == eventID) {
+            event["attendees"] = body.at("attendees");
+            calendar.changes.push_back(event);
+            return FakeResponse::json(200, event.dump());
+        }
+    return FakeResponse::json(404, R"({"error":{"code":404,"message":"Not Found"}})");
 }
 
 } // namespace tolmo::testing

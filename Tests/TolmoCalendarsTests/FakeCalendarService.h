@@ -30,17 +30,33 @@ public:
     void expireToken(const std::string& calendarID);
     void failCalendarList(int status) { calendarListStatus_ = status; }
     void delayCalendarList(std::chrono::milliseconds delay) { calendarListDelay_ = delay; }
+    // Answers of attendee changes (PATCH of one event): 200 applies them; another status refuses them.
+    void answerPatchesWith(int status) { patchStatus_ = status; }
+
+    struct Patch {
+        std::string calendarID;
+        std::string eventID;
+        std::map<std::string, std::string> query;
+        nlohmann::json body;
+    };
+    std::vector<Patch> patches() {
+        std::lock_guard lock(mutex_);
+        return patches_;
+    }
 
     FakeResponse answer(const FakeRequest& request);
 
 private:
     FakeResponse events(Calendar& calendar, const std::map<std::string, std::string>& query);
+    FakeResponse patch(Calendar& calendar, const std::string& eventID, const FakeRequest& request);
 
     std::mutex mutex_;
     std::map<std::string, Calendar> calendars_;
     std::vector<std::string> order_;
     int calendarListStatus_ = 200;
     std::chrono::milliseconds calendarListDelay_{0};
+    int patchStatus_ = 200;
+    std::vector<Patch> patches_;
 };
 
 std::map<std::string, std::string> queryItems(const FakeRequest& request);
