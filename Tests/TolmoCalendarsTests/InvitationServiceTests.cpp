@@ -2,7 +2,8 @@
 #include "TolmoCalendars/InvitationService.h"
 #include "TolmoCalendars/InvitationStatus.h"
 #include "TolmoGoogleTests/RESTHarness.h"
-#include "TolmoMail/Viewer/MessageContent.h"
+#include "TolmoMIME/CalendarInvitation.h"
+#include "TolmoMIME/MIMEMessage.h"
 #include "TolmoStore/Database/RecordRows.h"
 #include "TolmoTestSupport/ScratchStore.h"
 
@@ -59,10 +60,14 @@ protected:
         AccountRecord account("ada@example.com", std::nullopt, AccountKind::gmail, "imap.gmail.com", 993,
                               TransportSecurity::tls, "smtp.gmail.com", 465, TransportSecurity::tls, 0);
         accountID = *run([&] { return scratch.store.addAccount(account); }).id;
-        const auto content = MessageContent::read(ByteView(
-            reinterpret_cast<const std::uint8_t*>(invitationMail.data()), invitationMail.size()));
-        EXPECT_TRUE(content.invitation && content.invitation->asksForAnswer());
-        uid = content.invitation ? content.invitation->uid : "";
+        const MIMEMessage message(
+            ByteView(reinterpret_cast<const std::uint8_t*>(invitationMail.data()), invitationMail.size()));
+        for (const MIMEPart* part : message.root.allParts())
+            if (part->contentType.value == "text/calendar")
+                if (auto text = part->text())
+                    if (auto invitation = CalendarInvitation::read(*text); invitation && invitation->asksForAnswer())
+                        uid = invitation->uid;
+        EXPECT_EQ(uid, "review-42@google.com");
     }
 
     // The event stored by an earlier sync in the account's calendar `googleID`.
