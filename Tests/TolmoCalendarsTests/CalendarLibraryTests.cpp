@@ -27,7 +27,12 @@ protected:
                              {"start", {{"dateTime", "2025-10-22T10:00:00+02:00"}}},
                              {"end", {{"dateTime", "2025-10-22T11:00:00+02:00"}}}}});
     }
-    ~CalendarLibraryTest() override { library->stop(); }
+    ~CalendarLibraryTest() override {
+        library->stop();
+        // Passes still waiting on the fake (one is held back 200 ms) end before the loop goes.
+        loop.restart();
+        loop.run_for(std::chrono::milliseconds(500));
+    }
 
     void runUntil(const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

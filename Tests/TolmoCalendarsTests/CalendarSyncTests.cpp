@@ -2,7 +2,8 @@
 #include "TolmoCalendars/CalendarSync.h"
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoStore/Database/RecordRows.h"
-#include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTestSupport/AccountRecords.h"
+#include "TolmoTestSupport/ScratchStore.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,6 @@ class CalendarSyncTest : public RESTHarness {
 protected:
     CalendarSyncTest() {
         answer = [this](const FakeRequest& request) { return google.answer(request); };
-        database->writer().writeNow([](Connection& connection) {
-            connection.executeScript(R"(
-                INSERT INTO account (id, address, kind, imapHost, imapPort, imapSecurity, smtpHost, smtpPort, smtpSecurity, createdAt)
-                    VALUES (1, 'ada@example.com', 'gmail', 'imap.gmail.com', 993, 'tls', 'smtp.gmail.com', 465, 'tls', 0);)");
-        });
-        account.id = 1;
-        account.address = "ada@example.com";
-        account.kind = AccountKind::gmail;
     }
 
     void addTwoCalendars() {
@@ -57,11 +50,11 @@ protected:
     void sync() { run([&] { return calendarSync->sync(account); }); }
 
     std::vector<CalendarRecord> calendars() {
-        return database->writer().readNow(
+        return scratch.database->writer().readNow(
             [](Connection& connection) { return RecordRows::fetchAll<CalendarRecord>(connection, "ORDER BY id"); });
     }
     std::map<std::string, EventRecord> events() {
-        auto list = database->writer().readNow(
+        auto list = scratch.database->writer().readNow(
             [](Connection& connection) { return RecordRows::fetchAll<EventRecord>(connection, "ORDER BY id"); });
         std::map<std::string, EventRecord> byID;
         for (auto& event : list)
@@ -72,7 +65,7 @@ protected:
         std::vector<std::map<std::string, std::string>> queries;
         for (const auto& request : server.requests())
             if (request.path().ends_with("/events"))
-                queries.push_back(queryItems(request));
+                queries.push_back(request.query());
         return queries;
     }
     std::size_t calendarListReads() {
@@ -83,10 +76,10 @@ protected:
     }
 
     FakeCalendarService google;
-    std::unique_ptr<MailDatabase> database = MailDatabase::inMemory();
-    AccountRecord account;
+    ScratchStore scratch;
+    AccountRecord account = run([&] { return scratch.store.addAccount(tolmo::testing::account(std::nullopt, "ada@example.com")); });
     std::shared_ptr<CalendarSync> calendarSync = std::make_shared<CalendarSync>(
-        loop.get_executor(), CalendarStore(*database),
+        loop.get_executor(), CalendarStore(*scratch.database),
         [this](const AccountRecord&) { return GoogleCalendarClient(transport, token, server.address("/calendar/v3")); },
         [] { return std::chrono::system_clock::time_point(std::chrono::seconds(static_cast<long long>(now))); });
 };
@@ -213,7 +206,7 @@ TEST_F(CalendarSyncTest, HiddenCalendarStaysHiddenAcrossPasses) {
     addTwoCalendars();
     sync();
     const auto team = calendars()[1];
-    runBlocking(loop, [&] { return CalendarStore(*database).setShown(false, *team.id); });
+    runBlocking(loop, [&] { return CalendarStore(*scratch.database).setShown(false, *team.id); });
     sync();
     EXPECT_FALSE(calendars()[1].isShown);
     EXPECT_EQ(calendars()[1].id, team.id);
@@ -234,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MomentCase{"Offset", {"2025-03-09T10:00:00-07:00", std::nullopt}, 1741539600},
                       MomentCase{"Utc", {"2025-03-09T17:00:00Z", std::nullopt}, 1741539600},
                       MomentCase{"PositiveOffset", {"2025-03-10T02:30:00+09:30", std::nullopt}, 1741539600},
+                      MomentCase{"FractionOfASecond", {"2025-03-09T17:00:00.500Z", std::nullopt}, 1741539600.5},
                       MomentCase{"NoZone", {"2025-03-09T10:00:00", std::nullopt}, std::nullopt},
                       MomentCase{"DateOnlyInDateTime", {"2025-03-09", std::nullopt}, std::nullopt},
                       MomentCase{"UnreadableDateTimeIgnoresDate", {"soon", "2025-03-09"}, std::nullopt},

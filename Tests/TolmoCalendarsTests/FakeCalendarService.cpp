@@ -6,23 +6,6 @@ using Json = nlohmann::json;
 
 namespace tolmo::testing {
 
-std::map<std::string, std::string> queryItems(const FakeRequest& request) {
-    std::map<std::string, std::string> items;
-    const auto mark = request.target.find('?');
-    if (mark == std::string::npos)
-        return items;
-    std::string_view rest = std::string_view(request.target).substr(mark + 1);
-    while (!rest.empty()) {
-        const auto amp = rest.find('&');
-        const auto item = rest.substr(0, amp);
-        const auto equals = item.find('=');
-        items[std::string(item.substr(0, equals))] =
-            equals == std::string_view::npos ? std::string() : PercentEncoding::decode(item.substr(equals + 1)).value_or("");
-        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
-    }
-    return items;
-}
-
 void FakeCalendarService::addCalendar(Json entry, std::vector<Json> events) {
     std::lock_guard lock(mutex_);
     const std::string id = entry.at("id");
@@ -47,7 +30,7 @@ void FakeCalendarService::expireToken(const std::string& calendarID) {
 FakeResponse FakeCalendarService::answer(const FakeRequest& request) {
     std::lock_guard lock(mutex_);
     const std::string path = request.path();
-    const auto query = queryItems(request);
+    const auto query = request.query();
     if (path == "/calendar/v3/users/me/calendarList") {
         Json items = Json::array();
         for (const auto& id : order_)
@@ -107,7 +90,7 @@ FakeResponse FakeCalendarService::events(Calendar& calendar, const std::map<std:
 
 FakeResponse FakeCalendarService::patch(Calendar& calendar, const std::string& eventID, const FakeRequest& request) {
     const auto body = Json::parse(request.body, nullptr, false);
-    patches_.push_back(Patch{calendar.entry.at("id"), eventID, queryItems(request), body});
+    patches_.push_back(Patch{calendar.entry.at("id"), eventID, request.query(), body});
     if (patchStatus_ != 200)
         return FakeResponse::json(patchStatus_, R"({"error":{"code":403,"message":"Forbidden"}})");
     for (auto& event : calendar.events)

@@ -59,6 +59,4 @@ private:
     std::vector<Patch> patches_;
 };
 
-std::map<std::string, std::string> queryItems(const FakeRequest& request);
-
 } // namespace tolmo::testing
