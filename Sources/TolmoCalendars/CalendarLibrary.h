@@ -78,12 +78,7 @@ private:
     void accountsChanged(std::vector<AccountRecord> accounts);
     void settle(std::int64_t accountID, std::optional<std::string> failure);
     void setWeek(double start);
-    template <class T> void publish(T& field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        changes_.notify();
-    }
+    template <class T> void publish(T& field, T value) { changes_.assign(field, std::move(value)); }
 
     boost::asio::any_io_executor main_;
     CalendarStore store_;

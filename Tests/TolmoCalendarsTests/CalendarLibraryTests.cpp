@@ -4,6 +4,7 @@
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoMailEngineTests/MainQueueBinding.h"
 #include "TolmoPlatform/ManualClock.h"
+#include "TolmoTestSupport/LoopUntil.h"
 #include "TolmoTestSupport/ScratchStore.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,10 @@ protected:
     ~CalendarLibraryTest() override {
         library->stop();
         // Passes still waiting on the fake (one is held back 200 ms) end before the loop goes.
-        loop.restart();
-        loop.run_for(std::chrono::milliseconds(500));
+        runLoopFor(loop, std::chrono::milliseconds(500));
     }
 
-    void runUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            loop.restart();
-            loop.run_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(condition());
-    }
+    void runUntil(const std::function<bool()>& condition) { ASSERT_TRUE(runLoopUntil(loop, condition)); }
     std::int64_t addAccount(const std::string& address) {
         AccountRecord account(address, std::nullopt, AccountKind::gmail, "imap.gmail.com", 993,
                               TransportSecurity::tls, "smtp.gmail.com", 465, TransportSecurity::tls, 0);
@@ -92,8 +85,7 @@ TEST_F(CalendarLibraryTest, OneAccountsSuccessLeavesAnothersFailureStanding) {
     const auto reads = server.requests().size();
     clock.advance(CalendarLibrary::syncInterval);
     runUntil([&] { return server.requests().size() >= reads + 3; });
-    loop.restart();
-    loop.run_for(std::chrono::milliseconds(100));
+    runLoopFor(loop, std::chrono::milliseconds(100));
     EXPECT_TRUE(library->failure());
 
     broken.clear();
