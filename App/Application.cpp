@@ -7,22 +7,36 @@
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
 #include "TolmoCommon/EnvironmentReport.h"
+#include "TolmoCommon/Keyboard/ShortcutCapture.h"
+#include "TolmoCommon/Keyboard/ShortcutRegistry.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoCommon/LogFile.h"
 #include "TolmoCommon/SessionMarker.h"
 #include "TolmoCommon/SettingsStore.h"
+#include "TolmoCommon/SupportFiles.h"
 #include "TolmoCommon/Toasts.h"
 #include "TolmoGoogle/GoogleAccess.h"
 #include "TolmoGoogle/GoogleClient.h"
+#include "TolmoMail/Commands/MailCommands.h"
 #include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoMail/Engine/MailLibrary.h"
+#include "TolmoMail/Viewer/MailViewer.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/ExecutorPool.h"
+#include "TolmoPlatform/InstanceDoorbell.h"
 #include "TolmoPlatform/InstanceLock.h"
 #include "TolmoPlatform/MainQueue.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
+#include "TolmoShell/DefaultShortcuts.h"
+#include "TolmoShell/KeyMonitor.h"
+#include "TolmoShell/QuitRequests.h"
+#include "TolmoShell/ShellState.h"
+#include "TolmoShell/StartupHealth.h"
+#include "TolmoShell/ThemeController.h"
+#include "TolmoShell/UnreadBadge.h"
+#include "TolmoShell/WindowCommands.h"
 #include "TolmoStore/MailTree.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoStore/Schema/MigrationError.h"
@@ -56,16 +70,22 @@ public:
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     }
 
-    // Hands them to the loop: `quit` runs on it at the first one.
+    // Hands them to the loop: `quit` runs on it at each one.
     template <class Quit> void deliverTo(boost::asio::signal_set& set, Quit quit) {
-        set.async_wait([quit](const boost::system::error_code& error, int) {
-            if (!error)
-                quit();
-        });
+        wait(set, std::move(quit));
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr); // one that came during start-up arrives now
     }
 
 private:
+    template <class Quit> static void wait(boost::asio::signal_set& set, Quit quit) {
+        set.async_wait([&set, quit](const boost::system::error_code& error, int) {
+            if (error)
+                return;
+            quit();
+            wait(set, quit);
+        });
+    }
+
     sigset_t signals_;
     sigset_t previous_;
 };
@@ -99,13 +119,15 @@ std::unique_ptr<MailDatabase> openMailDatabase(const std::filesystem::path& data
         auto database = std::make_unique<MailDatabase>(dataFolder / MailDatabase::fileName,
                                                        MailTree(DataFolder::mailTree(dataFolder)));
         if (database->unexportedBodies() != 0)
-            log.warning({"stored bodies not exported: ", logPublic(database->unexportedBodies())});
+            log.notice({"migration left ", logPublic(database->unexportedBodies()),
+                        " bodies outside the mail tree"});
         return database;
     } catch (const MigrationError& error) {
-        log.error({"database update failed; the copy is at ", logPrivate(error.copy().string()), ": ",
-                   logPrivate(error.reason())});
-        if (error.restoreFailure())
-            log.error({"copy not put back: ", logPrivate(*error.restoreFailure())});
+        // One line: whether the copy is back, where it is, why the update failed and why a restore did.
+        log.error({"migrating the database failed, put back: ",
+                   logPublic(std::string(error.restoreFailure() ? "false" : "true")), ", copy at ",
+                   logPrivate(error.copy().string()), ", cause ", logPrivate(error.reason()),
+                   ", restore failure ", logPrivate(error.restoreFailure().value_or("none"))});
         throw;
     } catch (const std::exception& error) {
         log.error(LogMessage::failure("database not opened: ", error));
@@ -119,7 +141,8 @@ void tellWhenNoAccount(boost::asio::io_context& mainLoop, const MailStore& store
     boost::asio::co_spawn(
         mainLoop,
         [&store, logFile]() -> boost::asio::awaitable<void> {
-            if (!(co_await store.accounts()).empty())
+            const auto accounts = co_await store.accounts(); // never in a condition: g++ 12 miscompiles that
+            if (!accounts.empty())
                 co_return;
             const auto log = logFile ? logFile->folder().string() : std::string("(no log folder)");
             std::fprintf(stderr, "tolmo: no account yet, so nothing to sync; the log is in %s\n", log.c_str());
@@ -143,7 +166,10 @@ int runApplication(const ApplicationSeams& seams) {
         return cannotOpenData(error);
     }
     if (!instance) {
-        std::fprintf(stderr, "tolmo is already running.\n");
+        // The running instance brings its window forward; this one opens nothing.
+        std::fprintf(stderr, InstanceDoorbell::ring(dataFolder)
+                                 ? "tolmo is already running; its window was asked to come forward.\n"
+                                 : "tolmo is already running.\n");
         return 1;
     }
 
@@ -171,6 +197,11 @@ int runApplication(const ApplicationSeams& seams) {
     // For the start-up health check, which offers to show that session's log file.
     const std::optional<UncleanSession> uncleanSession =
         marker.claim(logFile ? logFile->currentFile() : std::nullopt);
+    QuitQuestion quitQuestion(confirmations);
+    const SupportFiles supportFiles(dataFolder, logFile, toasts, seams.desktop.reveal);
+    StartupHealth startupHealth(
+        uncleanSession, confirmations,
+        [&supportFiles](const UncleanSession& session) { supportFiles.showLogFile(session); });
 
     std::unique_ptr<MailDatabase> database;
     try {
@@ -196,30 +227,87 @@ int runApplication(const ApplicationSeams& seams) {
     };
     auto servers = MailServers::oauth(accessToken, IMAPClient::servers(seams.imap, systemClock));
     auto health = std::make_shared<AccountHealth>(engineWork.executor());
-    // Nothing yields wakes until the system's sleep signal is listened to; the producing end stays here.
     auto [wakes, wakeEvents] = MailLibrary::Wakes::make();
+    if (seams.desktop.wakeSource)
+        seams.desktop.wakeSource([events = wakeEvents] { events.yield(std::monostate{}); });
     auto library = std::make_shared<MailLibrary>(
         MailLibrary::Parts{store, servers, accessToken, *settings, health, std::move(wakes), *systemClock,
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork.executor()), engineWork.executor()});
+
+    // The window's models, each given only what was made before it. The composer, the settings model, the
+    // calendar and task libraries and the update check join here as they land: each fills its table or
+    // seam of the window's commands.
+    auto viewer = std::make_shared<MailViewer>(
+        MailViewer::Parts{library, toasts, confirmations, *settings, engineWork.executor()});
+    ShellState shell(*settings, ShellSurface::allIDs());
+    ThemeController theme(*settings, seams.desktop.appearance);
+    // Held by pointer or weakly: the quit waits for the library's last holders, the syncs, to let it go.
+    MailLibrary* const mail = library.get();
+    const std::weak_ptr<MailLibrary> weakLibrary = library;
+    const std::weak_ptr<MailViewer> weakViewer = viewer;
+    UnreadWatcher unread(
+        [mail]() -> const auto& { return mail->folders(); }, library->changes(), seams.desktop.launcher);
+    auto commands = WindowCommands::make({
+        shell,
+        theme,
+        nullptr,
+        {[weakLibrary, weakViewer, toasts](std::function<void()> showMail) {
+             auto library = weakLibrary.lock();
+             auto viewer = weakViewer.lock();
+             if (!library || !viewer)
+                 return std::vector<CommandBinding>();
+             return MailCommands::bindings(library, viewer, toasts, std::move(showMail));
+         },
+         {},
+         {}},
+        [weakViewer] {
+            auto viewer = weakViewer.lock();
+            return viewer && viewer->selectedMessageID().has_value();
+        },
+        [mail] { return !mail->syncing().empty(); },
+        [toasts](const std::string& text) { toasts->show(text); },
+        [&supportFiles] { supportFiles.showDataFolder(); },
+        [&supportFiles] { supportFiles.showLogFile(); },
+        {},
+        [weakViewer] {
+            if (auto viewer = weakViewer.lock())
+                viewer->openScopedInbox();
+        },
+    });
+    ShortcutRegistry shortcuts(DefaultShortcuts::bindings(commands), DefaultShortcuts::systemShortcuts(),
+                               *settings);
+    ShortcutCapture capture;
+    KeyMonitor keys(shortcuts, capture, commands);
+    (void)keys; // the windows' key filter takes every press to it
+
+    // Launch: the theme before any window draws, then the watchers, the window's commands and the library.
+    theme.apply();
+    unread.start();
+    commands->start();
     library->start(); // with no account, nothing connects
     tellWhenNoAccount(mainLoop, store, logFile);
+    boost::asio::co_spawn(mainLoop, startupHealth.check(), boost::asio::detached);
+
+    // Rings of a later launch, from now on: one during start-up finds nobody and says only that tolmo runs.
+    std::optional<InstanceDoorbell> doorbell;
+    try {
+        doorbell.emplace(mainLoop.get_executor(), dataFolder, seams.desktop.showMainWindow);
+    } catch (const std::exception& error) {
+        Log("Application").warning(LogMessage::failure("a second launch cannot reach this one: ", error));
+    }
 
     Log("Application").info({"start-up finished"});
 
-    // A quit lets the IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
+    // Every quit, whatever asks for it, takes one road: the quit question when composers are open, then the
+    // library lets its IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
     // before the loop ends.
+    QuitRequests quits(mainLoop.get_executor(), quitQuestion,
+                       {[library] { return library->close(); }, [&mainLoop] { mainLoop.stop(); }});
     boost::asio::signal_set quitRequests(mainLoop, SIGTERM, SIGINT, SIGHUP);
-    quitSignals.deliverTo(quitRequests, [&mainLoop, library] {
-        boost::asio::co_spawn(
-            mainLoop,
-            [&mainLoop, library]() -> boost::asio::awaitable<void> {
-                co_await library->close();
-                mainLoop.stop();
-            },
-            boost::asio::detached);
-    });
+    quitSignals.deliverTo(quitRequests, [&quits] { quits.request(QuitRequests::Source::signal); });
     mainLoop.run();
+    viewer.reset(); // its observations end with it, and with them its hold on the library
 
     // Quit, in order: what started last stops first; the log file is drained last. The syncs the library
     // started end on the closed servers; they hold the library until then.
@@ -228,6 +316,7 @@ int runApplication(const ApplicationSeams& seams) {
     while (library.use_count() > 1 && std::chrono::steady_clock::now() < settleBy)
         mainLoop.run_for(std::chrono::milliseconds(10));
     quitRequests.cancel();
+    doorbell.reset();
     mainLoop.poll();
     library.reset();
     engineWork.join();

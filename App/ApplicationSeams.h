@@ -1,15 +1,42 @@
 #pragma once
 
 // What the application takes from outside: whom its connections trust, where an access token may go,
-// which token endpoints a client file may name and where refresh tokens are kept.
+// which token endpoints a client file may name, where refresh tokens are kept, and the desktop's parts
+// (appearance, launcher badge, wake notices, browser, file manager, the main window's showing).
 
+#include "TolmoCommon/SupportFiles.h"
 #include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoPlatform/SecretStore.h"
+#include "TolmoShell/ThemeController.h"
+#include "TolmoShell/UnreadBadge.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace tolmo {
+
+// The desktop as the composition sees it. The windows' toolkit provides the real ones; until it gives
+// tolmo a window, the headless ones stand in.
+struct DesktopParts {
+    std::shared_ptr<ApplicationAppearance> appearance;
+    // None: no badge anywhere.
+    std::shared_ptr<LauncherBadge> launcher;
+    // Starts the system's wake-from-sleep notices; each calls `wake`, from any thread. Absent: none come.
+    std::function<void(std::function<void()> wake)> wakeSource;
+    // Opens an address in the user's browser; false when it could not.
+    std::function<bool(const std::string& address)> openBrowser;
+    // Reveals a folder, or a file in its folder, in the file manager; false when it did not.
+    SupportFiles::Reveal reveal;
+    // Brings the main window forward: a second launch asks for it, as does the quit question.
+    std::function<void()> showMainWindow;
+
+    // No window system: the choice of theme is kept and reported, the launcher has no badge, no wake
+    // notice comes, the browser is opened with xdg-open, nothing is revealed, and showing the window
+    // only logs.
+    static DesktopParts headless();
+};
 
 struct ApplicationSeams {
     // Whom IMAP connections trust and which hosts may receive an account's access token.
@@ -20,6 +47,7 @@ struct ApplicationSeams {
     bool allowLoopbackHTTP = false;
     // Where refresh tokens are kept.
     std::shared_ptr<SecretStore> secrets;
+    DesktopParts desktop = DesktopParts::headless();
 
     // The system's trust stores, Google's hosts, https endpoints only, the Secret Service.
     static ApplicationSeams production();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,12 +18,31 @@ namespace {
 
 const Log log{"GoogleAccess"};
 
+// A client file is well under a kilobyte; anything past this is not one, and is not read whole.
+constexpr std::size_t clientFileLimit = 64 * 1024;
+
+// Only a regular file is read (a FIFO or a device could block the read or never end), and no more than the
+// limit; errno says why nothing was read, EFBIG for a file past the limit.
 std::optional<std::string> readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    auto bytes = readToEnd(fd);
+    struct stat status {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) != 0) {
+    } else if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    } else if (status.st_size > off_t(clientFileLimit)) {
+        errno = EFBIG;
+    } else {
+        errno = 0;
+        bytes = readToEnd(fd, clientFileLimit);
+        if (!bytes && errno == 0)
+            errno = EFBIG; // it grew while being read
+    }
+    int saved = errno;
     ::close(fd);
+    errno = saved;
     return bytes;
 }
 
@@ -31,11 +51,13 @@ std::optional<std::string> readFile(const fs::path& path) {
 }
 
 // Written aside (0600), flushed to disk, then moved over the target, so a crash leaves the old file or
-// the new one and never a part.
+// the new one and never a part. The staging file is made afresh (a leftover, or a link planted there, is
+// removed first and never followed), so the secret goes into a file only we opened.
 void writeAtomically(const fs::path& target, const std::string& bytes) {
     fs::path staging = target;
     staging += ".incoming";
-    int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::unlink(staging.c_str());
+    int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         throwSystem("cannot write the client file", staging);
     ::fchmod(fd, 0600);
@@ -102,9 +124,10 @@ asio::awaitable<bool> GoogleAccess::hasClient() {
 asio::awaitable<void> GoogleAccess::install(fs::path chosenFile) {
     return actor_.run([this, chosenFile = std::move(chosenFile)]() -> asio::awaitable<void> {
         auto bytes = readFile(chosenFile);
+        if (!bytes && errno == EFBIG)
+            throw ClientReadError::notADesktopClient();
         if (!bytes)
-            throw fs::filesystem_error("cannot read the chosen client file", chosenFile,
-                                       std::make_error_code(std::errc::no_such_file_or_directory));
+            throwSystem("cannot read the chosen client file", chosenFile);
         GoogleClient client = GoogleClient::read(*bytes, options_.allowLoopbackHTTP);
         writeAtomically(clientFile_, *bytes);
         client_ = std::move(client);

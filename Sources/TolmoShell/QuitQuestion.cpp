@@ -18,7 +18,8 @@ ConfirmationRequest QuitQuestion::request() {
 boost::asio::awaitable<bool> QuitQuestion::ask() {
     if (showMainWindow_)
         showMainWindow_();
-    const auto outcome = co_await confirmations_.ask(request());
+    auto question = request(); // named: g++ 12 destroys an aggregate temporary of a co_await twice
+    const auto outcome = co_await confirmations_.ask(std::move(question));
     co_return outcome.answer == ConfirmationAnswer::yes;
 }
 

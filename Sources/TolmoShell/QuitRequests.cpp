@@ -36,7 +36,10 @@ bool QuitRequests::request(Source source) {
 }
 
 boost::asio::awaitable<void> QuitRequests::quit() {
-    if (question_.isNeeded() && !co_await question_.ask()) {
+    bool confirmed = true;
+    if (question_.isNeeded())
+        confirmed = co_await question_.ask(); // into a variable: g++ 12 miscompiles one in a condition
+    if (!confirmed) {
         log_.notice("quit cancelled: composers stay open");
         quitting_ = false;
         co_return;

@@ -79,7 +79,8 @@ boost::asio::awaitable<void> StartupHealth::check() {
     const UncleanSession session = *unclean_;
     unclean_.reset();
     log_.warning(logLine(session));
-    const auto outcome = co_await confirmations_.ask(request(session, dateText_));
+    auto question = request(session, dateText_); // named: g++ 12 destroys an aggregate temporary twice
+    const auto outcome = co_await confirmations_.ask(std::move(question));
     if (outcome.answer == ConfirmationAnswer::yes && showLogFile_)
         showLogFile_(session);
 }

@@ -86,6 +86,38 @@ TEST(Application, StartsTheMailLibraryAndClosesItOnQuit) {
     EXPECT_EQ(logged.find("sync failed"), std::string::npos) << "no account, no sync";
 }
 
+// A run that was killed leaves its marker; the next start reports it once in the log, a quit signal repeated
+// while the quit is under way asks for nothing more, and the clean quit takes the marker away.
+TEST(Application, ReportsAKilledRunAtTheNextStartAndReleasesItsMarkerOnQuit) {
+    testing::TemporaryHome home;
+    const fs::path marker = home.path() / ".local/share/app.tolmo.client/session.running";
+    {
+        Application killed(home.path() / "errors.txt");
+        ASSERT_TRUE(killed.started());
+        ASSERT_TRUE(waitForLogged(home.path(), "start-up finished", 10s));
+        killed.signal(SIGKILL);
+        ASSERT_TRUE(killed.waitForExit(10s));
+    }
+    ASSERT_TRUE(fs::exists(marker));
+    EXPECT_EQ(loggedText(home.path()).find("did not end cleanly"), std::string::npos) << "a first run";
+
+    Application next(home.path() / "errors.txt");
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(
+        waitForLogged(home.path(), "StartupHealth the last session did not end cleanly: started ", 10s))
+        << loggedText(home.path());
+    next.signal(SIGTERM);
+    next.signal(SIGINT);
+    const auto status = next.waitForExit(10s);
+    ASSERT_TRUE(status) << "no quit within 10 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_FALSE(fs::exists(marker));
+    const std::string logged = loggedText(home.path());
+    const std::string warning = "the last session did not end cleanly";
+    EXPECT_EQ(logged.find(warning), logged.rfind(warning)) << "reported once";
+    EXPECT_NE(logged.find("QuitRequests quit requested by a signal"), std::string::npos) << logged;
+}
+
 // An account in the store is synced at start; with no Google client file installed no access token comes,
 // so the sync fails with its sentence, and the quit is clean all the same.
 TEST(Application, SyncsAStoredAccountAtStart) {
@@ -143,6 +175,7 @@ TEST(Application, SaysItCannotOpenItsDataWhenTheDatabaseCantBeOpened) {
     EXPECT_EQ(logged.find("start-up finished"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_directory(dataFolder / "mail.sqlite" / "inside"));
     EXPECT_TRUE(fs::exists(dataFolder / "session.running"));
+    EXPECT_FALSE(fs::exists(dataFolder / "instance.socket")) << "nothing else started";
 }
 
 } // namespace

@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartupTest, ASecondInstanceSaysSoAndLeavesTheFirstAlone) {
+TEST_F(StartupTest, ASecondInstanceAsksTheFirstForItsWindowAndTouchesNothingElse) {
     auto first = start();
     fs::path log = waitForStartedLog();
     ASSERT_FALSE(log.empty()) << "the marker names the session's log file";
@@ -73,11 +73,17 @@ TEST_F(StartupTest, ASecondInstanceSaysSoAndLeavesTheFirstAlone) {
     fs::path output = home.path().parent_path() / (home.path().filename().string() + ".second.out");
     auto second = start(output);
     EXPECT_EQ(second.wait(), 1);
-    EXPECT_EQ(contents(output), "tolmo is already running.\n");
+    EXPECT_EQ(contents(output), "tolmo is already running; its window was asked to come forward.\n");
     fs::remove(output);
 
     EXPECT_EQ(contents(marker), log.string());
-    EXPECT_EQ(contents(log), logBefore);
+    const std::string asked = "asked to show the main window";
+    EXPECT_TRUE(
+        eventually([&] { return contents(log).find(asked) != std::string::npos; }, std::chrono::seconds(10)))
+        << "the first instance heard the ring";
+    const std::string logAfter = contents(log);
+    EXPECT_EQ(logAfter.substr(0, logBefore.size()), logBefore);
+    EXPECT_EQ(logAfter.find('\n', logAfter.find(asked)) + 1, logAfter.size()) << "that line only";
     EXPECT_EQ(listing(home.path()), filesBefore);
 
     first.signal(SIGTERM);

@@ -185,6 +185,23 @@ TEST_F(Access, InstallCopiesTheBytesPrivatelyAndRefusesABadFile) {
     EXPECT_TRUE(hasClient());
 }
 
+// The secret goes only into a file the install made itself, and only a bounded regular file is read.
+TEST_F(Access, InstallNeverFollowsALinkNorReadsWhatIsNoClientFile) {
+    fs::path elsewhere = folder.path() / "elsewhere";
+    testing::writeFile(elsewhere, "untouched");
+    fs::create_symlink(elsewhere, installed.string() + ".incoming");
+    install(google.clientFile());
+    EXPECT_EQ(testing::contents(elsewhere), "untouched");
+    EXPECT_EQ(testing::contents(installed), google.clientFile());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(installed.string() + ".incoming")));
+
+    EXPECT_THROW(install(std::string(70 * 1024, ' ') + google.clientFile()), ClientReadError);
+    fs::path pipe = folder.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_THROW(run([&] { return access.install(pipe); }), fs::filesystem_error);
+    EXPECT_EQ(testing::contents(installed), google.clientFile());
+}
+
 TEST_F(Access, InstallingANewClientDropsCachedAccessTokens) {
     install(google.clientFile());
     store.save(google.issueRefreshToken(), "ada@example.com");

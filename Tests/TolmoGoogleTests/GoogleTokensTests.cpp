@@ -1,4 +1,4 @@
-#include "FakeGoogle.h"
+#include "TolmoFakeGoogle/FakeGoogle.h"
 #include "TolmoGoogle/GoogleTokens.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/RunBlocking.h"

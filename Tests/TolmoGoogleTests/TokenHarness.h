@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeGoogle.h"
+#include "TolmoFakeGoogle/FakeGoogle.h"
 #include "TolmoGoogle/GoogleTokens.h"
 #include "TolmoGoogle/TokenStore.h"
 #include "TolmoPlatform/CurlHTTPTransport.h"

@@ -23,7 +23,8 @@ struct ActionsFixture : EngineFixture {
     std::shared_ptr<InMemoryMailServer> otherServer =
         std::make_shared<InMemoryMailServer>(context.get_executor());
     std::shared_ptr<PooledMailServer> myPool = std::make_shared<PooledMailServer>(server, borrowedClock());
-    std::shared_ptr<PooledMailServer> theirPool = std::make_shared<PooledMailServer>(otherServer, borrowedClock());
+    std::shared_ptr<PooledMailServer> theirPool =
+        std::make_shared<PooledMailServer>(otherServer, borrowedClock());
     std::shared_ptr<ScriptedMailServer> mine = std::make_shared<ScriptedMailServer>(myPool);
     std::shared_ptr<ScriptedMailServer> theirs = std::make_shared<ScriptedMailServer>(theirPool);
     std::int64_t myAccount = addAccount("me@x.org");
@@ -57,7 +58,9 @@ struct ActionsFixture : EngineFixture {
     }
 
     // The fixture's clock, which outlives everything that is handed it.
-    std::shared_ptr<Clock> borrowedClock() { return std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock); }
+    std::shared_ptr<Clock> borrowedClock() {
+        return std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock);
+    }
     void sync(std::int64_t accountID) { run(engine->sync(account(accountID))); }
     std::int64_t folderID(std::int64_t accountID, const std::string& path) {
         for (const auto& each : settle(store.folders(accountID)))

@@ -5,6 +5,7 @@
 #include "HeldGestures.h"
 #include "LoopWaiting.h"
 #include "StoredOrFetchedBytes.h"
+#include "TolmoMail/Engine/Actions/GestureNames.h"
 #include "TolmoMail/Engine/Actions/MailActions.h"
 #include "TolmoPlatform/ManualClock.h"
 
@@ -86,6 +87,25 @@ struct DovecotActionsTest : DovecotEngineFixture {
         return std::nullopt;
     }
 
+    // Another connection of the same account, racing the gestures.
+    void otherMoves(std::int64_t uid, const std::string& to) {
+        run(otherConnection->withWriter(
+            "INBOX", [uid, to](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
+                std::vector<std::int64_t> uids{uid};
+                co_await writer.move(std::move(uids), "INBOX", to);
+            }));
+    }
+    void otherFlags(std::int64_t uid, MessageFlag flag) {
+        run(otherConnection->withWriter(
+            "INBOX", [uid, flag](imap::MailServerWriter& writer) -> boost::asio::awaitable<void> {
+                std::vector<std::int64_t> uids{uid};
+                co_await writer.setFlag(flag, true, std::move(uids), "INBOX");
+            }));
+    }
+    Task<void> flagging(std::int64_t uid, MessageFlag flag) {
+        return actions->setFlag(flag, true, entry("INBOX", uid), storedAccount());
+    }
+
     template <class T> T wait(Task<T> task) { return settle(context, task.value()); }
     void runUntil(const std::function<bool()>& done) { testing::runUntil(context, done); }
     Task<void> moving(std::int64_t uid, const FolderRecord& to) {
@@ -131,7 +151,9 @@ TEST_F(DovecotActionsTest, EveryGestureShowsInTheStoreAtOnceAndOnTheServerOnceIt
     };
     const std::vector<HeldGesture> gestures{
         {"Flag", Operation::setFlag,
-         [&] { return actions->setFlag(MessageFlag::flagged, true, entry("INBOX", flagged), storedAccount()); },
+         [&] {
+             return actions->setFlag(MessageFlag::flagged, true, entry("INBOX", flagged), storedAccount());
+         },
          [&] {
              EXPECT_TRUE(flagsInStore("gesture-flag").isFlagged);
              EXPECT_FALSE(flagsOnServer("gesture-flag").isFlagged);
@@ -276,6 +298,116 @@ TEST_F(DovecotActionsTest, AWriteTheServerDidButNeverAnsweredIsPutBackAndTheNext
                                 return each.messageIDHeader == messageID("unanswered-move");
                             }),
               1);
+}
+
+// The first gesture's write hangs until the bound cuts it; what came after it, from this client or another
+// connection, survives its put-back in the store as on the server.
+TEST_F(DovecotActionsTest, APutBackUndoesOnlyItsOwnGestureWhileAnotherConnectionRaces) {
+    struct Case {
+        std::string name;
+        MessageFlag cut;
+        std::function<std::vector<Task<void>>(std::int64_t)> meanwhile;
+        MessageFlags after;
+    };
+    const std::vector<Case> cases{
+        {"race-flag-then-read", MessageFlag::flagged,
+         [this](std::int64_t uid) { return std::vector<Task<void>>{flagging(uid, MessageFlag::seen)}; },
+         MessageFlags{.isSeen = true}},
+        {"race-read-while-flagged-elsewhere", MessageFlag::seen,
+         [this](std::int64_t uid) {
+             otherFlags(uid, MessageFlag::flagged);
+             // On the pool's other connection, while the cut write holds the first.
+             settle(context, engine->sync(storedAccount()));
+             return std::vector<Task<void>>{};
+         },
+         MessageFlags{.isFlagged = true}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::int64_t uid = save(me, "INBOX", each.name);
+        sync();
+        mine->hang(Operation::setFlag, When::beforeDoing);
+        Task<void> cut = flagging(uid, each.cut);
+        runUntil([this] { return mine->isHanging(); });
+        auto later = each.meanwhile(uid);
+        runUntil([this] { return clock.sleeperCount() == 1; });
+        clock.advance(MailActions::writeBound);
+        EXPECT_EQ(failure(context, cut), ActionError::notAnswered(GestureNames::ofFlag(each.cut, true)));
+        for (auto& task : later)
+            EXPECT_EQ(failure(context, task), std::nullopt);
+
+        EXPECT_EQ(storedCopy(myFolder("INBOX"), messageID(each.name))->flags(), each.after);
+        EXPECT_EQ(serverCopy(me, "INBOX", messageID(each.name)).value().flags, each.after);
+    }
+}
+
+TEST_F(DovecotActionsTest, AFlagOnAMessageAnotherConnectionMovedAwayIsGoneAndTheStaleCopyGoes) {
+    struct Case {
+        std::string name;
+        bool duringTheWrite; // else before the gesture
+    };
+    const std::vector<Case> cases{{"moved-away-before", false}, {"moved-away-during", true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::int64_t uid = save(me, "INBOX", each.name);
+        sync();
+        if (each.duringTheWrite)
+            mine->hang(Operation::setFlag, When::beforeDoing);
+        else
+            otherMoves(uid, "Projects");
+        Task<void> flag = flagging(uid, MessageFlag::flagged);
+        if (each.duringTheWrite) {
+            runUntil([this] { return mine->isHanging(); });
+            otherMoves(uid, "Projects");
+            mine->release();
+        }
+        EXPECT_EQ(failure(context, flag), ActionError::gone());
+        EXPECT_FALSE(storedCopy(myFolder("INBOX"), messageID(each.name)));
+        EXPECT_EQ(serverCopy(me, "Projects", messageID(each.name)).value().flags, MessageFlags{});
+    }
+    sync();
+    expectStoreMatchesServer(accountID, me);
+}
+
+TEST_F(DovecotActionsTest, AMoveToTheOtherUserWhoseOriginalAnotherConnectionMovedAwayIsGone) {
+    const std::int64_t uid = save(me, "INBOX", "vanished-original");
+    sync();
+    sync(theirAccountID);
+    otherMoves(uid, "Projects");
+
+    const auto said = failure(context, moving(uid, folderOf(theirAccountID, "INBOX")));
+
+    EXPECT_EQ(said, ActionError::gone());
+    EXPECT_EQ(said->userMessage(), "The message is no longer in this folder.");
+    EXPECT_FALSE(storedCopy(myFolder("INBOX"), messageID("vanished-original")));
+    EXPECT_FALSE(serverCopy(them, "INBOX", messageID("vanished-original")));
+    EXPECT_TRUE(serverCopy(me, "Projects", messageID("vanished-original")));
+}
+
+// Each cut write leaves its connection's conversation unknown: the pool lets it go and hands its slot back,
+// so a third write and a pass still find both of the account's connections.
+TEST_F(DovecotActionsTest, TwoWritesCutInARowLeaveThePoolWholeForTheNextWriteAndPass) {
+    const std::int64_t first = save(me, "INBOX", "cut-first");
+    const std::int64_t second = save(me, "INBOX", "cut-second");
+    const std::int64_t third = save(me, "INBOX", "cut-third");
+    sync();
+    const auto pooled = std::dynamic_pointer_cast<imap::IMAPMailServer>(signedIn->server(storedAccount()));
+    ASSERT_TRUE(pooled);
+    for (std::int64_t uid : {first, second}) {
+        mine->hang(Operation::setFlag, When::afterDoing);
+        auto flag = flagging(uid, MessageFlag::flagged);
+        runUntil([this] { return mine->isHanging(); });
+        EXPECT_EQ(pooled->occupancy().lent, 1u);
+        clock.advance(MailActions::writeBound);
+        EXPECT_EQ(failure(context, flag), ActionError::notAnswered("Flag"));
+        EXPECT_EQ(pooled->occupancy().lent, 0u);
+    }
+
+    EXPECT_EQ(failure(context, flagging(third, MessageFlag::seen)), std::nullopt);
+    sync();
+    EXPECT_EQ(pooled->occupancy().lent, 0u);
+    expectStoreMatchesServer(accountID, me);
+    EXPECT_TRUE(storedCopy(myFolder("INBOX"), messageID("cut-second"))->isFlagged);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ActionsFixture.h"
 #include "HeldGestures.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMail/Engine/Actions/TransferJournal.h"
 
 #include <boost/asio/detached.hpp>
 #include <future>
@@ -285,10 +286,14 @@ TEST_F(MailActionsTest, AWriteThatHangsBeforeTheServerDidItIsPutBackAndLaterWrit
     EXPECT_EQ(server->uids("INBOX"), (std::vector<std::int64_t>{1, 2}));
 }
 
-// Past the bound a move to another account is put back wherever its steps stopped; the servers may hold
-// what the user was told might have happened, and the next sync shows every message where they hold it.
-TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyncLosesNothing) {
-    addServerMessage("INBOX", "third", recently);
+// Past the bound a move to another account is put back wherever its steps stopped: once the copy was on
+// its way nothing proves the message is in one account only, and the user is told so. A process killed
+// between the copy and the original's move tells nobody. After a restart and a pass of both accounts each
+// transfer left half done is finished: the original goes to its Trash where the copy was made, and stays
+// where it was where none was.
+TEST_F(MailActionsTest, AMoveToAnotherAccountCutAtEachStepIsFinishedAfterARestartAndAPass) {
+    for (const char* subject : {"third", "fourth", "fifth"})
+        addServerMessage("INBOX", subject, recently);
     sync(myAccount);
     struct Case {
         std::string name;
@@ -296,33 +301,79 @@ TEST_F(MailActionsTest, AMoveToAnotherAccountCutByTheBoundIsPutBackAndTheNextSyn
         std::shared_ptr<ScriptedMailServer> hanging;
         Operation write;
         When when;
+        bool killed;     // else cut by the bound
+        bool copyLanded; // where the message ends: their inbox and my Trash, else my inbox
     };
     const std::vector<Case> cases{
-        {"the copy, before the server made it", 1, theirs, Operation::append, When::beforeDoing},
-        {"the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing},
-        {"letting the original go, after its server did", 3, mine, Operation::move, When::afterDoing},
+        {"no answer to the copy, before the server made it", 1, theirs, Operation::append, When::beforeDoing,
+         false, false},
+        {"no answer to the copy, after the server made it", 2, theirs, Operation::append, When::afterDoing,
+         false, true},
+        {"no answer to the original's move, before its server did it", 3, mine, Operation::move,
+         When::beforeDoing, false, true},
+        {"no answer to the original's move, after its server did it", 4, mine, Operation::move,
+         When::afterDoing, false, true},
+        {"killed between the copy and the original's move", 5, mine, Operation::move, When::beforeDoing, true,
+         true},
     };
+    std::vector<std::string> expected[3]; // my inbox, my Trash, their inbox
+    const AccountRecord them = account(theirAccount);
+    std::optional<Task<MailActions::Move>> killed;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
+        const MessageEntry moving = entry(mineIn("INBOX"), each.uid);
+        (each.copyLanded ? expected[1] : expected[0]).push_back(moving.message.subject);
+        if (each.copyLanded)
+            expected[2].push_back(moving.message.subject);
         each.hanging->hang(each.write, each.when);
-        auto move = actions->move(entry(mineIn("INBOX"), each.uid), folderRecord(theirsIn("INBOX")), me);
+        auto running = each.killed
+                           ? std::make_shared<MailActions>(context.get_executor(), store, lookup, raw, clock)
+                           : actions;
+        auto move = running->move(moving, folderRecord(theirsIn("INBOX")), me);
         runUntil([&each] { return each.hanging->isHanging(); });
+        if (each.killed) {
+            // Its write never ends; the restart's start-up puts its leaving mark back.
+            killed = move;
+            MailDatabase restarted(directory.path() / "mail.sqlite", tree);
+            continue;
+        }
         clock.advance(MailActions::writeBound);
-        EXPECT_EQ(failure(move), ActionError::notAnswered("Move"));
+        const auto said = failure(move);
+        EXPECT_EQ(said, ActionError::inBothPlaces());
+        EXPECT_NE(said->userMessage().find("may now be in both accounts"), std::string::npos);
         EXPECT_FALSE(placementAt(mineIn("INBOX"), each.uid)->isLeaving);
     }
-    EXPECT_EQ(subjectsOnServer(*server, "INBOX"), (std::vector<std::string>{"hello", "again"}));
-    EXPECT_EQ(subjectsOnServer(*server, "Trash"), std::vector<std::string>{"third"});
-    EXPECT_EQ(subjectsOnServer(*otherServer, "INBOX"), (std::vector<std::string>{"again", "third"}));
 
-    sync(myAccount);
-    sync(theirAccount);
+    auto restarted = std::make_shared<MailActions>(context.get_executor(), store, lookup, raw, clock);
+    auto passes = [this, &them] {
+        now += 1min;
+        settle(engine->sync(me));
+        settle(engine->sync(them));
+    };
+    passes();
+    wait(restarted->finishTransfers());
+    passes();
+
+    auto sorted = [](std::vector<std::string> subjects) {
+        std::sort(subjects.begin(), subjects.end());
+        return subjects;
+    };
+    for (auto& each : expected)
+        each = sorted(each);
+    EXPECT_EQ(sorted(subjectsOnServer(*server, "INBOX")), expected[0]);
+    EXPECT_EQ(sorted(subjectsOnServer(*server, "Trash")), expected[1]);
+    EXPECT_EQ(sorted(subjectsOnServer(*otherServer, "INBOX")), expected[2]);
     for (const auto& [holder, accountID, path] : {std::tuple{server, myAccount, "INBOX"},
                                                   {server, myAccount, "Trash"},
                                                   {otherServer, theirAccount, "INBOX"}}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(subjectsInStore(folderID(accountID, path)), subjectsOnServer(*holder, path));
+        EXPECT_EQ(sorted(subjectsInStore(folderID(accountID, path))),
+                  sorted(subjectsOnServer(*holder, path)));
     }
+    EXPECT_TRUE(TransferJournal(TransferJournal::besideStore(store)).entries().empty());
+    // The killed process's last write, let end: nobody hears what it says.
+    mine->release();
+    failure(*killed);
 }
 
 // A leaving mark committed by an answer the bound cut short would hide the message until the next start,

@@ -45,9 +45,10 @@ asio::awaitable<void> PooledMailServer::withSession(SessionBody body) {
 }
 
 asio::awaitable<void> PooledMailServer::withWriter(std::string path, WriterBody body) {
-    co_await pool_.lease([this, &path, &body](std::shared_ptr<imap::PooledConnection>) -> asio::awaitable<void> {
-        co_await inner_->withWriter(path, body);
-    });
+    co_await pool_.lease(
+        [this, &path, &body](std::shared_ptr<imap::PooledConnection>) -> asio::awaitable<void> {
+            co_await inner_->withWriter(path, body);
+        });
 }
 
 asio::awaitable<void> PooledMailServer::close() {

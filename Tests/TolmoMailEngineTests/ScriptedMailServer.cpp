@@ -14,7 +14,8 @@ public:
         co_await script_.pass(Operation::listFolders, When::afterDoing);
         co_return listed;
     }
-    asio::awaitable<std::map<std::string, imap::FolderStatus>> statuses(std::vector<std::string> paths) override {
+    asio::awaitable<std::map<std::string, imap::FolderStatus>>
+    statuses(std::vector<std::string> paths) override {
         co_await script_.pass(Operation::statuses, When::beforeDoing);
         auto answered = co_await inner_.statuses(std::move(paths));
         co_await script_.pass(Operation::statuses, When::afterDoing);
@@ -33,14 +34,16 @@ public:
     asio::awaitable<std::vector<imap::FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override {
         co_return co_await inner_.fetchHeaders(std::move(uids));
     }
-    asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override {
+    asio::awaitable<std::map<std::int64_t, MessageFlags>>
+    fetchFlagsChangedSince(std::int64_t modSeq) override {
         co_return co_await inner_.fetchFlagsChangedSince(modSeq);
     }
     asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                        std::int64_t last) override {
         co_return co_await inner_.fetchFlagsIn(first, last);
     }
-    asio::awaitable<std::vector<imap::FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) override {
+    asio::awaitable<std::vector<imap::FetchedIdentity>>
+    fetchIdentities(std::vector<std::int64_t> uids) override {
         co_return co_await inner_.fetchIdentities(std::move(uids));
     }
     asio::awaitable<std::optional<imap::Bytes>> fetchBody(std::int64_t uid) override {

@@ -102,10 +102,12 @@ TEST_F(TransferWriterTest, AnOriginalAlreadyInItsTrashStaysAndItsCopyIsTakenBack
     EXPECT_EQ(subjectsOnServer(*otherServer, "Trash"), (std::vector<std::string>{"hello"}));
 }
 
-TEST_F(TransferWriterTest, AnOriginalThatVanishedFromItsServerHasItsCopyTakenBack) {
+// Another client took the original away: the copy goes back, and the user hears that the message is gone,
+// not that it would not leave.
+TEST_F(TransferWriterTest, AnOriginalThatVanishedFromItsServerHasItsCopyTakenBackAndIsGone) {
     run(raw(entry(mineIn("INBOX"), 1))); // held whole, so it can still be copied
     server->expunge("INBOX", 1);
-    EXPECT_EQ(transfer(1), ActionError::sourceKept("Move"));
+    EXPECT_EQ(transfer(1), ActionError::gone());
     EXPECT_EQ(transferLines()[0], "the source would not let go: MailActions.ActionError");
     EXPECT_FALSE(placementAt(mineIn("INBOX"), 1));
     EXPECT_EQ(subjectsOnServer(*otherServer, "INBOX"), std::vector<std::string>{});

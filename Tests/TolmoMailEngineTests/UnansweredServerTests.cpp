@@ -71,12 +71,14 @@ TEST_F(UnansweredServerTest, AListNeverAnsweredEndsThePassAtItsBoundAndTheNextPa
     clock.advance(1s);
     auto error = passFailure(pass);
     EXPECT_TRUE(imap::isConnectionLoss(error));
-    EXPECT_EQ(SyncFailure::message(error), "Could not get new mail: The mail server did not answer within 120 seconds.");
+    EXPECT_EQ(SyncFailure::message(error),
+              "Could not get new mail: The mail server did not answer within 120 seconds.");
     EXPECT_EQ(myPool->occupancy(), (Occupancy{0, 0}));
 
     addServerMessage("INBOX", "after the silence", recently);
     sync(myAccount);
-    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), (std::vector<std::string>{"hello", "again", "after the silence"}));
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")),
+              (std::vector<std::string>{"hello", "again", "after the silence"}));
     EXPECT_EQ(myPool->opened(), openedBefore + 1);
     EXPECT_EQ(myPool->occupancy(), (Occupancy{0, 1}));
 }

@@ -140,7 +140,8 @@ TEST_F(QuitRoad, AQuestionAlreadyWaitingIsAnsweredFirst) {
     boost::asio::co_spawn(
         main,
         [&]() -> boost::asio::awaitable<void> {
-            co_await confirmations.ask({"Earlier", "", "Ignore", "Show", false, std::nullopt});
+            ConfirmationRequest earlier{"Earlier", "", "Ignore", "Show", false, std::nullopt};
+            co_await confirmations.ask(std::move(earlier));
             earlierAnswered = true;
         },
         boost::asio::detached);

@@ -1,22 +1,11 @@
-#include "ShellTestSupport.h"
 #include "TolmoCommon/SettingsKey.h"
 #include "TolmoShell/ThemeController.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace tolmo::testing {
 namespace {
-
-struct FakeAppearance : ApplicationAppearance {
-    void set(std::optional<Appearance> appearance) override {
-        applied.push_back(appearance);
-        effectiveNow = appearance.value_or(desktop);
-    }
-    Appearance effective() const override { return effectiveNow; }
-    Appearance desktop = Appearance::light;
-    Appearance effectiveNow = Appearance::light;
-    std::vector<std::optional<Appearance>> applied;
-};
 
 TEST(ThemeController, ReadsOnlyTheExactStoredNames) {
     const std::pair<std::optional<std::string>, ThemeChoice> cases[] = {

@@ -1,16 +1,23 @@
 // The account passes of PassBenchmarks.h against the local Dovecot over TLS (scripts/dovecot-test-server),
 // its big folder filled with header blocks of the size real mail carries. The argument 0 runs the store
-// without flushing its message files to the disk, to show the share of the per-file flush.
+// without flushing its message files to the disk, to show the share of the per-file flush. Then the bodies
+// of that folder once its headers are stored: the backfill's rate with its pauses kept (argument 1) and
+// taken out (0), and the time from a reading pane's request for a body not held to its bytes in the store,
+// on a connection that has the folder open (1) or another one (0).
 
 #include "PassBenchmarks.h"
 #include "TolmoCommon/SettingsStore.h"
 #include "TolmoIMAPTests/Server/GmailLikeDovecot.h"
+#include "TolmoMail/Engine/BodyBackfill.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
+#include "TolmoPlatform/Cancellation.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoPlatform/SystemClock.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/RealisticHeader.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
@@ -132,7 +139,81 @@ void flagPass(benchmark::State& state) {
         tolmo::bench::measureFlagPass(state, accounts(state));
 }
 
+// The backfill's clock: each pause between messages kept or over at once, and the backfill ended after
+// `messages` fetches, as a cancellation would.
+class CountingClock final : public tolmo::Clock {
+public:
+    CountingClock(bool pauses, int messages) : pauses_(pauses), left_(messages) {}
+    TimePoint now() const override { return real_.now(); }
+    boost::asio::awaitable<void> sleep(Duration duration) override {
+        if (duration >= tolmo::BodyBackfill::whenIdle || --left_ <= 0)
+            throw tolmo::CancellationError();
+        co_await real_.sleep(pauses_ ? duration : Duration::zero());
+    }
+
+private:
+    tolmo::SystemClock real_;
+    bool pauses_;
+    int left_;
+};
+
+void backfill(benchmark::State& state) {
+    if (!ready(state))
+        return;
+    const bool pauses = state.range(0) != 0;
+    const int messages = pauses ? 25 : 400;
+    auto account = std::make_unique<Account>(true);
+    account->pass();
+    std::int64_t fetched = 0;
+    for (auto _ : state) {
+        CountingClock clock(pauses, messages);
+        const tolmo::BodyBackfill body(account->store, account->engine, account->depth, clock);
+        account->run(body.run(account->account));
+        fetched += messages;
+    }
+    state.counters["messages/s"] = benchmark::Counter(double(fetched), benchmark::Counter::kIsRate);
+}
+
+void readingPaneBody(benchmark::State& state) {
+    if (!ready(state))
+        return;
+    const bool open = state.range(0) != 0;
+    auto account = std::make_unique<Account>(true);
+    account->pass();
+    const auto folders = account->run(account->store.folders(*account->account.id));
+    const auto big = std::find_if(folders.begin(), folders.end(),
+                                  [](const tolmo::FolderRecord& folder) { return folder.path == folderPath; });
+    const auto other = std::find_if(folders.begin(), folders.end(),
+                                    [](const tolmo::FolderRecord& folder) { return folder.path == "INBOX"; });
+    auto examine = [&](const std::string& path) {
+        auto body = [path](tolmo::imap::MailServerSession& session) -> boost::asio::awaitable<void> {
+            co_await session.examine(path);
+        };
+        account->run(account->server->withSession(std::move(body)));
+    };
+    auto lacking = account->run(account->store.messagesLackingBytes(*account->account.id, std::nullopt, 400));
+    std::erase_if(lacking, [&](const tolmo::MessageEntry& entry) { return entry.placement.folderID != *big->id; });
+    std::size_t next = 0;
+    if (open)
+        examine(folderPath);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!open)
+            examine(other->path);
+        if (next == lacking.size())
+            state.SkipWithError("no message left without its body");
+        state.ResumeTiming();
+        if (next == lacking.size())
+            break;
+        const auto bytes = account->run(account->engine->fetchBody(lacking[next++], *big, account->account));
+        if (!bytes)
+            state.SkipWithError("the server gave no body");
+    }
+}
+
 BENCHMARK(firstPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(backfill)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(readingPaneBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(unchangedPass)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(flagPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 

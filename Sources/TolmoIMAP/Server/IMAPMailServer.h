@@ -28,6 +28,9 @@ public:
     boost::asio::awaitable<std::unique_ptr<IdleChannel>> openIdleChannel() override;
     boost::asio::awaitable<void> close() override;
 
+    // What the pool holds now: slots lent and idle connections.
+    IMAPConnectionPool::Occupancy occupancy() const { return pool_.occupancy(); }
+
 private:
     std::shared_ptr<const IMAPConnector> connector_;
     IMAPConnectionPool pool_;

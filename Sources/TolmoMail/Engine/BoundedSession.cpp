@@ -29,7 +29,8 @@ asio::awaitable<std::vector<imap::ListedFolder>> BoundedSession::listFolders() {
     return within<std::vector<imap::ListedFolder>>([this] { return inner_.listFolders(); });
 }
 
-asio::awaitable<std::map<std::string, imap::FolderStatus>> BoundedSession::statuses(std::vector<std::string> paths) {
+asio::awaitable<std::map<std::string, imap::FolderStatus>>
+BoundedSession::statuses(std::vector<std::string> paths) {
     return within<std::map<std::string, imap::FolderStatus>>(
         [this, paths = std::move(paths)] { return inner_.statuses(paths); });
 }
@@ -43,12 +44,14 @@ BoundedSession::searchUIDs(std::optional<std::chrono::system_clock::time_point> 
     return within<std::vector<std::int64_t>>([this, since] { return inner_.searchUIDs(since); });
 }
 
-asio::awaitable<std::vector<imap::FetchedMessage>> BoundedSession::fetchHeaders(std::vector<std::int64_t> uids) {
+asio::awaitable<std::vector<imap::FetchedMessage>>
+BoundedSession::fetchHeaders(std::vector<std::int64_t> uids) {
     return within<std::vector<imap::FetchedMessage>>(
         [this, uids = std::move(uids)] { return inner_.fetchHeaders(uids); });
 }
 
-asio::awaitable<std::map<std::int64_t, MessageFlags>> BoundedSession::fetchFlagsChangedSince(std::int64_t modSeq) {
+asio::awaitable<std::map<std::int64_t, MessageFlags>>
+BoundedSession::fetchFlagsChangedSince(std::int64_t modSeq) {
     return within<std::map<std::int64_t, MessageFlags>>(
         [this, modSeq] { return inner_.fetchFlagsChangedSince(modSeq); });
 }
@@ -59,7 +62,8 @@ asio::awaitable<std::map<std::int64_t, MessageFlags>> BoundedSession::fetchFlags
         [this, first, last] { return inner_.fetchFlagsIn(first, last); });
 }
 
-asio::awaitable<std::vector<imap::FetchedIdentity>> BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
+asio::awaitable<std::vector<imap::FetchedIdentity>>
+BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
     return within<std::vector<imap::FetchedIdentity>>(
         [this, uids = std::move(uids)] { return inner_.fetchIdentities(uids); });
 }

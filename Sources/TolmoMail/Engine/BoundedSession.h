@@ -23,13 +23,16 @@ public:
     boost::asio::awaitable<std::map<std::string, imap::FolderStatus>>
     statuses(std::vector<std::string> paths) override;
     boost::asio::awaitable<imap::FolderStatus> examine(std::string path) override;
+    // Sends nothing, so it needs no bound.
     std::optional<imap::FolderStatus> openAnswer(const std::string& path) const override {
         return inner_.openAnswer(path);
     }
     boost::asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
-    boost::asio::awaitable<std::vector<imap::FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;
-    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) override;
+    boost::asio::awaitable<std::vector<imap::FetchedMessage>>
+    fetchHeaders(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, MessageFlags>>
+    fetchFlagsChangedSince(std::int64_t modSeq) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<imap::FetchedIdentity>>

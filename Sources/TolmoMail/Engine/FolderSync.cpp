@@ -3,9 +3,11 @@
 #include "TolmoMIME/AttachmentRule.h"
 #include "TolmoMail/Engine/MessageHeaderFieldsReading.h"
 #include "TolmoPlatform/Cancellation.h"
+#include "TolmoPlatform/Task.h"
 #include "TolmoStore/MessageIdentity.h"
 
 #include <algorithm>
+#include <boost/asio/this_coro.hpp>
 #include <climits>
 #include <functional>
 
@@ -169,11 +171,38 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
     if (!folder.id)
         co_return;
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
-    for (auto& piece : pieces(fresh, headerPiece)) {
-        co_await checkCancellation();
-        auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
-        co_await store_.insert(std::move(placements), *folder.id, listed);
+    // Each piece is fetched and read while the one before it is stored, so a first sync takes about the
+    // longer of the server's time and the store's, not their sum. One piece is stored at a time, in order,
+    // which bounds what waits in memory to the piece being stored and the one just fetched.
+    const auto executor = co_await asio::this_coro::executor;
+    std::optional<Task<void>> storing;
+    std::exception_ptr failure;
+    try {
+        for (auto& piece : pieces(fresh, headerPiece)) {
+            co_await checkCancellation();
+            auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
+            if (storing)
+                co_await storing->value();
+            auto store = [store = store_, placements = std::move(placements), folderID = *folder.id,
+                          listed]() mutable -> asio::awaitable<void> {
+                co_await store.insert(std::move(placements), folderID, std::move(listed));
+            };
+            storing = Task<void>::start(executor, std::move(store));
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // A failed fetch still waits for the piece being stored: nothing of this run goes on behind its back.
+    if (storing) {
+        try {
+            co_await storing->value();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std::int64_t uidValidity,

@@ -201,6 +201,12 @@ asio::awaitable<void> MailLibrary::syncAll() {
         } catch (const CancellationError&) {
         }
     }
+    // With every account synced, what became of a transfer cut short is known.
+    try {
+        co_await self->actions_->finishTransfers().value();
+    } catch (const std::exception& error) {
+        log.error({"settling the transfers cut short failed: ", logPublic(errorTypeName(error))});
+    }
 }
 
 void MailLibrary::sync(const AccountRecord& account) {

@@ -2,8 +2,8 @@
 
 #include "TolmoCommon/LocalizedOrder.h"
 #include "TolmoCommon/Log.h"
-#include "TolmoMIME/MIMEMessage.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMail/Engine/BoundedSession.h"
 #include "TolmoMail/Engine/FolderSync.h"
 #include "TolmoMail/Engine/MessageHeaderFieldsReading.h"

@@ -45,4 +45,10 @@ ActionError ActionError::inBothPlaces() {
                        "The message is now in both accounts: the original would not leave its account.");
 }
 
+ActionError ActionError::maybeInBothPlaces() {
+    return ActionError(Case::inBothPlaces, std::nullopt,
+                       "The message may now be in both accounts: a step of the move was not answered in "
+                       "time. Get new mail to see where it is.");
+}
+
 } // namespace tolmo

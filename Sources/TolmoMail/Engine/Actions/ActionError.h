@@ -31,6 +31,8 @@ public:
     static ActionError cannotUndo();
     static ActionError noDestination();
     static ActionError inBothPlaces();
+    // The same case, when nothing proves the copy was not made: a step of the transfer was never answered.
+    static ActionError maybeInBothPlaces();
 
     Case which() const { return which_; }
     // The gesture name for the four cases that carry one.

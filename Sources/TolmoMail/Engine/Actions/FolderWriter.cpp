@@ -92,8 +92,32 @@ asio::awaitable<void> FolderWriter::setFlag(imap::MessageFlag flag, bool value, 
     WriterBody body = [&](imap::MailServerWriter& writer) -> asio::awaitable<void> {
         const std::vector<std::int64_t> uids{uid};
         co_await writer.setFlag(flag, value, uids, path);
+        // The silent STORE is as quiet about a UID another client moved away as about one it flagged:
+        // asked afterwards, the server says whether the flag landed.
+        co_await confirmHeld(writer, uid, folder, &MailStore::removePlacements);
     };
-    co_await write(std::move(folder), std::move(account), std::move(action), std::move(body));
+    co_await write(folder, std::move(account), std::move(action), std::move(body));
+}
+
+asio::awaitable<void> FolderWriter::held(std::int64_t uid, FolderRecord folder, AccountRecord account,
+                                         std::string action) const {
+    WriterBody body = [&](imap::MailServerWriter& writer) -> asio::awaitable<void> {
+        co_await confirmHeld(writer, uid, folder, &MailStore::removeLeaving);
+    };
+    co_await write(folder, std::move(account), std::move(action), std::move(body));
+}
+
+asio::awaitable<void> FolderWriter::confirmHeld(imap::MailServerWriter& writer, std::int64_t uid,
+                                                const FolderRecord& folder, Removal removal) const {
+    const std::vector<std::int64_t> asked{uid};
+    auto answered = co_await writer.heldUIDs(asked);
+    const ConfirmedUIDs split(asked, answered);
+    if (split.missing.empty())
+        co_return;
+    log.notice(
+        {"UID ", logPublic(uid), " is no longer in folder ", logPublic(*folder.id), "; its placement goes"});
+    co_await (store_.*removal)(split.missing, *folder.id);
+    throw ActionError::gone();
 }
 
 asio::awaitable<std::optional<std::int64_t>> FolderWriter::move(std::int64_t uid, bool isSeen,
@@ -104,17 +128,9 @@ asio::awaitable<std::optional<std::int64_t>> FolderWriter::move(std::int64_t uid
         throw ActionError::noDestination();
     std::map<std::int64_t, std::int64_t> moved;
     WriterBody body = [&](imap::MailServerWriter& writer) -> asio::awaitable<void> {
-        const std::vector<std::int64_t> asked{uid};
-        auto answered = co_await writer.heldUIDs(asked);
-        const ConfirmedUIDs split(asked, answered);
-        if (!split.missing.empty()) {
-            log.notice({"UID ", logPublic(uid), " is no longer in folder ", logPublic(*from.id),
-                        "; its placement goes"});
-            co_await store_.removeLeaving(split.missing, *from.id);
-        }
-        if (split.confirmed.empty())
-            throw ActionError::gone();
-        moved = co_await writer.move(split.confirmed, from.path, to.path);
+        co_await confirmHeld(writer, uid, from, &MailStore::removeLeaving);
+        const std::vector<std::int64_t> confirmed{uid};
+        moved = co_await writer.move(confirmed, from.path, to.path);
     };
     co_await write(from, account, action, std::move(body));
 

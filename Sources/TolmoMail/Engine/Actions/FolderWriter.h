@@ -37,9 +37,13 @@ public:
     FolderWriter(MailStore store, ServerLookup server)
         : store_(std::move(store)), server_(std::move(server)) {}
 
+    // Fails with gone, the stale copy removed, when the server no longer holds the UID afterwards.
     boost::asio::awaitable<void> setFlag(imap::MessageFlag flag, bool value, std::int64_t uid,
                                          FolderRecord folder, AccountRecord account,
                                          std::string action) const;
+    // Fails with gone, the copy (leaving or not) removed, when the server no longer holds the UID.
+    boost::asio::awaitable<void> held(std::int64_t uid, FolderRecord folder, AccountRecord account,
+                                      std::string action) const;
     // The message's new UID in `to`, when the server named one; the store has followed the move.
     boost::asio::awaitable<std::optional<std::int64_t>> move(std::int64_t uid, bool isSeen, FolderRecord from,
                                                              FolderRecord to, AccountRecord account,
@@ -58,6 +62,14 @@ public:
                                               const std::string& action, const MailStore& store);
 
 private:
+    using Removal = boost::asio::awaitable<void> (MailStore::*)(std::vector<std::int64_t>,
+                                                                std::int64_t) const;
+
+    // Asks whether the selected folder still holds `uid`; when not, logs it, removes the copy with
+    // `removal` and fails with gone.
+    boost::asio::awaitable<void> confirmHeld(imap::MailServerWriter& writer, std::int64_t uid,
+                                             const FolderRecord& folder, Removal removal) const;
+
     MailStore store_;
     ServerLookup server_;
 };

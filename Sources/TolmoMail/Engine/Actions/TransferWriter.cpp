@@ -36,14 +36,23 @@ std::vector<std::int64_t> Transfer::removable(const std::vector<std::int64_t>& a
 
 asio::awaitable<void> TransferWriter::transfer(MessageEntry entry, FolderRecord source,
                                                FolderRecord destination, AccountRecord account,
-                                               std::string action) const {
+                                               std::string action, Copying copying) const {
     auto destinationAccount = co_await store_.account(destination.accountID);
     if (!destinationAccount)
         throw ActionError::noDestination();
     auto sourceFolders = co_await store_.folders(source.accountID);
     const auto trash = destinationFolder(ActionDestination::deletion, sourceFolders);
 
-    auto copyUID = co_await append(entry, destination, *destinationAccount, action);
+    auto bytes = co_await wholeBytes(entry, action);
+    if (!bytes) {
+        // Bytes that cannot be had may mean another client took the original away: then the user hears
+        // what a move inside the account would say, and the stale copy goes.
+        co_await folders_.held(entry.placement.uid, source, account, action);
+        throw ActionError::refused(action);
+    }
+    if (copying)
+        copying();
+    auto copyUID = co_await append(std::move(*bytes), entry, destination, *destinationAccount, action);
     std::vector<std::int64_t> confirmed;
     if (copyUID)
         confirmed.push_back(entry.placement.uid);
@@ -53,11 +62,21 @@ asio::awaitable<void> TransferWriter::transfer(MessageEntry entry, FolderRecord 
         throw ActionError::refused(action);
     }
 
-    const int letGoCount = co_await letGo(entry, source, trash, account, action);
-    log.info({"copied 1 message to another account, ", logPublic(letGoCount), " let go by the source"});
-    if (int(removable.size()) - letGoCount < 1)
+    const LetGo let = co_await letGo(entry, source, trash, account, action);
+    log.info({"copied 1 message to another account, ", logPublic(let.count), " let go by the source"});
+    if (int(removable.size()) - let.count < 1)
         co_return;
-    co_await takeBack(*copyUID, entry.placement.isSeen, destination, *destinationAccount, action);
+    if (!let.vanished) {
+        co_await takeBack(*copyUID, entry.placement.isSeen, destination, *destinationAccount, action);
+        co_return;
+    }
+    // Another client took the original away meanwhile: the copy goes back all the same, and the user hears
+    // that the message is gone, whatever became of the copy.
+    try {
+        co_await takeBack(*copyUID, entry.placement.isSeen, destination, *destinationAccount, action);
+    } catch (const ActionError&) {
+    }
+    throw ActionError::gone();
 }
 
 asio::awaitable<std::optional<std::vector<std::uint8_t>>>
@@ -91,43 +110,48 @@ TransferWriter::wholeBytes(const MessageEntry& entry, const std::string& action)
     co_return bytes;
 }
 
-asio::awaitable<std::optional<std::int64_t>> TransferWriter::append(MessageEntry entry,
-                                                                    FolderRecord destination,
-                                                                    AccountRecord account,
-                                                                    std::string action) const {
-    auto bytes = co_await wholeBytes(entry, action);
-    if (!bytes)
-        throw ActionError::refused(action);
+asio::awaitable<std::optional<std::int64_t>>
+TransferWriter::append(std::vector<std::uint8_t> bytes, MessageEntry entry, FolderRecord destination,
+                       AccountRecord account, std::string action) const {
     const MessageFlags flags = entry.placement.flags();
     try {
-        co_return co_await folders_.append(std::move(*bytes), flags, sentTime(entry.message.sentAt),
+        co_return co_await folders_.append(std::move(bytes), flags, sentTime(entry.message.sentAt),
                                            std::move(destination), std::move(account), action);
     } catch (const ActionError& error) {
+        // An APPEND sent but never answered may have made the copy: nothing proves the message is in one
+        // account only.
+        if (error.which() == ActionError::Case::notAnswered)
+            throw ActionError::maybeInBothPlaces();
         if (error.which() != ActionError::Case::refused)
             throw;
     }
     co_return std::nullopt;
 }
 
-asio::awaitable<int> TransferWriter::letGo(MessageEntry entry, FolderRecord source,
-                                           std::optional<FolderRecord> trash, AccountRecord account,
-                                           std::string action) const {
+asio::awaitable<TransferWriter::LetGo> TransferWriter::letGo(MessageEntry entry, FolderRecord source,
+                                                             std::optional<FolderRecord> trash,
+                                                             AccountRecord account,
+                                                             std::string action) const {
     if (!trash || trash->id == source.id) {
         log.notice("the original has no other Trash to go to");
-        co_return 0;
+        co_return LetGo{};
     }
     // A cancellation is no std::exception: it passes on.
     std::string failure;
+    bool vanished = false;
     try {
         if (!source.id || !trash->id)
             throw ActionError::noDestination();
         co_await folders_.move(entry.placement.uid, entry.placement.isSeen, source, *trash, account, action);
-        co_return 1;
+        co_return LetGo{1, false};
+    } catch (const ActionError& error) {
+        failure = errorTypeName(error);
+        vanished = error.which() == ActionError::Case::gone;
     } catch (const std::exception& error) {
         failure = errorTypeName(error);
     }
     log.warning({"the source would not let go: ", logPublic(failure)});
-    co_return 0;
+    co_return LetGo{0, vanished};
 }
 
 asio::awaitable<void> TransferWriter::takeBack(std::int64_t uid, bool isSeen, FolderRecord destination,

@@ -29,19 +29,32 @@ public:
     using RawReader =
         std::function<boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>(MessageEntry)>;
 
+    // Told just before the copy is sent: from then on a transfer cut short may have left it made.
+    using Copying = std::function<void()>;
+
+    // What letting the original go came to: 1 when it went into the Trash, else 0; `vanished` when its
+    // server no longer held it.
+    struct LetGo {
+        int count = 0;
+        bool vanished = false;
+    };
+
     TransferWriter(MailStore store, FolderWriter folders, RawReader raw)
         : store_(std::move(store)), folders_(std::move(folders)), raw_(std::move(raw)) {}
 
     boost::asio::awaitable<void> transfer(MessageEntry entry, FolderRecord source, FolderRecord destination,
-                                          AccountRecord account, std::string action) const;
+                                          AccountRecord account, std::string action,
+                                          Copying copying = {}) const;
 
     // The copy's UID; none when it was not confirmed.
-    boost::asio::awaitable<std::optional<std::int64_t>>
-    append(MessageEntry entry, FolderRecord destination, AccountRecord account, std::string action) const;
-    // 1 when the original went into `trash`, else 0; fails only when cancelled.
-    boost::asio::awaitable<int> letGo(MessageEntry entry, FolderRecord source,
-                                      std::optional<FolderRecord> trash, AccountRecord account,
-                                      std::string action) const;
+    boost::asio::awaitable<std::optional<std::int64_t>> append(std::vector<std::uint8_t> bytes,
+                                                               MessageEntry entry, FolderRecord destination,
+                                                               AccountRecord account,
+                                                               std::string action) const;
+    // Fails only when cancelled.
+    boost::asio::awaitable<LetGo> letGo(MessageEntry entry, FolderRecord source,
+                                        std::optional<FolderRecord> trash, AccountRecord account,
+                                        std::string action) const;
     // Always fails: sourceKept once the copy is in the destination's Trash, else inBothPlaces.
     boost::asio::awaitable<void> takeBack(std::int64_t uid, bool isSeen, FolderRecord destination,
                                           AccountRecord account, std::string action) const;

@@ -1,4 +1,4 @@
-#include "FakeGoogle.h"
+#include "TolmoFakeGoogle/FakeGoogle.h"
 
 #include "TolmoGoogle/LoopbackRedirect.h"
 #include "TolmoGoogle/PKCE.h"
@@ -49,6 +49,21 @@ void FakeGoogle::leaveOutRefreshToken(bool leaveOut) {
     leaveOutRefreshToken_ = leaveOut;
 }
 
+void FakeGoogle::refuseConsent(bool refuse) {
+    std::lock_guard lock(mutex_);
+    refuseConsent_ = refuse;
+}
+
+void FakeGoogle::issueAccessToken(std::string token) {
+    std::lock_guard lock(mutex_);
+    accessToken_ = std::move(token);
+}
+
+void FakeGoogle::answerExchangesWith(std::optional<FakeResponse> response) {
+    std::lock_guard lock(mutex_);
+    exchangeAnswer_ = std::move(response);
+}
+
 void FakeGoogle::giveNewRefreshTokenOnRefresh(bool give) {
     std::lock_guard lock(mutex_);
     newRefreshTokenOnRefresh_ = give;
@@ -97,16 +112,25 @@ FakeResponse FakeGoogle::authorize(const FakeRequest& request) {
     if (query["client_id"] != clientID || query["response_type"] != "code" ||
         query["code_challenge_method"] != "S256")
         return FakeResponse::json(400, "{\"error\":\"invalid_request\"}");
-    std::string code = "4/code-" + std::to_string(++issued_);
-    codes_[code] = query["code_challenge"];
-    codeRedirects_[code] = query["redirect_uri"];
     FakeResponse response;
     response.status = 302;
     response.contentType = "text/html";
+    if (refuseConsent_) {
+        response.headers = {{"Location", query["redirect_uri"] + "?error=access_denied&state=" +
+                                             PercentEncoding::unreserved(query["state"])}};
+        return response;
+    }
+    std::string code = "4/code-" + std::to_string(++issued_);
+    codes_[code] = query["code_challenge"];
+    codeRedirects_[code] = query["redirect_uri"];
     response.headers = {{"Location", query["redirect_uri"] +
                                          "?state=" + PercentEncoding::unreserved(query["state"]) +
                                          "&code=" + PercentEncoding::unreserved(code) + "&scope=email"}};
     return response;
+}
+
+std::string FakeGoogle::newAccessToken() {
+    return accessToken_ ? *accessToken_ : "ya29.access-" + std::to_string(++issued_);
 }
 
 FakeResponse FakeGoogle::token(const FakeRequest& request) {
@@ -118,6 +142,8 @@ FakeResponse FakeGoogle::token(const FakeRequest& request) {
                                   "{\"error\":\"invalid_client\",\"error_description\":\"Unauthorized\"}");
     const std::string lifetime = "3599";
     if (fields["grant_type"] == "authorization_code") {
+        if (exchangeAnswer_)
+            return *exchangeAnswer_;
         auto code = codes_.find(fields["code"]);
         if (code == codes_.end() || PKCE(fields["code_verifier"]).challenge() != code->second ||
             codeRedirects_[fields["code"]] != fields["redirect_uri"])
@@ -126,7 +152,7 @@ FakeResponse FakeGoogle::token(const FakeRequest& request) {
         codes_.erase(code);
         std::string refresh = "1//refresh-" + std::to_string(++issued_);
         refreshTokens_.insert(refresh);
-        nlohmann::json answer = {{"access_token", "ya29.access-" + std::to_string(++issued_)},
+        nlohmann::json answer = {{"access_token", newAccessToken()},
                                  {"expires_in", 3599},
                                  {"scope", "email openid"},
                                  {"token_type", "Bearer"},
@@ -142,9 +168,8 @@ FakeResponse FakeGoogle::token(const FakeRequest& request) {
             return FakeResponse::json(
                 400,
                 "{\"error\":\"invalid_grant\",\"error_description\":\"Token has been expired or revoked.\"}");
-        nlohmann::json answer = {{"access_token", "ya29.access-" + std::to_string(++issued_)},
-                                 {"expires_in", 3599},
-                                 {"token_type", "Bearer"}};
+        nlohmann::json answer = {
+            {"access_token", newAccessToken()}, {"expires_in", 3599}, {"token_type", "Bearer"}};
         if (newRefreshTokenOnRefresh_)
             answer["refresh_token"] = "1//rotated-" + std::to_string(++issued_);
         return FakeResponse::json(200, answer.dump());

@@ -30,6 +30,12 @@ public:
     // Answers of the token endpoint for refreshes, instead of tokens; empty to go back to tokens.
     void answerRefreshesWith(std::optional<FakeResponse> response);
     void leaveOutRefreshToken(bool leaveOut);
+    // Authorization answered as when the user refuses access: the redirect carries an error, no code.
+    void refuseConsent(bool refuse);
+    // Every access token issued from now on is `token` (a mail server's test token), not a new one each time.
+    void issueAccessToken(std::string token);
+    // Answers of the token endpoint for code exchanges, instead of tokens; empty to go back to tokens.
+    void answerExchangesWith(std::optional<FakeResponse> response);
     void giveNewRefreshTokenOnRefresh(bool give);
 
     std::size_t tokenRequests() const;
@@ -44,6 +50,7 @@ private:
     FakeResponse handle(const FakeRequest& request);
     FakeResponse authorize(const FakeRequest& request);
     FakeResponse token(const FakeRequest& request);
+    std::string newAccessToken(); // under the lock
 
     std::string email_;
     mutable std::mutex mutex_;
@@ -53,6 +60,9 @@ private:
     std::map<std::string, std::string> lastAuthorization_;
     std::optional<FakeResponse> refreshAnswer_;
     bool leaveOutRefreshToken_ = false;
+    bool refuseConsent_ = false;
+    std::optional<std::string> accessToken_;
+    std::optional<FakeResponse> exchangeAnswer_;
     bool newRefreshTokenOnRefresh_ = false;
     int issued_ = 0;
     FakeHTTPServer server_; // last: it calls back into the members above

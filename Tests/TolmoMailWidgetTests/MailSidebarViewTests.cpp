@@ -1,0 +1,175 @@
+#include "SampleMail.h"
+#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoMail/Views/MailSidebarView.h"
+#include "TolmoMail/Views/SidebarCountDelegate.h"
+#include "TolmoTestSupport/TemporaryDirectory.h"
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace tolmo;
+using namespace tolmo::testing;
+
+namespace {
+
+class MailSidebarViewTest : public ::testing::Test {
+protected:
+    MailSidebarViewTest() {
+        handlers.addAccount = [this] { ++accountsAdded; };
+    }
+
+    std::unique_ptr<MailSidebarView> makeSidebar() {
+        return std::make_unique<MailSidebarView>(source, chipSource, expansion, handlers);
+    }
+    // Each row as "title (count)" indented by its depth, "*" after the selectable ones.
+    static void lines(const QAbstractItemModel& model, const QModelIndex& parent, int depth,
+                      std::vector<std::string>& out) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            std::string line =
+                std::string(std::size_t(depth) * 2, ' ') + index.data().toString().toStdString();
+            if (const int count = index.data(SidebarCountDelegate::countRole).toInt())
+                line += " (" + std::to_string(count) + ")";
+            if (model.flags(index) & Qt::ItemIsSelectable)
+                line += " *";
+            out.push_back(line);
+            lines(model, index, depth + 1, out);
+        }
+    }
+    static std::vector<std::string> lines(const MailSidebarView& sidebar) {
+        std::vector<std::string> out;
+        lines(sidebar.model(), {}, 0, out);
+        return out;
+    }
+    // The row titled `title` (its first), found through the whole tree.
+    static QModelIndex find(const MailSidebarView& sidebar, const QString& title) {
+        const auto matches = sidebar.model().match(sidebar.model().index(0, 0), Qt::DisplayRole, title, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        return matches.isEmpty() ? QModelIndex() : matches.first();
+    }
+    void choose(MailSidebarView& sidebar, const QString& title) {
+        sidebar.tree().selectionModel()->setCurrentIndex(find(sidebar, title),
+                                                         QItemSelectionModel::ClearAndSelect);
+    }
+
+    TemporaryDirectory directory;
+    SettingsStore settings = SettingsStore::open(directory.path() / "settings.json");
+    SidebarExpansion expansion{settings};
+    FixedSidebarSource source;
+    FixedChipSource chipSource;
+    MailSidebarHandlers handlers;
+    int accountsAdded = 0;
+};
+
+TEST_F(MailSidebarViewTest, WithoutAccountsItOffersToAddOne) {
+    auto sidebar = makeSidebar();
+    EXPECT_FALSE(sidebar->showsAccounts());
+    EXPECT_EQ(sidebar->noAccounts().title(), "No Accounts");
+    auto* button = sidebar->noAccounts().findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Add Account…");
+    button->click();
+    EXPECT_EQ(accountsAdded, 1);
+
+    source.setLibrary(sampleAccounts(), sampleFolders());
+    EXPECT_TRUE(sidebar->showsAccounts());
+}
+
+TEST_F(MailSidebarViewTest, AllAccountsShowTheUnifiedRowsAndOneGroupPerAccount) {
+    source.setLibrary(
+        sampleAccounts(), sampleFolders(),
+        {{2, {AccountReach::reached(), AccountWatch::unavailable("the server refused IDLE.")}}});
+    auto sidebar = makeSidebar();
+    EXPECT_EQ(lines(*sidebar), (std::vector<std::string>{
+                                   "Mailbox",
+                                   "  Inbox (16) *",
+                                   "  Sent *",
+                                   "  Drafts (3) *", // drafts count every message
+                                   "  Trash *",
+                                   "Accounts",
+                                   "  Priya Raman",
+                                   "    Inbox (12) *",
+                                   "    Sent *",
+                                   "    Drafts (2) *",
+                                   "    Trash *",
+                                   "    Clients (3) *",
+                                   "      Northwind (2) *",
+                                   "        Invoices (1) *",
+                                   "    Travel *",
+                                   "  Priya & Family",
+                                   "    Inbox (4) *",
+                                   "    Sent *",
+                                   "    Drafts (1) *",
+                                   "    Family *",
+                                   "    New mail arrives late: the server refused IDLE.",
+                               }));
+
+    // One account chosen: its folders alone, no accounts section; a chosen account that is gone shows all.
+    source.setAccountScope(AccountScope::account(2));
+    EXPECT_EQ(lines(*sidebar).front(), "Mailbox");
+    EXPECT_EQ(lines(*sidebar).size(), 6u);
+    EXPECT_EQ(lines(*sidebar)[1], "  Inbox (4) *");
+    source.setAccountScope(AccountScope::account(9));
+    EXPECT_EQ(lines(*sidebar).size(), 21u);
+}
+
+TEST_F(MailSidebarViewTest, TheSelectionIsTheViewersListScopeBothWays) {
+    source.setLibrary(sampleAccounts(), sampleFolders());
+    auto sidebar = makeSidebar();
+    choose(*sidebar, "Drafts"); // the unified one comes first
+    choose(*sidebar, "Northwind");
+    EXPECT_EQ(source.scopeWrites,
+              (std::vector<std::optional<MailListScope>>{MailListScope::unified(FolderRole::drafts),
+                                                         MailListScope::folder(16)}));
+
+    // Sections and account labels choose nothing.
+    choose(*sidebar, "Accounts");
+    choose(*sidebar, "Priya Raman");
+    EXPECT_EQ(source.scopeWrites.size(), 2u);
+    EXPECT_EQ(source.scope(), MailListScope::folder(16));
+
+    // The viewer's own change selects its row, or none when no row shows it; nothing is written back.
+    source.choose(MailListScope::folder(24));
+    auto selected = sidebar->tree().selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), "Family");
+    source.choose(MailListScope::folder(99));
+    EXPECT_TRUE(sidebar->tree().selectionModel()->selectedIndexes().isEmpty());
+    // A new library keeps the selection on the scope's row.
+    source.choose(MailListScope::folder(24));
+    source.setLibrary(sampleAccounts(), sampleFolders());
+    selected = sidebar->tree().selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), "Family");
+    EXPECT_EQ(source.scopeWrites.size(), 2u);
+}
+
+TEST_F(MailSidebarViewTest, OpenGroupsAndFoldersAreStoredAndComeBack) {
+    source.setLibrary(sampleAccounts(), sampleFolders());
+    {
+        auto sidebar = makeSidebar();
+        EXPECT_FALSE(sidebar->tree().isExpanded(find(*sidebar, "Priya Raman")));
+        sidebar->tree().expand(find(*sidebar, "Priya Raman"));
+        sidebar->tree().expand(find(*sidebar, "Clients"));
+        EXPECT_TRUE(expansion.isAccountOpen(1));
+        EXPECT_TRUE(expansion.isFolderOpen(15));
+        // A rebuild keeps them open.
+        source.setLibrary(sampleAccounts(), sampleFolders());
+        EXPECT_TRUE(sidebar->tree().isExpanded(find(*sidebar, "Clients")));
+        sidebar->tree().collapse(find(*sidebar, "Clients"));
+        EXPECT_FALSE(expansion.isFolderOpen(15));
+    }
+    SidebarExpansion reopened(SettingsStore::open(directory.path() / "settings.json"));
+    EXPECT_EQ(reopened.openAccounts(), SidebarExpansion::IDs{1});
+    EXPECT_TRUE(reopened.openFolders().empty());
+
+    // A gone account is forgotten when the library changes under a sidebar.
+    auto sidebar = makeSidebar();
+    source.setLibrary({sampleAccounts()[1]}, {{2, sampleFolders()[2]}});
+    EXPECT_FALSE(expansion.isAccountOpen(1));
+}
+
+} // namespace

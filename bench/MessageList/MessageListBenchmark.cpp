@@ -1,0 +1,80 @@
+// The message list as the viewer fills it (its newest 2,000), drawn offscreen: the first frame of a new
+// list, and scrolling it a page at a time, each frame painted in full.
+
+#include "TolmoMail/Views/MessageListView.h"
+#include "TolmoMailWidgetTests/SampleMail.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using namespace tolmo;
+using namespace tolmo::testing;
+
+constexpr double now = 1773826200;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "MessageList";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+std::vector<MessageEntry> fullList() {
+    std::vector<MessageEntry> list;
+    const auto samples = sampleInbox(now);
+    for (int index = 0; index < 2000; ++index) {
+        auto entry = samples[std::size_t(index) % samples.size()];
+        entry.placement.id = index + 1;
+        entry.message.subject += " #" + std::to_string(index);
+        entry.message.sentAt = now - index * 1800.0;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+void paint(QWidget& widget, QImage& frame) {
+    QPainter painter(&frame);
+    widget.render(&painter);
+}
+
+void BM_FirstPaintedRows(benchmark::State& state) {
+    application();
+    FixedListSource source;
+    source.setMessages(fullList());
+    QImage frame(380, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        MessageListView view(source, [] { return now; });
+        view.resize(frame.size());
+        paint(view, frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_FirstPaintedRows)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollAPage(benchmark::State& state) {
+    application();
+    FixedListSource source;
+    source.setMessages(fullList());
+    MessageListView view(source, [] { return now; });
+    QImage frame(380, 800, QImage::Format_ARGB32_Premultiplied);
+    view.resize(frame.size());
+    paint(view, frame);
+    auto& bar = *view.list().verticalScrollBar();
+    for (auto _ : state) {
+        bar.setValue(bar.value() + bar.pageStep() > bar.maximum() ? 0 : bar.value() + bar.pageStep());
+        paint(*view.list().viewport(), frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_ScrollAPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
