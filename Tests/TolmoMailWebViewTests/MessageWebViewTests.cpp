@@ -1,0 +1,171 @@
+#include "TolmoMail/Views/MessageWebView.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+using namespace tolmo;
+
+namespace {
+
+// The engine learns our schemes before the tests' application object is made.
+[[maybe_unused]] const bool registered = [] {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    MessageWebView::registerSchemes();
+    return true;
+}();
+
+// A loopback HTTP server that answers 404 to everything and records each request's path.
+class RequestRecorder {
+public:
+    RequestRecorder() {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (auto* socket = server_.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+                    const QByteArray line = socket->readLine();
+                    const auto parts = line.split(' ');
+                    if (parts.size() >= 2)
+                        paths.insert(parts[1].toStdString());
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+        });
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+
+    std::set<std::string> paths;
+
+private:
+    QTcpServer server_;
+};
+
+class MessageWebViewTest : public ::testing::Test {
+protected:
+    MessageWebViewTest() {
+        view.resize(400, 300);
+        view.QWidget::show();
+    }
+    // Shows the content and waits for its page.
+    void shown(const MessageContent& content, bool remote) {
+        QSignalSpy spy(&view, &MessageWebView::pageShown);
+        view.show(content, remote);
+        ASSERT_TRUE(spy.wait(20000));
+    }
+
+    MessageWebView view;
+};
+
+TEST_F(MessageWebViewTest, NothingRemoteLoadsUntilAllowedAndOnlyImagesAfter) {
+    RequestRecorder recorder;
+    MessageContent content;
+    const auto u = [&](const char* path) { return recorder.url(path); };
+    content.html = "<img src=\"" + u("/img") + "\"><img srcset=\"" + u("/srcset") + " 2x\">" +
+                   "<div style=\"width:10px;height:10px;background:url(" + u("/css") + ")\"></div>" +
+                   "<style>@import url(" + u("/import") + "); @font-face { font-family: f; src: url(" +
+                   u("/font") + "); } p { font-family: f; }</style><p>text</p>" +
+                   "<link rel=stylesheet href=\"" + u("/link") + "\"><video poster=\"" + u("/poster") +
+                   "\"></video><object data=\"" + u("/object") + "\"></object><svg><image href=\"" +
+                   u("/svg") +
+                   "\" width=10 height=10 /></svg><meta http-equiv=refresh content=\"0;url=" + u("/refresh") +
+                   "\"><iframe src=\"" + u("/iframe") + "\"></iframe>" +
+                   "<img src=\"file:///etc/hostname\"><img src=\"ftp://127.0.0.1/x.png\">"
+                   "<img src=\"ws://127.0.0.1/x\"><img src=\"x-custom:thing\">";
+    content.hasRemoteContent = true;
+
+    shown(content, false);
+    QTest::qWait(1500);
+    for (const auto& path : recorder.paths)
+        ADD_FAILURE() << "requested while blocked: " << path;
+
+    shown(content, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paths.contains("/img"); }, 10000));
+    QTest::qWait(1000);
+    for (const char* refused : {"/import", "/font", "/link", "/object", "/refresh", "/iframe"})
+        EXPECT_FALSE(recorder.paths.contains(refused)) << refused;
+    EXPECT_FALSE(view.showsFallback());
+}
+
+MessageContent::InlinePart square(Qt::GlobalColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {Bytes(png.begin(), png.end()), "image/png"};
+}
+
+TEST_F(MessageWebViewTest, AnInlineImageShowsFromItsPartAndEachMessageBringsItsOwnParts) {
+    MessageContent content;
+    content.html = "<img src=\"cid:dot@x\" style=\"display:block;width:60px;height:60px\">";
+    content.inlineParts["dot@x"] = square(Qt::red);
+    shown(content, false);
+    // The page's padding is 16 pixels; the square's middle is well inside.
+    const auto pixel = [&] { return view.grab().toImage().pixelColor(46, 46); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::red); }, 10000))
+        << pixel().name().toStdString();
+
+    // The next message has the same HTML and a part of its own under the same Content-ID.
+    content.inlineParts["dot@x"] = square(Qt::blue);
+    shown(content, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::blue); }, 10000))
+        << pixel().name().toStdString();
+
+    // A part the message does not hold fails alone: the rest of the page shows.
+    content.html = "<p>Before</p><img src=\"cid:missing@x\"><p>After</p>";
+    shown(content, false);
+    QString text;
+    view.page()->toPlainText([&](const QString& plain) { text = plain; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    EXPECT_TRUE(text.contains("After"));
+    EXPECT_FALSE(view.showsFallback());
+}
+
+TEST_F(MessageWebViewTest, ALaterMessageIsNeverReplacedByAnEarlierOnesLateLoad) {
+    MessageContent first, second;
+    first.html = "<p>First message</p>";
+    second.html = "<p>Second message</p>";
+    QSignalSpy spy(&view, &MessageWebView::pageShown);
+    view.show(first, false);
+    view.show(second, false);
+    ASSERT_TRUE(spy.wait(20000));
+    QTest::qWait(500);
+    EXPECT_EQ(spy.size(), 1); // the first page's end, had it come, told nothing
+    QString text;
+    view.page()->toPlainText([&](const QString& plain) { text = plain; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    EXPECT_EQ(text.trimmed(), "Second message");
+    EXPECT_FALSE(view.showsFallback());
+}
+
+TEST_F(MessageWebViewTest, ASixMegabyteMessageShowsWhole) {
+    MessageContent content;
+    std::string html;
+    for (int line = 0; html.size() < 6'000'000; ++line)
+        html += "<p>Line " + std::to_string(line) +
+                " of a very long message, the same words again and again.</p>";
+    html += "<p>THE END</p>";
+    content.html = html;
+    shown(content, false);
+    QString text;
+    view.page()->toPlainText([&](const QString& plain) { text = plain; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 20000));
+    EXPECT_TRUE(text.endsWith("THE END")) << text.right(40).toStdString();
+    EXPECT_FALSE(view.showsFallback());
+}
+
+} // namespace
