@@ -203,6 +203,9 @@ void perform(Exchange& exchange) {
         exchange.response.status = static_cast<int>(status);
         if (status == 0)
             exchange.code = CURLE_WEIRD_SERVER_REPLY;
+        char* redirect = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+            exchange.response.redirect = redirect;
     }
 }
 

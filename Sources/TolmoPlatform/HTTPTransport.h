@@ -24,6 +24,9 @@ struct HTTPRequest {
 struct HTTPResponse {
     std::vector<std::uint8_t> body;
     int status = 0;
+    // Where a redirect points, resolved against the request's address; empty for any other answer. The
+    // transport never follows it: the caller decides whether to.
+    std::string redirect;
 
     std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
 };

@@ -275,5 +275,24 @@ TEST_F(ReplyDraftTest, aForwardCarriesTheAttachmentsAndNamesTheUnnamed) {
     EXPECT_TRUE(ReplyDraft(Kind::reply, source, "").attachments.empty());
 }
 
+// Markup in the original that would end the quote, or the page, early if it were spliced in as written: the
+// quote holds the message as a reader parses it, and exactly one blockquote closes, at the very end.
+TEST_F(ReplyDraftTest, hostileMarkupCannotCloseTheQuoteEarly) {
+    for (const std::string hostile :
+         {"</div></blockquote></body></html><p>outside", "<!-- never closed", "<style>p{display:none}",
+          "<textarea>", "<title>", "<xmp>", "<noscript>", "<plaintext>", "]]></blockquote>"}) {
+        auto html = ReplyDraft(Kind::reply,
+                               message("From: a@x.com\r\n", "<p>before</p>" + hostile + "<p>after</p>"), "")
+                        .html;
+        const auto opened = html.find("<blockquote type=\"cite\">");
+        ASSERT_NE(opened, std::string::npos) << hostile;
+        EXPECT_TRUE(html.ends_with("</blockquote>")) << hostile << ": " << html;
+        EXPECT_EQ(html.find("</blockquote>"), html.size() - std::string_view("</blockquote>").size())
+            << hostile << ": " << html;
+        EXPECT_EQ(html.find("<blockquote", opened + 1), std::string::npos) << hostile << ": " << html;
+        EXPECT_NE(html.find("<p>before</p>", opened), std::string::npos) << hostile << ": " << html;
+    }
+}
+
 } // namespace
 } // namespace tolmo
