@@ -45,6 +45,8 @@ FakeResponse FakeTasksService::answer(const FakeRequest& request) {
     if (parts.size() < 5 || parts[2] != "lists" || parts[4] != "tasks" || !tasks_.contains(parts[3]))
         return FakeResponse::json(404, R"({"error":{"code":404,"message":"Not Found"}})");
     auto& tasks = tasks_.at(parts[3]);
+    if (parts.size() == 5 && request.method == "GET" && parts[3] == failingReads_)
+        return FakeResponse::json(503, R"({"error":{"code":503,"message":"Backend Error"}})");
     if (parts.size() == 5 && request.method == "GET")
         return FakeResponse::json(200, Json{{"items", tasks}}.dump());
     if (parts.size() == 5 && request.method == "POST") {

@@ -19,6 +19,8 @@ public:
     void addList(const std::string& id, const std::string& title, std::vector<nlohmann::json> tasks = {});
     std::vector<nlohmann::json> tasks(const std::string& listID);
     void refuseEdits(bool refuse) { refuseEdits_ = refuse; }
+    // Reads of this list's tasks are answered 503.
+    void failReadsOf(const std::string& listID) { failingReads_ = listID; }
     void holdAddAnswers(std::chrono::milliseconds delay) { addDelay_ = delay; }
     int adds() const { return adds_; }
     int listPageReads() const { return listPageReads_; }
@@ -32,6 +34,7 @@ private:
     std::vector<std::pair<std::string, std::string>> lists_;
     std::map<std::string, std::vector<nlohmann::json>> tasks_;
     bool refuseEdits_ = false;
+    std::string failingReads_;
     std::chrono::milliseconds addDelay_{0};
     std::atomic<int> adds_ = 0;
     int listPageReads_ = 0;

@@ -1,4 +1,5 @@
 #include "FakeTasksService.h"
+#include "TolmoGoogle/GoogleErrors.h"
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoPlatform/Task.h"
 #include "TolmoStore/Database/RecordRows.h"
@@ -104,6 +105,32 @@ TEST_F(TaskSyncTest, SyncReplacesListsByGoogleIDAndReadsEachTask) {
     EXPECT_EQ(read[1].position, "");
     EXPECT_FALSE(read[2].isCompleted); // status compared exactly
     EXPECT_EQ(read[2].dueAt, std::nullopt);
+}
+
+TEST_F(TaskSyncTest, FailedReadOfOneListEndsTheSyncAndKeepsWhatWasReplaced) {
+    google.addList("A", "First", {{{"id", "a1"}, {"title", "New in A"}}});
+    google.addList("B", "Second", {{{"id", "b1"}, {"title", "New in B"}}});
+    google.addList("C", "Third", {{{"id", "c1"}, {"title", "New in C"}}});
+    const auto stored = run([&] {
+        return store.replaceLists({TaskListRecord(*account.id, "A", "First"), TaskListRecord(*account.id, "B", "Second"),
+                                   TaskListRecord(*account.id, "C", "Third")},
+                                  *account.id);
+    });
+    for (const auto& list : stored)
+        run([&] {
+            return store.replaceTasks({TaskRecord(*list.id, "old", "Old in " + list.googleID, std::nullopt, false,
+                                                  std::nullopt, "")},
+                                      *list.id);
+        });
+    google.failReadsOf("B");
+
+    EXPECT_EQ(failureOf([&] { return sync.sync(account); }), "GoogleTasksClient.TasksError: " +
+                                                                  TasksError::failed(503, "Backend Error").userMessage());
+    std::vector<std::string> titles;
+    for (const auto& task : tasks())
+        titles.push_back(task.title);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"New in A", "Old in B", "Old in C"}));
 }
 
 TEST_F(TaskSyncTest, OtherAccountsAreLeftAlone) {
