@@ -65,6 +65,14 @@ public:
         }
     }
 
+    // Stores the value and notifies, unless the field already holds an equal one.
+    template <class T> void assign(T& field, T value) const {
+        if (field == value)
+            return;
+        field = std::move(value);
+        notify();
+    }
+
 private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

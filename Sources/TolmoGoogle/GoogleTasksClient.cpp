@@ -30,10 +30,19 @@ asio::awaitable<std::string> GoogleTasksClient::send(std::string method, std::st
 }
 
 asio::awaitable<std::vector<GoogleTaskList>> GoogleTasksClient::lists() const {
-    GoogleREST::Query query;
-    query.emplace_back("maxResults", "100");
-    std::string body = co_await send("GET", "/users/@me/lists", query, std::nullopt);
-    co_return readListPage(body);
+    std::vector<GoogleTaskList> lists;
+    std::optional<std::string> pageToken;
+    do {
+        GoogleREST::Query query;
+        query.emplace_back("maxResults", "100");
+        if (pageToken)
+            query.emplace_back("pageToken", *pageToken);
+        std::string body = co_await send("GET", "/users/@me/lists", query, std::nullopt);
+        auto page = readListPage(body);
+        lists.insert(lists.end(), page.items.begin(), page.items.end());
+        pageToken = page.nextPageToken;
+    } while (pageToken);
+    co_return lists;
 }
 
 asio::awaitable<std::vector<GoogleTask>> GoogleTasksClient::tasks(std::string listID) const {

@@ -18,7 +18,7 @@ public:
     GoogleTasksClient(std::shared_ptr<HTTPTransport> transport, AccessTokenFunction token,
                       std::string baseAddress = defaultBaseAddress);
 
-    // The first page of at most 100 lists; a next page is never asked for.
+    // Every list, page after page: a sync that saw only the first 100 would delete the others locally.
     boost::asio::awaitable<std::vector<GoogleTaskList>> lists() const;
     // Every task of the list, completed and hidden ones included, page after page.
     boost::asio::awaitable<std::vector<GoogleTask>> tasks(std::string listID) const;

@@ -21,8 +21,9 @@ GoogleTask readTaskObject(const nlohmann::json& value) {
 
 } // namespace
 
-std::vector<GoogleTaskList> readListPage(std::string_view body) {
-    return optionalArray(parseObject(body, "the task lists"), "items", readList);
+ListPage readListPage(std::string_view body) {
+    auto json = parseObject(body, "the task lists");
+    return {optionalArray(json, "items", readList), optionalString(json, "nextPageToken")};
 }
 
 TaskPage readTaskPage(std::string_view body) {

@@ -33,7 +33,11 @@ struct TaskPage {
     std::optional<std::string> nextPageToken;
 };
 
-std::vector<GoogleTaskList> readListPage(std::string_view body);
+struct ListPage {
+    std::vector<GoogleTaskList> items;
+    std::optional<std::string> nextPageToken;
+};
+ListPage readListPage(std::string_view body);
 TaskPage readTaskPage(std::string_view body);
 GoogleTask readTask(std::string_view body);
 std::string taskBody(const GoogleTask& task);

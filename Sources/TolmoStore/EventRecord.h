@@ -13,8 +13,8 @@ namespace tolmo {
 
 class Row;
 
-// One event of a calendar; times are Unix seconds, an all-day event runs from local midnight to local
-// midnight.
+// One event of a calendar; times are Unix seconds. An all-day event keeps its dates, each as 00:00 UTC of
+// the date, so it stays on its day in whatever zone it is shown.
 struct EventRecord {
     static constexpr std::string_view tableName = "event";
     static constexpr std::array<std::string_view, 10> columnNames{

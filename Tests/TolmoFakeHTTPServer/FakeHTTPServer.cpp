@@ -1,6 +1,7 @@
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 
 #include "TolmoShared/ASCIICase.h"
+#include "TolmoShared/PercentEncoding.h"
 
 #include <algorithm>
 #include <boost/asio/connect.hpp>
@@ -35,6 +36,23 @@ std::optional<tcp::socket> connectedToLoopback(asio::io_context& context, unsign
 std::string FakeRequest::header(const std::string& lowerCaseName) const {
     auto found = headers.find(lowerCaseName);
     return found == headers.end() ? std::string() : found->second;
+}
+
+std::map<std::string, std::string> FakeRequest::query() const {
+    std::map<std::string, std::string> items;
+    const auto mark = target.find('?');
+    if (mark == std::string::npos)
+        return items;
+    std::string_view rest = std::string_view(target).substr(mark + 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const auto item = rest.substr(0, amp);
+        const auto equals = item.find('=');
+        items[std::string(item.substr(0, equals))] =
+            equals == std::string_view::npos ? "" : PercentEncoding::decode(item.substr(equals + 1)).value_or("");
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    return items;
 }
 
 struct FakeHTTPServer::State {

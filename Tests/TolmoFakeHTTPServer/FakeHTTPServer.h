@@ -19,6 +19,8 @@ struct FakeRequest {
     std::string body;
 
     std::string path() const { return target.substr(0, target.find('?')); }
+    // The query's items, percent-decoded; a later item of the same name wins.
+    std::map<std::string, std::string> query() const;
     std::string header(const std::string& lowerCaseName) const;
 };
 

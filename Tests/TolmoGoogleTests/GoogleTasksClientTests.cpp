@@ -14,16 +14,18 @@ protected:
     GoogleTasksClient client{transport, token, server.address("/tasks/v1")};
 };
 
-TEST_F(Tasks, ListsReadsOnlyTheFirstPage) {
+TEST_F(Tasks, ListsAcrossPages) {
     script({{"/tasks/v1/users/@me/lists?maxResults=100",
              page({{"kind", "tasks#taskLists"},
                    {"items",
                     {{{"id", "MDk"}, {"title", "My Tasks"}, {"updated", "2024-05-01T00:00:00.000Z"}},
                      {{"id", "L-2"}, {"title", "Errands"}}}},
-                   {"nextPageToken", "ignored"}})}});
+                   {"nextPageToken", "p 2"}})},
+            {"/tasks/v1/users/@me/lists?maxResults=100&pageToken=p%202",
+             page({{"items", {{{"id", "L-3"}, {"title", "Books"}}}}})}});
     auto lists = run([&] { return client.lists(); });
-    EXPECT_EQ(lists, (std::vector<GoogleTaskList>{{"MDk", "My Tasks"}, {"L-2", "Errands"}}));
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(lists, (std::vector<GoogleTaskList>{{"MDk", "My Tasks"}, {"L-2", "Errands"}, {"L-3", "Books"}}));
+    EXPECT_EQ(server.requestCount(), 2u);
     EXPECT_EQ(server.requests()[0].header("authorization"), "Bearer ya29.token-1");
     EXPECT_EQ(server.requests()[0].header("content-type"), "");
 

@@ -1,11 +1,13 @@
 #include "TolmoMail/Views/MessageWebView.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
@@ -150,6 +152,59 @@ TEST_F(MessageWebViewTest, ALaterMessageIsNeverReplacedByAnEarlierOnesLateLoad) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
     EXPECT_EQ(text.trimmed(), "Second message");
     EXPECT_FALSE(view.showsFallback());
+}
+
+// The desktop's handler: a stand-in xdg-open first on PATH, which writes down what it is asked to open.
+class DesktopHandler {
+public:
+    DesktopHandler() : path_(qgetenv("PATH")) {
+        QFile script(folder_.filePath("xdg-open"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + folder_.filePath("opened").toStdString() + "'\n")
+                .c_str());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", folder_.path().toUtf8() + ":" + path_);
+    }
+    ~DesktopHandler() { qputenv("PATH", path_); }
+
+    QString opened() const {
+        QFile file(folder_.filePath("opened"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray path_;
+};
+
+TEST_F(MessageWebViewTest, AClickedLinkOpensOutsideOnlyForWebAndMailAddresses) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"https://example.org/a?b=c", "https://example.org/a?b=c"},
+        {"http://example.org/", "http://example.org/"},
+        {"mailto:ann@example.org", "mailto:ann@example.org"},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"data:text/html,<h1>x</h1>", ""},
+    };
+    for (const auto& [href, opened] : cases) {
+        DesktopHandler handler;
+        MessageContent content;
+        content.html = std::string("<a href=\"") + href +
+                       "\" style=\"display:block;width:300px;height:200px;background:#eee\">link</a>";
+        shown(content, false);
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+        if (*opened)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return handler.opened() == opened; }, 5000))
+                << href << " opened " << handler.opened().toStdString();
+        else {
+            QTest::qWait(700);
+            EXPECT_EQ(handler.opened(), "") << href;
+        }
+        EXPECT_FALSE(view.showsFallback()) << href;
+    }
 }
 
 TEST_F(MessageWebViewTest, ASixMegabyteMessageShowsWhole) {

@@ -19,13 +19,16 @@ using namespace tolmo::testing;
 
 constexpr double now = 1773826200;
 
+// Made once and never destroyed: the program's exit runs after Qt's own statics are gone.
 QApplication& application() {
     static int argc = 1;
     static char name[] = "MessageList";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 std::vector<MessageEntry> fullList() {

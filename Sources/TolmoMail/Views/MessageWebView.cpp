@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -91,6 +92,13 @@ public:
     }
 };
 
+// The desktop's handler for the address. A platform without one of its own (offscreen, minimal) asks
+// xdg-open itself, with the address as its one argument and no shell between.
+void openOutside(const QUrl& url) {
+    if (!QDesktopServices::openUrl(url))
+        QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
+}
+
 // Only the page the view loads is a navigation; a clicked link opens outside when it may.
 class MessagePage final : public QWebEnginePage {
 public:
@@ -106,7 +114,7 @@ protected:
             const QByteArray href = url.toEncoded();
             if (const auto link =
                     OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
-                QDesktopServices::openUrl(QUrl::fromEncoded(bytes(*link), QUrl::StrictMode));
+                openOutside(QUrl::fromEncoded(bytes(*link), QUrl::StrictMode));
             else
                 qWarning("A link of a message was not opened: its scheme may not open outside.");
         }
