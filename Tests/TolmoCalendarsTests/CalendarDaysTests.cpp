@@ -2,6 +2,7 @@
 #include "TolmoCalendars/CalendarDays.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <unicode/locid.h>
 
 using namespace tolmo;
@@ -25,6 +26,11 @@ struct ClockChange {
     Date changeDay;
     double changeDayHours;
 };
+
+// Test listings name a case by its zone and date, not by a dump of its bytes.
+void PrintTo(const ClockChange& c, std::ostream* out) {
+    *out << c.zone << " " << c.inside.year << "-" << c.inside.month << "-" << c.inside.day;
+}
 
 class CalendarDaysClockChange : public ::testing::TestWithParam<ClockChange> {};
 

@@ -6,6 +6,7 @@
 #include "TolmoTestSupport/ScratchStore.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace tolmo;
 using namespace tolmo::testing;
@@ -217,6 +218,9 @@ struct MomentCase {
     GoogleEvent::EventTime time;
     std::optional<double> moment;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const MomentCase& c, std::ostream* out) { *out << c.name; }
 
 class CalendarSyncMoment : public ::testing::TestWithParam<MomentCase> {};
 

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace tolmo::testing {
 namespace {
@@ -62,6 +63,9 @@ struct RoadCase {
     const char* ran;
     std::function<bool(WindowFixture&)> after;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const RoadCase& c, std::ostream* out) { *out << c.name; }
 
 void barOpen(WindowFixture& w) {
     w.commands->openBar(std::nullopt);

@@ -5,6 +5,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace tolmo::testing {
 namespace {
@@ -21,6 +22,9 @@ struct QuitQuestionCase {
     std::vector<Event> events;
     std::size_t open;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const QuitQuestionCase& c, std::ostream* out) { *out << c.name; }
 
 // Only the making and the destroying of a window count: a minimised composer still holds unsent mail.
 const QuitQuestionCase composerCases[] = {

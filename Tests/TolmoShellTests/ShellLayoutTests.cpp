@@ -3,6 +3,7 @@
 #include "TolmoShell/ShellState.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace tolmo::testing {
 namespace {
@@ -29,6 +30,9 @@ struct RungCase {
     bool overlays;
     bool asidePlaced;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const RungCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<ShellRegion> mail = ShellSurface::mail().regions;
 const std::vector<ShellRegion> none;

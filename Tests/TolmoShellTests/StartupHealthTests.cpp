@@ -6,6 +6,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace tolmo::testing {
 namespace {
@@ -24,6 +25,9 @@ struct HealthCase {
     std::string message;
     std::string logLine;
 };
+
+// Test listings name a case by its name, not by a dump of its bytes.
+void PrintTo(const HealthCase& c, std::ostream* out) { *out << c.name; }
 
 const HealthCase healthCases[] = {
     {"start time and log",
