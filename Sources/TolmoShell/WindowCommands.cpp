@@ -1,6 +1,7 @@
 #include "TolmoShell/WindowCommands.h"
 
 #include "TolmoCommandBar/CommandCatalogue.h"
+#include "TolmoCompose/ComposeCommands.h"
 #include "TolmoShell/ShellLayout.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ bool WindowCommands::actsOnSelection(const CommandID& id) {
 }
 
 bool WindowCommands::isComposerCommand(const CommandID& id) {
-    return id.rawValue == "mail.send" || id.rawValue == "mail.attach";
+    return ComposeCommands::composerCommands().contains(id);
 }
 
 std::shared_ptr<WindowCommands> WindowCommands::make(Parts parts, Log log) {
