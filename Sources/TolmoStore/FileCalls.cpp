@@ -83,6 +83,27 @@ template <typename F> void withOpened(const fs::path& path, int flags, const cha
     ::close(file);
 }
 
+// Linking an open file by its /proc entry needs no privilege, where AT_EMPTY_PATH would.
+std::string procEntry(const OpenFile& file) {
+    return "/proc/self/fd/" + std::to_string(file.descriptor());
+}
+
+bool procIsThere() {
+    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
+    return there;
+}
+
+// Starts writeback of every file, then waits for each: one journal commit for the batch, and the later
+// waits find their data on its way or done.
+template <typename Name> void flushAll(const std::vector<int>& files, Name name) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::sync_file_range(files[i], 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+            throwFileError(errno, "cannot flush a file", name(i));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::fdatasync(files[i]) != 0)
+            throwFileError(errno, "cannot flush a file", name(i));
+}
+
 } // namespace
 
 void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
@@ -94,30 +115,65 @@ void FileCalls::createFile(const fs::path& path, std::span<const std::uint8_t> b
 }
 
 void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
-    // Starting writeback of every file first lets the file system allocate them all before the first wait,
-    // so one journal commit covers the batch and the later waits find their data on its way or done.
     std::vector<int> files;
     const auto closeAll = [&] {
         for (const int file : files)
             ::close(file);
     };
-    const auto fail = [&](const char* what, const fs::path& path) {
-        const int number = errno;
+    try {
+        for (const fs::path& path : paths) {
+            const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (file < 0)
+                throwFileError(errno, "cannot flush a file", path);
+            files.push_back(file);
+        }
+        flushAll(files, [&](std::size_t i) { return paths[i]; });
+    } catch (...) {
         closeAll();
-        throwFileError(number, what, path);
-    };
-    for (const fs::path& path : paths) {
-        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (file < 0)
-            fail("cannot flush a file", path);
-        files.push_back(file);
-        if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
-            fail("cannot flush a file", path);
+        throw;
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (::fdatasync(files[i]) != 0)
-            fail("cannot flush a file", paths[i]);
     closeAll();
+}
+
+OpenFile::~OpenFile() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+std::optional<OpenFile> FileCalls::createUnnamedFile(const fs::path& directory,
+                                                     std::span<const std::uint8_t> bytes) const {
+    if (!procIsThere())
+        return std::nullopt;
+    OpenFile file(::open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
+    if (file.descriptor() < 0) {
+        // Kernels and file systems without unnamed files answer with one of these.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return std::nullopt;
+        throwFileError(errno, "cannot create a file", directory);
+    }
+    if (!writeAll(file.descriptor(), bytes))
+        throwFileError(errno, "cannot write a file", directory);
+    return file;
+}
+
+void FileCalls::flushOpenFiles(const std::vector<const OpenFile*>& files) const {
+    std::vector<int> descriptors;
+    for (const OpenFile* file : files)
+        descriptors.push_back(file->descriptor());
+    flushAll(descriptors, [&](std::size_t i) { return fs::path(procEntry(*files[i])); });
+}
+
+void FileCalls::linkUnnamed(const OpenFile& file, const fs::path& link) const {
+    if (::linkat(AT_FDCWD, procEntry(file).c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throwFileError(errno, "cannot link a file", link);
+}
+
+bool FileCalls::setOpenFileAttribute(const OpenFile& file, const char* name, std::string_view value) const {
+    if (::fsetxattr(file.descriptor(), name, value.data(), value.size(), 0) == 0)
+        return true;
+    if (errno == ENOTSUP || errno == EPERM)
+        return false;
+    throwFileError(errno, "cannot set an attribute of a file", procEntry(file));
 }
 
 void FileCalls::flushDirectory(const fs::path& path) const {

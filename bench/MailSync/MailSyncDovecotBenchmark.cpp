@@ -40,6 +40,7 @@ public:
         createFile(path, bytes);
     }
     void flushFiles(const std::vector<std::filesystem::path>&) const override {}
+    void flushOpenFiles(const std::vector<const tolmo::OpenFile*>&) const override {}
     void flushDirectory(const std::filesystem::path&) const override {}
 };
 

@@ -46,6 +46,10 @@ public:
         note("flushFiles", paths.empty() ? std::filesystem::path() : paths.front(), paths.size());
         FileCalls::flushFiles(paths);
     }
+    void flushOpenFiles(const std::vector<const OpenFile*>& files) const override {
+        note("flushFiles", {}, files.size());
+        FileCalls::flushOpenFiles(files);
+    }
     void flushDirectory(const std::filesystem::path& path) const override {
         note("flushDirectory", path);
         FileCalls::flushDirectory(path);

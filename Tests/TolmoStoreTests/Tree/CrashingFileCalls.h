@@ -10,11 +10,15 @@ namespace tolmo::testing {
 // Carries out `stepsBeforeCrash` changing calls, then fails that one and every one after it, as a stopped
 // machine would: cleanup after the failure does not happen either. A write that is cut leaves half its bytes.
 // With `recovering`, only that one call fails, as an I/O error would, and every later one is carried out.
+// With `named`, the file system makes no unnamed files, so contents are staged under names.
 class CrashingFileCalls : public FileCalls {
 public:
     enum class After { stopped, recovering };
-    explicit CrashingFileCalls(int stepsBeforeCrash, After after = After::stopped)
-        : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering) {}
+    enum class Staging { unnamed, named };
+    explicit CrashingFileCalls(int stepsBeforeCrash, After after = After::stopped,
+                               Staging staging = Staging::unnamed)
+        : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering),
+          unnamed_(staging == Staging::unnamed) {}
     bool crashed() const { return crashed_; }
 
     void makeDirectories(const std::filesystem::path& path) const override {
@@ -32,6 +36,26 @@ public:
     void flushFiles(const std::vector<std::filesystem::path>& paths) const override {
         step(paths.empty() ? std::filesystem::path() : paths.front());
         FileCalls::flushFiles(paths);
+    }
+    // A stop leaves nothing of an unnamed file.
+    std::optional<OpenFile> createUnnamedFile(const std::filesystem::path& directory,
+                                              std::span<const std::uint8_t> bytes) const override {
+        if (!unnamed_)
+            return std::nullopt;
+        step(directory);
+        return FileCalls::createUnnamedFile(directory, bytes);
+    }
+    void flushOpenFiles(const std::vector<const OpenFile*>& files) const override {
+        step({});
+        FileCalls::flushOpenFiles(files);
+    }
+    void linkUnnamed(const OpenFile& file, const std::filesystem::path& link) const override {
+        step(link);
+        FileCalls::linkUnnamed(file, link);
+    }
+    bool setOpenFileAttribute(const OpenFile& file, const char* name, std::string_view value) const override {
+        step({});
+        return FileCalls::setOpenFileAttribute(file, name, value);
     }
     void flushDirectory(const std::filesystem::path& path) const override {
         step(path);
@@ -86,6 +110,7 @@ private:
 
     mutable int stepsLeft_;
     bool recovers_;
+    bool unnamed_;
     mutable bool crashed_ = false;
 };
 
