@@ -8,7 +8,7 @@
 #include "TolmoCompose/Views/EditorWebView.h"
 #include "TolmoComposeTests/ComposerFixture.h"
 #include "TolmoMIME/MIMEMessage.h"
-#include "TolmoMailWebViewTests/EngineSetup.h"
+#include "TolmoMailWebViewTests/WebEngineTesting.h"
 #include "TolmoShell/DefaultShortcuts.h"
 
 #include <QComboBox>

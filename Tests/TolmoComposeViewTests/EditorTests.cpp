@@ -8,8 +8,7 @@
 #include "TolmoCompose/Views/LinkPopover.h"
 #include "TolmoCompose/Views/WebEditorBridge.h"
 #include "TolmoMIME/Bytes.h"
-#include "TolmoMailWebViewTests/EngineSetup.h"
-#include "TolmoMailWebViewTests/RequestRecorder.h"
+#include "TolmoMailWebViewTests/WebEngineTesting.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,4 @@
-#include "EngineSetup.h"
-#include "RequestRecorder.h"
-#include "TolmoMail/Views/MessageWebView.h"
+#include "WebEngineTesting.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,12 +7,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <gtest/gtest.h>
-#include <set>
 #include <string>
 
 using namespace tolmo;
-using namespace tolmo::testing;
+using tolmo::testing::RequestRecorder;
 
 namespace {
 
@@ -184,6 +184,55 @@ TEST_F(MessageWebViewTest, ASixMegabyteMessageShowsWhole) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 20000));
     EXPECT_TRUE(text.endsWith("THE END")) << text.right(40).toStdString();
     EXPECT_FALSE(view.showsFallback());
+}
+
+} // namespace
+
+namespace {
+
+// Stands in front of the view's own page handler and fails its first request, as a page the engine could
+// not read would; later requests go to the view's handler.
+class FailingOnce final : public QWebEngineUrlSchemeHandler {
+public:
+    explicit FailingOnce(QWebEngineUrlSchemeHandler* own) : own_(own) {}
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (failed_++ == 0)
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        else
+            own_->requestStarted(job);
+    }
+
+private:
+    QWebEngineUrlSchemeHandler* own_;
+    int failed_ = 0;
+};
+
+TEST_F(MessageWebViewTest, APageThatFailsShowsTheFallbackPageNotThePreviousMessage) {
+    MessageContent earlier, failing;
+    earlier.html = "<p>The earlier message</p>";
+    failing.html = "<p>The message that fails</p>";
+    shown(earlier, false);
+
+    auto* profile = view.page()->profile();
+    const QByteArray scheme("tolmo-message");
+    auto* own = const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme));
+    ASSERT_NE(own, nullptr);
+    profile->removeUrlScheme(scheme);
+    FailingOnce failingOnce(own);
+    profile->installUrlSchemeHandler(scheme, &failingOnce);
+
+    shown(failing, false);
+    EXPECT_TRUE(view.showsFallback());
+    QString text;
+    view.page()->toPlainText([&](const QString& plain) { text = plain; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    EXPECT_EQ(text.trimmed(), "This message could not be shown safely.");
+
+    // The next message is a page of its own again.
+    shown(earlier, false);
+    EXPECT_FALSE(view.showsFallback());
+    profile->removeUrlSchemeHandler(&failingOnce);
 }
 
 } // namespace
