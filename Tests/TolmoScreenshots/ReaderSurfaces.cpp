@@ -4,25 +4,15 @@
 #include "Surfaces.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
+#include "TolmoMailWebViewTests/EngineSetUp.h"
 #include "TolmoMailWidgetTests/SampleReading.h"
 
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 #include <memory>
-#include <unistd.h>
 
 namespace tolmo::screenshots {
 namespace {
-
-// Before the application object: the engine drops requests of schemes it learns later.
-[[maybe_unused]] const bool schemesRegistered = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    MessageWebView::registerSchemes();
-    return true;
-}();
 
 constexpr double morning = 1773826200; // 2026-03-18 09:30 UTC
 constexpr double thursdayAtTen = 1773914400; // 2026-03-19 10:00 UTC
