@@ -1,27 +1,18 @@
 #pragma once
 
-// What the web view's tests share: our schemes registered before the application object is made, and a
-// loopback HTTP server that answers 404 to everything and records each request's path.
+// What the web view's tests share: our schemes registered before the application object is made
+// (WebEngineSchemes.h), and a loopback HTTP server that answers 404 to everything and records each request's
+// path.
 
-#include "TolmoMail/Views/MessageWebView.h"
+#include "WebEngineSchemes.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace tolmo::testing {
-
-[[maybe_unused]] inline const bool schemesRegistered = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    MessageWebView::registerSchemes();
-    return true;
-}();
 
 class RequestRecorder {
 public:
