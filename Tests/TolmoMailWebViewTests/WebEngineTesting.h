@@ -1,10 +1,9 @@
 #pragma once
 
-// What the web view's tests share: our schemes registered before the application object is made
-// (WebEngineSchemes.h), and a loopback HTTP server that answers 404 to everything and records each request's
-// path.
+// What the web view's tests share: the engine set up, and a loopback HTTP server that answers 404 to
+// everything and records each request's path.
 
-#include "WebEngineSchemes.h"
+#include "EngineSetUp.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 
 #include "Surfaces.h"
 #include "TolmoMail/Views/MessageWebView.h"
-#include "TolmoMailWebViewTests/WebEngineSchemes.h"
+#include "TolmoMailWebViewTests/EngineSetUp.h"
 #include "TolmoShell/Views/MainWindow.h"
 #include "TolmoShellViewsTests/MainWindowSample.h"
 

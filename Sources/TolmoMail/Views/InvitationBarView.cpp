@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +22,34 @@ constexpr int edgeInset = 10;
 constexpr int spacing = 8;
 constexpr int progressWidth = 48;
 constexpr int progressHeight = 6;
+constexpr double corner = 4;
+
+// An answer button; the given answer is drawn filled with its palette's button colour, where the style
+// would only tint its gradient.
+class AnswerButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    bool filled = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!filled || !isEnabled()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor fill = palette().color(QPalette::Button);
+        if (isDown())
+            fill = fill.darker(115);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+};
 
 } // namespace
 
@@ -55,7 +84,7 @@ InvitationBarView::InvitationBarView(QWidget* parent) : BarGround(parent) {
     second->setSpacing(spacing);
     for (std::size_t index = 0; index < buttons_.size(); ++index) {
         const auto& answer = InvitationBarText::answers[index];
-        auto* button = buttons_[index] = new QPushButton(PlainText::title(PlainText::of(answer.title)), this);
+        auto* button = buttons_[index] = new AnswerButton(PlainText::title(PlainText::of(answer.title)), this);
         second->addWidget(button);
         const QString status = PlainText::of(answer.status);
         connect(button, &QPushButton::clicked, this, [this, status] { emit answered(status); });
@@ -102,6 +131,8 @@ void InvitationBarView::paintButtons() {
             }
         }
         button->setPalette(own);
+        static_cast<AnswerButton*>(button)->filled = button == prominent_;
+        button->update();
     }
 }
 

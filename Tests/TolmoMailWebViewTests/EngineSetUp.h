@@ -1,17 +1,15 @@
 #pragma once
 
-// Our schemes registered with the web engine before the application object is made, in every program
-// that includes this (the web view's tests, the main window's, the pictures), with the engine's sandbox off
-// when run as root, which it refuses otherwise.
+// Included by a program that shows message pages: the engine is set up, and learns our schemes, before
+// the application object is made (it drops requests of schemes it learns later).
 
 #include "TolmoMail/Views/MessageWebView.h"
 
-#include <QtGlobal>
 #include <unistd.h>
 
 namespace tolmo::testing {
 
-[[maybe_unused]] inline const bool schemesRegistered = [] {
+[[maybe_unused]] inline const bool engineSetUp = [] {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
