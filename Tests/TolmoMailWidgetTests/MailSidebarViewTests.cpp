@@ -1,12 +1,12 @@
 #include "SampleMail.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/SidebarRowDelegate.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <QPushButton>
-#include <QTest>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <string>
@@ -217,7 +217,8 @@ TEST_F(MailSidebarViewTest, TheChosenRowOffersANewFolderWhereItBelongs) {
     handlers.newFolder = [&](std::optional<CommandValue> value) { asked.push_back(std::move(value)); };
     const auto press = [&](const QString& title) {
         const QModelIndex index = find(*sidebar, title);
-        const QRect plus = delegate.newFolderButton(sidebar->tree().visualRect(index), index, sidebar->tree());
+        const QRect plus =
+            delegate.newFolderButton(sidebar->tree().visualRect(index), index, sidebar->tree());
         ASSERT_FALSE(plus.isEmpty()) << title.toStdString();
         QTest::mouseClick(sidebar->tree().viewport(), Qt::LeftButton, {}, plus.center());
     };
@@ -225,7 +226,9 @@ TEST_F(MailSidebarViewTest, TheChosenRowOffersANewFolderWhereItBelongs) {
     press("Northwind");
     source.choose(MailListScope::unified(FolderRole::inbox));
     press("Inbox");
-    handlers.newFolderUnavailableReason = [] { return std::optional<std::string>("No folder can be made now."); };
+    handlers.newFolderUnavailableReason = [] {
+        return std::optional<std::string>("No folder can be made now.");
+    };
     EXPECT_EQ(offers(), Offers{"Inbox: No folder can be made now."});
     press("Inbox");
     EXPECT_EQ(asked, (std::vector<std::optional<CommandValue>>{

@@ -159,7 +159,8 @@ std::optional<CommandValue> folderValue(const FolderRecord& folder, const MailLi
     return folderValue(folder, library.accounts());
 }
 
-std::optional<CommandValue> folderValue(const FolderRecord& folder, const std::vector<AccountRecord>& accounts) {
+std::optional<CommandValue> folderValue(const FolderRecord& folder,
+                                        const std::vector<AccountRecord>& accounts) {
     if (!folder.id)
         return std::nullopt;
     const auto account = std::find_if(accounts.begin(), accounts.end(),

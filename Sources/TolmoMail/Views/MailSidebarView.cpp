@@ -1,12 +1,12 @@
 #include "TolmoMail/Views/MailSidebarView.h"
 
 #include "TolmoCommon/Views/ChangeBridge.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoMail/Commands/MailCommands.h"
 #include "TolmoMail/Views/AccountChipView.h"
-#include "TolmoMail/Views/EmptyStateView.h"
 #include "TolmoMail/Views/SidebarRowDelegate.h"
 
 #include <QPushButton>
@@ -69,13 +69,15 @@ MailSidebarView::MailSidebarView(MailSidebarSource& source, AccountChipSource& c
     tree_->setItemDelegate(new SidebarRowDelegate(
         {[this](const QModelIndex& index) { return newFolderAt(index); },
          [&handlers]() -> std::optional<std::string> {
-             return handlers.newFolderUnavailableReason ? handlers.newFolderUnavailableReason() : std::nullopt;
+             return handlers.newFolderUnavailableReason ? handlers.newFolderUnavailableReason()
+                                                        : std::nullopt;
          },
          [this, &handlers](const SidebarRow::NewFolder& place) {
              if (!handlers.newFolder)
                  return;
-             handlers.newFolder(place.folder() ? MailCommands::folderValue(*place.folder(), source_.accounts())
-                                               : std::nullopt);
+             handlers.newFolder(place.folder()
+                                    ? MailCommands::folderValue(*place.folder(), source_.accounts())
+                                    : std::nullopt);
          }},
         tree_));
     // Linux has no sidebar row size of its own to follow; small icons sit level with the 13-pixel titles.

@@ -26,7 +26,8 @@ QFont countFont() {
 
 int iconExtent(const QWidget& view) {
     const auto* items = qobject_cast<const QAbstractItemView*>(&view);
-    return items ? items->iconSize().height() : ViewIcons::size(IconSize::sidebar(SidebarRowSize::small)).height();
+    return items ? items->iconSize().height()
+                 : ViewIcons::size(IconSize::sidebar(SidebarRowSize::small)).height();
 }
 
 } // namespace
@@ -39,7 +40,8 @@ int SidebarRowDelegate::countWidth(const QModelIndex& index) const {
     return count > 0 ? QFontMetrics(countFont()).horizontalAdvance(QString::number(count)) + countSpacing : 0;
 }
 
-QRect SidebarRowDelegate::newFolderButton(const QRect& row, const QModelIndex& index, const QWidget& view) const {
+QRect SidebarRowDelegate::newFolderButton(const QRect& row, const QModelIndex& index,
+                                          const QWidget& view) const {
     if (!button_.place || !button_.place(index))
         return {};
     const int extent = iconExtent(view);
@@ -94,8 +96,8 @@ QSize SidebarRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return size;
 }
 
-bool SidebarRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) {
+bool SidebarRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() == QEvent::MouseButtonRelease && option.widget && button_.press) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QRect plus = newFolderButton(option.rect, index, *option.widget);
@@ -107,8 +109,8 @@ bool SidebarRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-bool SidebarRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) {
+bool SidebarRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() == QEvent::ToolTip && view &&
         newFolderButton(option.rect, index, *view).contains(event->pos())) {
         if (const auto help = newFolderHelp(index)) {
