@@ -22,10 +22,10 @@ namespace tolmo {
 // naming its address once it has been moved, and a staging directory ".incoming".
 //
 // A file only ever gets a message's name once it is complete and flushed, by one link of a file that had no
-// name (or, where the file system makes no unnamed files, was staged under another) or one rename, so a reader
-// sees the old file or the new one, never part of one, and every directory whose names changed is flushed. Directories are
-// made 0700 and files 0600. Every path is built from names the tree's rules made safe: nothing it writes,
-// moves or deletes lies outside the root.
+// name (or, where the file system makes no unnamed files, was staged under another) or one rename, so a
+// reader sees the old file or the new one, never part of one, and every directory whose names changed is
+// flushed. Directories are made 0700 and files 0600. Every path is built from names the tree's rules made
+// safe: nothing it writes, moves or deletes lies outside the root.
 //
 // Holds no state but its root, the file calls it makes and, inside a store transaction, the changes that
 // wait for its commit (`within`): there directories are flushed once before the commit and the names a change

@@ -91,7 +91,8 @@ asio::awaitable<Clock::Duration> BodyBackfill::turn(const AccountRecord& account
     std::erase_if(setAside, [now](const auto& entry) { return now - entry.second >= setAsideFor; });
     // Asked for as many more as are set aside, so older messages are reached past them.
     const int limit = perTurn + int(setAside.size());
-    auto entries = co_await store_.messagesLackingBytes(accountID, secondsSince1970(depth_.arrivedSince()), limit);
+    auto entries =
+        co_await store_.messagesLackingBytes(accountID, secondsSince1970(depth_.arrivedSince()), limit);
     auto next = std::find_if(entries.begin(), entries.end(), [&setAside](const MessageEntry& entry) {
         return entry.message.id && !setAside.contains(*entry.message.id);
     });
