@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/Cancellation.h"
 
@@ -319,6 +320,63 @@ TEST_F(FetchBodyTest, AMessageWithoutIdOrWithoutBytesGivesNothing) {
     server->expunge("INBOX", 1);
     EXPECT_EQ(fetch(wanted), std::nullopt);
     EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), std::nullopt);
+}
+
+// The backfill's road streams the message into its file and gives nothing back; what it records of a message
+// too large to read whole (a text, an attachment of several megabytes, another one after it) is what the
+// whole message gives.
+TEST_F(FetchBodyTest, TheBackfillsRoadStoresWhatTheWholeMessageGives) {
+    std::string large =
+        "From: ann@x.org\r\nSubject: Scans\r\nMessage-ID: <scans@x.org>\r\n"
+        "Date: Mon, 2 Mar 2026 11:00:00 +0000\r\nContent-Type: multipart/mixed; boundary=cut\r\n\r\n"
+        "--cut\r\nContent-Type: text/plain\r\n\r\nThe scans, and the list after them.\r\n"
+        "--cut\r\nContent-Type: application/pdf; name=scans.pdf\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n";
+    while (large.size() < 3 * 1024 * 1024)
+        large += "JVBERi0xLjcKJeLjz9MKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRvYmoK\r\n";
+    large += "--cut\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; filename=list.csv\r\n\r\n"
+             "a,b\r\n--cut--\r\n";
+    InMemoryMailServer::Message message;
+    message.bytes = imap::Bytes(large.begin(), large.end());
+    message.internalDate = recently;
+    server->addMessage("INBOX", message);
+    sync();
+    const MIMEMessage whole(message.bytes);
+
+    for (const MessageEntry& wanted : run(store.messagesLackingBytes(accountID, std::nullopt, 10))) {
+        EXPECT_TRUE(run(engine->storeBody(wanted, folder(folderID("INBOX")), account(accountID))));
+        const auto stored = run(store.rawMessage(*wanted.message.id));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, server->message("INBOX", wanted.placement.uid).bytes);
+    }
+    std::map<std::string, MessageRecord> rows;
+    for (const MessageRecord& row : messages())
+        rows.emplace(row.subject, row);
+    ASSERT_TRUE(rows.contains("Scans"));
+    EXPECT_EQ(rows.at("Scans").preview, whole.preview());
+    EXPECT_EQ(rows.at("Scans").hasAttachments, true);
+    EXPECT_TRUE(whole.hasAttachments());
+    EXPECT_EQ(rows.at("Body").preview, "The whole text.");
+    EXPECT_TRUE(MailTree::names(tree.accountURL("me@x.org") / MailTree::stagingName).empty());
+}
+
+// Where the tree's file system has no unnamed files, the message is held in memory and stored as before.
+TEST_F(FetchBodyTest, AFileSystemWithoutUnnamedFilesStillGetsTheMessage) {
+    struct WithoutUnnamedFiles : FileCalls {
+        int openUnnamedFile(const std::filesystem::path& directory) const override {
+            throwFileError(EOPNOTSUPP, "cannot create a file", directory);
+        }
+    };
+    const WithoutUnnamedFiles calls;
+    const MailStore plainStore(*database, MailTree(tree.root(), calls));
+    const auto plainEngine = std::make_shared<MailSyncEngine>(
+        context.get_executor(), plainStore, [this](const AccountRecord&) { return server; }, depth,
+        [this] { return now; });
+    const auto wanted = entry();
+    const auto bytes = run(plainEngine->fetchBody(wanted, folder(folderID("INBOX")), account(accountID)));
+    EXPECT_EQ(bytes, server->message("INBOX", 1).bytes);
+    EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), bytes);
+    EXPECT_EQ(messages().front().preview, "The whole text.");
 }
 
 } // namespace
