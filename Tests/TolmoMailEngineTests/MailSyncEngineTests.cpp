@@ -286,6 +286,12 @@ struct FetchBodyTest : MailSyncEngineTest {
     std::optional<std::vector<std::uint8_t>> fetch(const MessageEntry& wanted) {
         return run(engine->fetchBody(wanted, folder(folderID("INBOX")), account(accountID)));
     }
+    // An engine over the same store whose tree makes its file calls through `calls`.
+    std::shared_ptr<MailSyncEngine> engineOver(const FileCalls& calls) {
+        return std::make_shared<MailSyncEngine>(
+            context.get_executor(), MailStore(*database, MailTree(tree.root(), calls)),
+            [this](const AccountRecord&) { return server; }, depth, [this] { return now; });
+    }
 };
 
 TEST_F(FetchBodyTest, TheWholeMessageIsStoredWithItsPreview) {
@@ -360,6 +366,28 @@ TEST_F(FetchBodyTest, TheBackfillsRoadStoresWhatTheWholeMessageGives) {
     EXPECT_TRUE(MailTree::names(tree.accountURL("me@x.org") / MailTree::stagingName).empty());
 }
 
+// A disk that fills while the message streams in fails the fetch with its error once the answer has been read
+// whole, and nothing is stored.
+TEST_F(FetchBodyTest, AFailedWriteFailsTheFetchAndStoresNothing) {
+    struct FullDisk : FileCalls {
+        void appendToFile(int, std::span<const std::uint8_t>,
+                          const std::filesystem::path& path) const override {
+            throwFileError(ENOSPC, "cannot write a file", path);
+        }
+    };
+    const FullDisk calls;
+    const auto fullEngine = engineOver(calls);
+    const auto wanted = entry();
+    try {
+        run(fullEngine->storeBody(wanted, folder(folderID("INBOX")), account(accountID)));
+        ADD_FAILURE() << "a failed write was taken for a stored message";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), std::nullopt);
+    EXPECT_EQ(messages().front().byteState, ByteState::headers);
+}
+
 // Where the tree's file system has no unnamed files, the message is held in memory and stored as before.
 TEST_F(FetchBodyTest, AFileSystemWithoutUnnamedFilesStillGetsTheMessage) {
     struct WithoutUnnamedFiles : FileCalls {
@@ -368,10 +396,7 @@ TEST_F(FetchBodyTest, AFileSystemWithoutUnnamedFilesStillGetsTheMessage) {
         }
     };
     const WithoutUnnamedFiles calls;
-    const MailStore plainStore(*database, MailTree(tree.root(), calls));
-    const auto plainEngine = std::make_shared<MailSyncEngine>(
-        context.get_executor(), plainStore, [this](const AccountRecord&) { return server; }, depth,
-        [this] { return now; });
+    const auto plainEngine = engineOver(calls);
     const auto wanted = entry();
     const auto bytes = run(plainEngine->fetchBody(wanted, folder(folderID("INBOX")), account(accountID)));
     EXPECT_EQ(bytes, server->message("INBOX", 1).bytes);

@@ -12,7 +12,9 @@ namespace tolmo::imap {
 // Where the bytes of a whole-message body go as they stream in, so that no layer holds the message whole.
 // A body comes as `begin`, any number of `append`, then `keep` once its answer turns out to be the asked
 // message's. A body that is not kept (another message's, or one whose answer could not be read) is
-// followed by another `begin` or by the end of the fetch, and its bytes are the sink's to drop.
+// followed by another `begin` or by the end of the fetch, and its bytes are the sink's to drop. The calls
+// come from the connection's reader while the answer streams in: a sink that cannot take the bytes keeps its
+// failure for its owner to raise once the fetch has ended, rather than throw and leave the answer half read.
 class BodySink {
 public:
     virtual ~BodySink() = default;

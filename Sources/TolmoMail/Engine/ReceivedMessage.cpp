@@ -24,23 +24,33 @@ std::optional<IncomingMessageFile> unnamedFileIn(const MailTree& tree) {
 
 ReceivedMessage::ReceivedMessage(const MailTree& tree) : file_(unnamedFileIn(tree)) {}
 
+template <typename Write> void ReceivedMessage::writing(Write write) {
+    if (passesOver_ || failure_)
+        return;
+    try {
+        write();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
 void ReceivedMessage::begin() {
     passesOver_ = isKept_;
-    if (passesOver_)
-        return;
-    if (file_)
-        file_->clear();
-    else
-        held_.clear();
+    writing([this] {
+        if (file_)
+            file_->clear();
+        else
+            held_.clear();
+    });
 }
 
 void ReceivedMessage::append(std::span<const std::uint8_t> bytes) {
-    if (passesOver_)
-        return;
-    if (file_)
-        file_->append(bytes);
-    else
-        held_.insert(held_.end(), bytes.begin(), bytes.end());
+    writing([this, bytes] {
+        if (file_)
+            file_->append(bytes);
+        else
+            held_.insert(held_.end(), bytes.begin(), bytes.end());
+    });
 }
 
 void ReceivedMessage::keep(std::int64_t) {
@@ -66,6 +76,8 @@ ReceivedMessage::Summary ReceivedMessage::summary() const {
 }
 
 boost::asio::awaitable<void> ReceivedMessage::store(const MailStore& store, std::int64_t messageID) const {
+    if (failure_)
+        std::rethrow_exception(failure_);
     Summary read = summary();
     if (file_)
         co_await store.storeMessage(*file_, std::move(read.preview), read.hasAttachments, messageID);

@@ -6,6 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +33,8 @@ public:
         bool hasAttachments = false;
     };
     Summary summary() const;
-    // Stores the kept message as the whole message `messageID`, with its summary.
+    // Stores the kept message as the whole message `messageID`, with its summary; a failure to write it as it
+    // came is thrown here.
     boost::asio::awaitable<void> store(const MailStore& store, std::int64_t messageID) const;
     // The kept message's bytes.
     std::vector<std::uint8_t> bytes() const;
@@ -42,6 +44,9 @@ private:
     std::vector<std::uint8_t> held_;
     bool isKept_ = false;
     bool passesOver_ = false; // a body after the kept one
+    std::exception_ptr failure_; // of a write; nothing more is written after it
+
+    template <typename Write> void writing(Write write);
 };
 
 } // namespace tolmo
