@@ -110,6 +110,23 @@ TEST_F(ComposerWindowTest, theWindowIsTitledByItsSubjectKeepsItsModelAndIsItsSho
     EXPECT_EQ(shown->view()->to().text(), "bob@example.com");
 }
 
+TEST_F(ComposerWindowTest, theButtonsShowTheChordsInForceAndOnlyThoseAMenuCouldShow) {
+    inboxHolding({});
+    auto shown = window(composer());
+    using Mods = KeyChord::Modifiers;
+    // A single key types text: no button shows it.
+    ASSERT_EQ(shortcuts.setChords({KeyChord{KeyChord::Key::character('s'), Mods::shift}}, "mail.send"),
+              std::nullopt);
+    EXPECT_EQ(shown->sendButton().toolTip(), "Send the message");
+    ASSERT_EQ(shortcuts.setChords({KeyChord{KeyChord::Key::character('s'), Mods::shift},
+                                   KeyChord{KeyChord::Key::character('m'), Mods::command | Mods::shift}},
+                                  "mail.send"),
+              std::nullopt);
+    EXPECT_EQ(shown->sendButton().toolTip(), "Send the message (Ctrl+Shift+M)");
+    shortcuts.setChords({}, "mail.attach");
+    EXPECT_EQ(shown->attachButton().toolTip(), "Attach files");
+}
+
 TEST_F(ComposerWindowTest, closingAsksOnlyWhenSomethingWouldBeLost) {
     const auto account = inboxHolding({lunch});
     const auto placement = listedID("Lunch");
