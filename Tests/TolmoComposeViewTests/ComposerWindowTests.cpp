@@ -232,6 +232,28 @@ TEST_F(ComposerWindowTest, whatIsTypedIsDeliveredAndTheWindowClosesWhenSent) {
     }
 }
 
+TEST_F(ComposerWindowTest, aWindowClosedWhileItsMessageGoesOutClosesAtOnceAndTheResultComesAsAToast) {
+    inboxHolding({});
+    auto model = composer();
+    auto shown = window(model);
+    QSignalSpy closed(shown.get(), &ComposerWindow::closed);
+    QTest::keyClicks(&shown->view()->to(), "bob@example.com");
+    type(*shown->view()->editor(), "Going out");
+    ASSERT_TRUE(pump(context, [&] { return editorHTML(*shown->view()->editor()).starts_with("<p>Going"); }));
+    shown->sendButton().click();
+    ASSERT_TRUE(model->isSending());
+    shown->close();
+    // It closes as soon as the message has the editor's text, without a question.
+    ASSERT_TRUE(pump(context, [&] { return closed.size() == 1; }));
+    EXPECT_EQ(shown->closeQuestion(), nullptr);
+    shown.reset();
+    ASSERT_TRUE(pump(context, [&] { return !model->isSending(); }));
+    EXPECT_EQ(toast(), "Sent.");
+    ASSERT_EQ(smtp.deliveries().size(), 1u);
+    EXPECT_NE(MIMEMessage(bytesOf(smtp.deliveries()[0].bytes)).htmlBody().value_or("").find("Going out"),
+              std::string::npos);
+}
+
 TEST_F(ComposerWindowTest, aReplyWhoseMessageIsGoneSaysSoInTheFailureLine) {
     inboxHolding({});
     auto shown = window(composer(Kind::reply, 987654));
