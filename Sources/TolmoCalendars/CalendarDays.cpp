@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unicode/calendar.h>
+#include <unicode/locid.h>
 #include <unicode/timezone.h>
 
 namespace tolmo {
@@ -42,23 +43,30 @@ std::unique_ptr<icu::Calendar> made(icu::TimeZone* zone, const icu::Locale& loca
 } // namespace
 
 CalendarDays CalendarDays::current() {
-    return CalendarDays(made(icu::TimeZone::createDefault(), icu::Locale::getDefault()));
+    const icu::Locale& locale = icu::Locale::getDefault();
+    return CalendarDays(made(icu::TimeZone::createDefault(), locale), locale);
 }
 
 CalendarDays CalendarDays::inZone(std::string_view zoneID, const icu::Locale& locale) {
     const icu::UnicodeString id = icu::UnicodeString::fromUTF8(icu::StringPiece(zoneID.data(),
                                                                                 static_cast<int32_t>(zoneID.size())));
-    return CalendarDays(made(icu::TimeZone::createTimeZone(id), locale));
+    return CalendarDays(made(icu::TimeZone::createTimeZone(id), locale), locale);
 }
 
-CalendarDays::CalendarDays(std::unique_ptr<icu::Calendar> calendar) : calendar_(std::move(calendar)) {}
+CalendarDays::CalendarDays(std::unique_ptr<icu::Calendar> calendar, const icu::Locale& locale)
+    : calendar_(std::move(calendar)), localeName_(locale.getName()) {}
 CalendarDays::~CalendarDays() = default;
-CalendarDays::CalendarDays(const CalendarDays& other) : calendar_(other.calendar_->clone()) {}
+CalendarDays::CalendarDays(const CalendarDays& other)
+    : calendar_(other.calendar_->clone()), localeName_(other.localeName_) {}
 CalendarDays& CalendarDays::operator=(const CalendarDays& other) {
-    if (this != &other)
+    if (this != &other) {
         calendar_.reset(other.calendar_->clone());
+        localeName_ = other.localeName_;
+    }
     return *this;
 }
+
+icu::Locale CalendarDays::locale() const { return icu::Locale(localeName_.c_str()); }
 CalendarDays::CalendarDays(CalendarDays&&) noexcept = default;
 CalendarDays& CalendarDays::operator=(CalendarDays&&) noexcept = default;
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unicode/uversion.h>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     // identifier gives ICU's unknown zone, which keeps UTC.
     static CalendarDays inZone(std::string_view zoneID, const icu::Locale& locale);
 
-    explicit CalendarDays(std::unique_ptr<icu::Calendar> calendar);
+    // `locale` names the texts drawn in this calendar (month and weekday names, the hour cycle).
+    CalendarDays(std::unique_ptr<icu::Calendar> calendar, const icu::Locale& locale);
     ~CalendarDays();
     CalendarDays(const CalendarDays&);
     CalendarDays& operator=(const CalendarDays&);
@@ -58,12 +60,14 @@ public:
     std::optional<TimeInterval> allDaySpan(double startDate, double endDate) const;
 
     const icu::Calendar& calendar() const { return *calendar_; }
+    icu::Locale locale() const;
 
 private:
     std::optional<double> adding(double time, int field, int amount) const;
     std::optional<double> localMidnight(double date) const;
 
     std::unique_ptr<icu::Calendar> calendar_;
+    std::string localeName_;
 };
 
 } // namespace tolmo

@@ -65,6 +65,8 @@ public:
     void moveWeek(int weeks);
     // The first moments of the seven days of the week on screen.
     std::vector<double> days() const;
+    // The user's calendar as the library reads it now: the views draw days and texts in it.
+    CalendarDays currentCalendar() const { return currentCalendar_(); }
     std::optional<CalendarRecord> calendar(const EventRecord& event) const;
     // The store's observations bring the change back; a failure of the store leaves the calendar as it was.
     void setShown(bool shown, const CalendarRecord& calendar);

@@ -208,11 +208,12 @@ TEST_F(MailCommandsTest, FoldersAreNamedByTheirSuggestionsOnly) {
     EXPECT_EQ(toast(), "Rebuilding Work...");
     toasted("Work rebuilt.");
 
-    // A folder the library does not know is "the folder" in every toast.
+    // A folder the library does not know is "the folder" in every toast; one the store lacks too was not
+    // rebuilt, and says so.
     runWith(MailCommands::rebuildFolder, CommandValue{"Gone", "999999", std::nullopt});
     EXPECT_EQ(toast(), "Rebuilding the folder...");
     runUntil([&] { return !toasts->current()->isRunning(); });
-    EXPECT_EQ(toast(), "the folder rebuilt.");
+    EXPECT_EQ(toast(), "Couldn't rebuild the folder.");
 }
 
 TEST_F(MailCommandsTest, GettingNewMailShowsItsWorkUntilTheSyncEnds) {

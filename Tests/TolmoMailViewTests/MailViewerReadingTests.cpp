@@ -2,6 +2,7 @@
 
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoMIME/MIMEPart.h"
+#include "TolmoMail/Reading/MessageReaderSource.h"
 #include "TolmoTestSupport/FileContents.h"
 #include "ViewerFixture.h"
 
@@ -135,7 +136,14 @@ TEST_F(MailViewerReadingTest, RemoteContentCanBeLoadedOnlyWhileThePageHasSomeNot
     EXPECT_FALSE(viewer->canLoadRemoteContent()) << "still loading";
     shown("Pictures");
     EXPECT_TRUE(viewer->canLoadRemoteContent());
-    viewer->loadRemoteContent();
+    // The reading pane asks through its source, and hears of the permission from it.
+    ViewerReaderSource pane(*viewer);
+    int permissionTold = 0;
+    const auto subscription = pane.permissionChanges().subscribe([&] { ++permissionTold; });
+    EXPECT_EQ(pane.reading().kind(), Kind::showing);
+    pane.loadRemoteContent();
+    EXPECT_TRUE(pane.allowsRemoteContent());
+    EXPECT_EQ(permissionTold, 1);
     EXPECT_FALSE(viewer->canLoadRemoteContent());
 }
 

@@ -1,59 +1,22 @@
-#include "TolmoMail/Views/MessageWebView.h"
+#include "WebEngineTesting.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <gtest/gtest.h>
-#include <set>
 #include <string>
-#include <unistd.h>
 
 using namespace tolmo;
+using tolmo::testing::RequestRecorder;
 
 namespace {
-
-// The engine learns our schemes before the tests' application object is made.
-[[maybe_unused]] const bool registered = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    MessageWebView::registerSchemes();
-    return true;
-}();
-
-// A loopback HTTP server that answers 404 to everything and records each request's path.
-class RequestRecorder {
-public:
-    RequestRecorder() {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (auto* socket = server_.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
-                    const QByteArray line = socket->readLine();
-                    const auto parts = line.split(' ');
-                    if (parts.size() >= 2)
-                        paths.insert(parts[1].toStdString());
-                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    socket->disconnectFromHost();
-                });
-        });
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
-    }
-
-    std::set<std::string> paths;
-
-private:
-    QTcpServer server_;
-};
 
 class MessageWebViewTest : public ::testing::Test {
 protected:
@@ -221,6 +184,55 @@ TEST_F(MessageWebViewTest, ASixMegabyteMessageShowsWhole) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 20000));
     EXPECT_TRUE(text.endsWith("THE END")) << text.right(40).toStdString();
     EXPECT_FALSE(view.showsFallback());
+}
+
+} // namespace
+
+namespace {
+
+// Stands in front of the view's own page handler and fails its first request, as a page the engine could
+// not read would; later requests go to the view's handler.
+class FailingOnce final : public QWebEngineUrlSchemeHandler {
+public:
+    explicit FailingOnce(QWebEngineUrlSchemeHandler* own) : own_(own) {}
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (failed_++ == 0)
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        else
+            own_->requestStarted(job);
+    }
+
+private:
+    QWebEngineUrlSchemeHandler* own_;
+    int failed_ = 0;
+};
+
+TEST_F(MessageWebViewTest, APageThatFailsShowsTheFallbackPageNotThePreviousMessage) {
+    MessageContent earlier, failing;
+    earlier.html = "<p>The earlier message</p>";
+    failing.html = "<p>The message that fails</p>";
+    shown(earlier, false);
+
+    auto* profile = view.page()->profile();
+    const QByteArray scheme("tolmo-message");
+    auto* own = const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme));
+    ASSERT_NE(own, nullptr);
+    profile->removeUrlScheme(scheme);
+    FailingOnce failingOnce(own);
+    profile->installUrlSchemeHandler(scheme, &failingOnce);
+
+    shown(failing, false);
+    EXPECT_TRUE(view.showsFallback());
+    QString text;
+    view.page()->toPlainText([&](const QString& plain) { text = plain; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    EXPECT_EQ(text.trimmed(), "This message could not be shown safely.");
+
+    // The next message is a page of its own again.
+    shown(earlier, false);
+    EXPECT_FALSE(view.showsFallback());
+    profile->removeUrlSchemeHandler(&failingOnce);
 }
 
 } // namespace

@@ -10,8 +10,8 @@ std::vector<const Surface*>& registry() {
 
 } // namespace
 
-Surface::Surface(std::string name, std::function<std::unique_ptr<QWidget>()> make)
-    : name_(std::move(name)), make_(std::move(make)) {
+Surface::Surface(std::string name, std::function<std::unique_ptr<QWidget>()> make, Ready ready)
+    : name_(std::move(name)), make_(std::move(make)), ready_(std::move(ready)) {
     registry().push_back(this);
 }
 

@@ -15,12 +15,16 @@ namespace tolmo::screenshots {
 
 class Surface {
 public:
+    using Ready = std::function<bool(const QWidget&)>;
+
     // `name` names the files: NAME-light@1x.png and so on. `make` runs with the appearance's palette
-    // already applied to the application, once per picture.
-    Surface(std::string name, std::function<std::unique_ptr<QWidget>()> make);
+    // already applied to the application, once per picture. `ready`, for a surface that draws
+    // asynchronously (a web page), tells when the shown widget may be drawn.
+    Surface(std::string name, std::function<std::unique_ptr<QWidget>()> make, Ready ready = {});
 
     const std::string& name() const { return name_; }
     std::unique_ptr<QWidget> make() const { return make_(); }
+    bool ready(const QWidget& made) const { return !ready_ || ready_(made); }
 
     // Every surface declared, in no particular order.
     static const std::vector<const Surface*>& all();
@@ -28,6 +32,7 @@ public:
 private:
     std::string name_;
     std::function<std::unique_ptr<QWidget>()> make_;
+    Ready ready_;
 };
 
 } // namespace tolmo::screenshots

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +21,7 @@ using tolmo::Appearance;
 using tolmo::screenshots::Surface;
 
 constexpr int frameMargin = 16;
+constexpr int readyTimeout = 20000; // milliseconds
 
 // The surface on the window's ground with a margin, as it sits in a window.
 QPixmap picture(const Surface& surface) {
@@ -27,7 +29,8 @@ QPixmap picture(const Surface& surface) {
     frame.setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(frameMargin, frameMargin, frameMargin, frameMargin);
-    layout->addWidget(surface.make().release());
+    QWidget* made = surface.make().release();
+    layout->addWidget(made);
     // The size the surface asks for: adjustSize would hold it to two thirds of the (virtual) screen.
     QSize size = frame.sizeHint();
     if (frame.hasHeightForWidth())
@@ -37,6 +40,12 @@ QPixmap picture(const Surface& surface) {
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.show();
     QApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (!surface.ready(*made) && waited.elapsed() < readyTimeout)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!surface.ready(*made))
+        std::fprintf(stderr, "screenshots: %s was not ready in time\n", surface.name().c_str());
     return frame.grab();
 }
 

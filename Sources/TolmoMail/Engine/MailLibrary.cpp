@@ -2,6 +2,7 @@
 
 #include "TolmoCommon/Log.h"
 #include "TolmoMail/Engine/BodyBackfill.h"
+#include "TolmoMail/Engine/FolderGoneError.h"
 #include "TolmoMail/Engine/MailSyncSchedule.h"
 #include "TolmoMail/Engine/MessageHeaderFieldsReading.h"
 #include "TolmoMail/Engine/SyncFailure.h"
@@ -214,6 +215,10 @@ void MailLibrary::sync(const AccountRecord& account) {
 }
 
 asio::awaitable<void> MailLibrary::rebuild(std::int64_t folderID) {
+    // The store rebuilds an unknown folder as nothing at all, which would read as success.
+    const auto known = co_await store_.folder(folderID); // never in a condition: g++ 12 miscompiles that
+    if (!known)
+        throw FolderGoneError();
     co_await store_.rebuildFolder(folderID, MessageHeaderFieldsReading::read);
     auto folder = co_await store_.folder(folderID);
     if (!folder)

@@ -87,7 +87,8 @@ public:
     boost::asio::awaitable<void> syncAll();
     // The account's sync in a task of its own.
     void sync(const AccountRecord& account);
-    // The folder's rows made again from its files, then its account synced; the store's error passed on.
+    // The folder's rows made again from its files, then its account synced; the store's error passed on,
+    // FolderGoneError when the store has no such folder.
     boost::asio::awaitable<void> rebuild(std::int64_t folderID);
 
     std::optional<AccountRecord> account(std::int64_t id) const;

@@ -27,6 +27,7 @@ EmptyStateView::EmptyStateView(std::string_view symbol, const QString& title, QW
     layout->addWidget(picture);
     title_ = PlainText::label(title, this);
     title_->setAlignment(Qt::AlignHCenter);
+    title_->setWordWrap(true);
     title_->setFont(ViewTokens::font(DesignTokens::TypeRole::heading));
     title_->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(title_);

@@ -1,0 +1,59 @@
+#pragma once
+
+// Where the week grid draws what it draws, in logical pixels, from the day's real length: the chips of a
+// day column, its hour lines and the now line agree on a day of 23 or 25 hours, because each is placed by
+// the seconds that passed since the day began.
+
+#include "TolmoCalendars/DayLayout.h"
+#include "TolmoStore/EventRecord.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tolmo {
+
+class CalendarDays;
+
+namespace WeekGridLayout {
+
+inline constexpr double hourHeight = 52;
+inline constexpr double dayHeight = 24 * hourHeight;
+// The hour labels' column, and the room left before the day heads and all-day cells.
+inline constexpr double gutterWidth = 52;
+inline constexpr double chipMinimumHeight = 18;
+// Where the grid opens: this far down the day is brought to the same height in the visible area.
+inline constexpr double initialScrollAnchor = 0.33;
+
+inline constexpr std::string_view untitled = "(No title)";
+
+struct ChipFrame {
+    EventRecord event;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// The chips of the day containing `day` in a column `columnWidth` wide, in drawing order (later over
+// earlier). Neighbouring lanes stand 2 apart; a chip is never lower than chipMinimumHeight, so a short event
+// may reach over the one below it.
+std::vector<ChipFrame> chips(const std::vector<EventRecord>& events, double day, double columnWidth,
+                             const CalendarDays& calendar);
+
+// The all-day events that cover the day containing `day`, in the order given: their dates read as local
+// days, the end date excluded.
+std::vector<EventRecord> allDayEvents(const std::vector<EventRecord>& events, double day,
+                                      const CalendarDays& calendar);
+
+// The distance from the column's top of the line of each wall-clock hour 0 to 23 of the day; an hour the
+// clocks skip lies where the next one begins.
+std::vector<double> hourLines(double day, const CalendarDays& calendar);
+
+// The distance from the column's top of the line at `now`, when `now` lies in the day containing `day`.
+std::optional<double> nowLine(double now, double day, const CalendarDays& calendar);
+
+std::string_view title(const EventRecord& event);
+
+} // namespace WeekGridLayout
+} // namespace tolmo

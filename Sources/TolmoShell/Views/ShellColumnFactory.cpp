@@ -1,0 +1,44 @@
+#include "TolmoShell/Views/ShellColumnFactory.h"
+
+#include "TolmoMail/Views/MailSidebarView.h"
+#include "TolmoMail/Views/MessageListView.h"
+
+#include <QTreeView>
+#include <QWidget>
+
+namespace tolmo {
+
+QWidget* ShellColumnFactory::column(ShellContent content) const {
+    switch (content) {
+    case ShellContent::messageList:
+        return new MessageListView(mail_.list);
+    case ShellContent::readingPane:
+    case ShellContent::weekGrid:
+    case ShellContent::tasks:
+    case ShellContent::settings:
+    case ShellContent::dayColumn:
+    case ShellContent::invitations:
+        break;
+    }
+    return new QWidget;
+}
+
+SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) const {
+    switch (content) {
+    case ShellSidebarContent::folders: {
+        auto* view = new MailSidebarView(mail_.sidebar, mail_.chip, mail_.expansion, mail_.handlers);
+        // A row is its kind and its account's or folder's id: the same row in every rebuilt tree.
+        auto identify = [](const QModelIndex& index) -> std::optional<SidebarRowID> {
+            return SidebarRowID(index.data(MailSidebarView::kindRole).toString().toStdString() + ":" +
+                                index.data(MailSidebarView::idRole).toString().toStdString());
+        };
+        return {view, &view->tree(), identify};
+    }
+    case ShellSidebarContent::calendars:
+    case ShellSidebarContent::settings:
+        break;
+    }
+    return {new QWidget, nullptr, {}};
+}
+
+} // namespace tolmo

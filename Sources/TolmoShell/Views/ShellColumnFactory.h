@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TolmoMail/Sidebar/MailSidebarHandlers.h"
+#include "TolmoShell/ShellSurface.h"
+#include "TolmoShell/Views/ShellSidebarList.h"
+
+class QWidget;
+
+namespace tolmo {
+
+class AccountChipSource;
+class MailSidebarSource;
+class MessageListSource;
+class SidebarExpansion;
+
+// What the mail surface's columns show: the viewer and the library behind the views' source
+// interfaces (ViewerListSource, LibrarySidebarSource, LibraryChipSource in the window; fixed ones in
+// tests), the sidebar's stored expansion and its handlers. All outlive the window.
+struct MailColumns {
+    MessageListSource& list;
+    MailSidebarSource& sidebar;
+    AccountChipSource& chip;
+    SidebarExpansion& expansion;
+    MailSidebarHandlers handlers;
+};
+
+// Builds the view of each column and each sidebar of the main window from the modules that own them.
+// A content whose view does not exist yet is an empty widget. Every call makes a new widget, which the
+// caller owns.
+class ShellColumnFactory {
+public:
+    explicit ShellColumnFactory(MailColumns mail) : mail_(std::move(mail)) {}
+
+    QWidget* column(ShellContent content) const;
+    // With the rows whose top the sidebar remembers, where it has any.
+    SidebarListView sidebarList(ShellSidebarContent content) const;
+
+private:
+    MailColumns mail_;
+};
+
+} // namespace tolmo
