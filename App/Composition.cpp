@@ -165,8 +165,9 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
     // Every quit, whatever asks for it, takes one road: the quit question when composers are open, then the
     // library lets its IDLE connections go and closes the servers (each connection has 5 s for its LOGOUT)
     // before the loop ends.
+    // The library by pointer: a holder here would keep the settling after the loop waiting for it.
     quits_.emplace(main_, quitQuestion_,
-                   QuitRequests::Steps{[library = library_] { return library->close(); }, std::move(terminate)});
+                   QuitRequests::Steps{[library = library_.get()] { return library->close(); }, std::move(terminate)});
 
     theme_->apply();
     if (showWindows)

@@ -100,10 +100,12 @@ DesktopParts WindowedDesktop::parts() const {
     };
     parts.showMainWindow = [state = std::weak_ptr<State>(state_)] {
         auto held = state.lock();
-        if (held && held->showMainWindow)
-            held->showMainWindow();
-        else
-            Log("Application").info("asked to show the main window before it exists");
+        if (!held || !held->showMainWindow) {
+            Log("Application").info("asked to show the main window, which does not exist yet");
+            return;
+        }
+        Log("Application").info("asked to show the main window");
+        held->showMainWindow();
     };
     return parts;
 }

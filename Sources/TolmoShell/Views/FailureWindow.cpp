@@ -2,6 +2,7 @@
 
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
+#include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoShared/AppIdentity.h"
 
 #include <QCloseEvent>
@@ -44,7 +45,6 @@ FailureWindow::FailureWindow(const QString& reason, QWidget* parent) : QWidget(p
     reason_->setWordWrap(true);
     reason_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    reason_->setForegroundRole(QPalette::PlaceholderText);
 
     quit_ = new QPushButton(QStringLiteral("Quit"), this);
     quit_->setDefault(true);
@@ -63,6 +63,19 @@ FailureWindow::FailureWindow(const QString& reason, QWidget* parent) : QWidget(p
     layout->addWidget(reason_);
     layout->addStretch();
     layout->addLayout(buttons);
+    colourReason();
+}
+
+void FailureWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Polish)
+        colourReason();
+}
+
+void FailureWindow::colourReason() {
+    QPalette palette = reason_->palette();
+    palette.setColor(QPalette::WindowText, ViewTokens::colour(DesignTokens::Palette::textSecondary, *this));
+    reason_->setPalette(palette);
 }
 
 void FailureWindow::closeEvent(QCloseEvent* event) {

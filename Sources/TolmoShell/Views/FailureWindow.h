@@ -29,8 +29,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // In the secondary text colour of the appearance in force.
+    void colourReason();
+
     QLabel* reason_;
     QPushButton* quit_;
 };

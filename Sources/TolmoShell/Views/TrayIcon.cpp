@@ -1,6 +1,5 @@
 #include "TolmoShell/Views/TrayIcon.h"
 
-#include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
 
 #include <QAction>
@@ -65,7 +64,7 @@ void TrayIcon::show(const std::optional<std::string>& badge) {
     for (int side : {16, 22, 24, 32, 48})
         picture.addPixmap(TrayIcon::picture(badge, side));
     icon_->setIcon(picture);
-    icon_->setToolTip(PlainText::toolTip(QString::fromStdString(UnreadBadge::label(badge))));
+    icon_->setToolTip(QString::fromStdString(UnreadBadge::label(badge)));
 }
 
 } // namespace tolmo
