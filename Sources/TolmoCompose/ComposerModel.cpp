@@ -158,7 +158,7 @@ boost::asio::awaitable<void> ComposerModel::attach(std::vector<std::filesystem::
         auto mimeType = co_await offload(work_, std::move(type));
         auto added = attachments_;
         added.push_back({name, std::move(mimeType), std::move(contents.bytes)});
-        publish(attachments_, std::move(added));
+        edit(attachments_, std::move(added));
     }
 }
 
@@ -167,7 +167,7 @@ void ComposerModel::removeAttachment(std::size_t position) {
         return;
     auto kept = attachments_;
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(position));
-    publish(attachments_, std::move(kept));
+    edit(attachments_, std::move(kept));
 }
 
 void ComposerModel::send() {

@@ -65,10 +65,13 @@ public:
     ChangeSignal& changes() { return changes_; }
 
     void setFromAccountID(std::optional<std::int64_t> id) { publish(fromAccountID_, id); }
-    void setTo(std::string text) { publish(to_, std::move(text)); }
-    void setCc(std::string text) { publish(cc_, std::move(text)); }
-    void setBcc(std::string text) { publish(bcc_, std::move(text)); }
-    void setSubject(std::string text) { publish(subject_, std::move(text)); }
+    void setTo(std::string text) { edit(to_, std::move(text)); }
+    void setCc(std::string text) { edit(cc_, std::move(text)); }
+    void setBcc(std::string text) { edit(bcc_, std::move(text)); }
+    void setSubject(std::string text) { edit(subject_, std::move(text)); }
+    // The user changed a field or the attachments since the window opened (the body is the editor's to
+    // tell): closing now would lose something.
+    bool hasEdits() const { return hasEdits_; }
     void setChoosingFiles(bool choosing) { publish(isChoosingFiles_, choosing); }
 
     const ComposeRequest& request() const { return request_; }
@@ -108,6 +111,12 @@ private:
     boost::asio::awaitable<void> sendNow();
     boost::asio::awaitable<void> submit(AccountRecord account);
     void failed(std::string sentence);
+    template <class T> void edit(T& field, T value) {
+        if (field == value)
+            return;
+        hasEdits_ = true;
+        publish(field, std::move(value));
+    }
     template <class T> void publish(T& field, T value) {
         if (field == value)
             return;
@@ -137,6 +146,7 @@ private:
     std::optional<std::string> inReplyTo_;
     std::vector<std::string> references_;
     bool windowClosed_ = false;
+    bool hasEdits_ = false;
     ChangeSignal changes_;
 };
 

@@ -32,13 +32,23 @@ inline bool pumpUntil(const std::function<bool()>& condition, int milliseconds =
     return condition();
 }
 
+// Google at a closed port on loopback: every request fails at once, as with no connection.
+struct UnreachableGoogle {
+    std::shared_ptr<HTTPTransport> transport = std::make_shared<CurlHTTPTransport>(
+        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
+    AccessTokenFunction token = []() -> boost::asio::awaitable<std::string> { co_return "ya29.sample"; };
+    static std::string address(const std::string& path) { return "http://127.0.0.1:9" + path; }
+};
+
 class SampleCalendars {
 public:
     SampleCalendars(CalendarDays calendar, double now) : calendar_(std::move(calendar)), now_(now) {
         MainQueue::bind(queue_);
         sync_ = std::make_shared<CalendarSync>(
             queue_->executor(), CalendarStore(*scratch_.database),
-            [this](const AccountRecord&) { return GoogleCalendarClient(transport_, token_, "http://127.0.0.1:9/calendar/v3"); },
+            [this](const AccountRecord&) {
+                return GoogleCalendarClient(google_.transport, google_.token, google_.address("/calendar/v3"));
+            },
             [] { return std::chrono::system_clock::now(); });
         library_ = std::make_shared<CalendarLibrary>(CalendarLibrary::Parts{
             CalendarStore(*scratch_.database), scratch_.store, sync_, clock_, [this] { return calendar_; }, now});
@@ -86,9 +96,7 @@ private:
     std::shared_ptr<QtMainQueue> queue_ = std::make_shared<QtMainQueue>();
     ScratchStore scratch_;
     ManualClock clock_;
-    std::shared_ptr<HTTPTransport> transport_ = std::make_shared<CurlHTTPTransport>(
-        CurlHTTPTransport::Options{.allowLoopbackHTTP = true, .trustAnchorsFile = {}, .nameResolver = {}});
-    AccessTokenFunction token_ = []() -> boost::asio::awaitable<std::string> { co_return "ya29.sample"; };
+    UnreachableGoogle google_;
     std::shared_ptr<CalendarSync> sync_;
     std::shared_ptr<CalendarLibrary> library_;
 };

@@ -20,6 +20,7 @@ namespace tolmo::testing {
 struct TypedEditor final : EditorBridge {
     std::optional<std::string> text;
     explicit TypedEditor(std::optional<std::string> text) : text(std::move(text)) {}
+    void format(std::string_view, std::optional<std::string_view>) override {}
     boost::asio::awaitable<std::string> html() override {
         if (!text)
             throw std::runtime_error("The page has not loaded.");

@@ -343,4 +343,36 @@ TEST(ComposerModelSender, theDisplayNameIsTheSendersName) {
     EXPECT_EQ(ComposerModel::sender(named), MailAddress(std::nullopt, "a@x.org"));
 }
 
+TEST_F(ComposerModelTest, onlyTheUsersChangesCountAsEditsNotWhatLoadingFilledIn) {
+    inboxHolding({lunch});
+    auto model = composer(Kind::replyAll, listedID("Lunch"));
+    run(model->load());
+    EXPECT_FALSE(model->hasEdits()) << "recipients, subject and attachments of the reply are not the user's";
+    model->setSubject(model->subject());
+    EXPECT_FALSE(model->hasEdits()) << "the same text again changes nothing";
+
+    struct Case {
+        const char* name;
+        std::function<void(ComposerModel&)> edit;
+    };
+    const std::vector<Case> cases{
+        {"to", [](ComposerModel& m) { m.setTo("bob@example.com"); }},
+        {"cc", [](ComposerModel& m) { m.setCc("x@example.com"); }},
+        {"bcc", [](ComposerModel& m) { m.setBcc("x@example.com"); }},
+        {"subject", [](ComposerModel& m) { m.setSubject("Other"); }},
+        {"attached", [this](ComposerModel& m) { run(m.attach({file("a.txt", "a")})); }},
+    };
+    for (const auto& c : cases) {
+        auto fresh = composer(Kind::replyAll, listedID("Lunch"));
+        run(fresh->load());
+        c.edit(*fresh);
+        EXPECT_TRUE(fresh->hasEdits()) << c.name;
+    }
+    auto forward = composer(Kind::forward, listedID("Lunch"));
+    run(forward->load());
+    ASSERT_FALSE(forward->attachments().empty());
+    forward->removeAttachment(0);
+    EXPECT_TRUE(forward->hasEdits()) << "a forwarded attachment removed";
+}
+
 } // namespace

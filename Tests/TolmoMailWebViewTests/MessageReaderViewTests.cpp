@@ -1,7 +1,7 @@
 // The reading pane over a reading state set by hand, with the real web view under it.
 
 #include "TolmoCommon/Views/ViewTokens.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/InvitationBarView.h"
 #include "TolmoMail/Views/MessageHeaderView.h"
 #include "TolmoMail/Views/MessageReaderView.h"

@@ -1,5 +1,5 @@
 #include "SampleMail.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/SidebarCountDelegate.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"

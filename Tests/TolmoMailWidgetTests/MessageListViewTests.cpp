@@ -1,6 +1,6 @@
 #include "SampleMail.h"
 #include "TolmoCommon/Views/ViewTokens.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageRowDelegate.h"
 

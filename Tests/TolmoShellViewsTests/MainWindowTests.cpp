@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, TheFloatingPanelHangsInsideTheContentWithAnInsetThatIsNev
     // The toolbar sits above the content: no band to clear, and no negative inset for lack of one.
     EXPECT_EQ(panel->topInset(), 0);
     EXPECT_GE(panel->list().geometry().top(), 0);
-    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}});
+    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader}, {});
     FloatingSidebarPanel banded(ShellSidebarContent::folders, shell, factory, root().dismissal(), 30,
                                 nullptr);
     EXPECT_EQ(banded.topInset(), 22);

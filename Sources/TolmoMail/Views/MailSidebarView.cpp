@@ -5,7 +5,7 @@
 #include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoMail/Views/AccountChipView.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/SidebarCountDelegate.h"
 
 #include <QPushButton>

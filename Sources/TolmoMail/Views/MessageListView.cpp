@@ -2,7 +2,7 @@
 
 #include "TolmoCommon/Views/ChangeBridge.h"
 #include "TolmoCommon/Views/PlainText.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/MessageListModel.h"
 #include "TolmoMail/Views/MessageRowDelegate.h"
 

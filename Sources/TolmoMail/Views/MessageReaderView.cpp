@@ -5,7 +5,7 @@
 #include "TolmoCommon/Views/TokenText.h"
 #include "TolmoMail/Reading/InvitationBarText.h"
 #include "TolmoMail/Reading/MessageHeaderText.h"
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/InvitationBarView.h"
 #include "TolmoMail/Views/MessageHeaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"

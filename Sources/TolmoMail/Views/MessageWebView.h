@@ -12,7 +12,7 @@ class QWebEngineProfile;
 
 namespace tolmo {
 
-// The HTML body of the message on show, on a profile of its own that keeps nothing, runs no scripts,
+// The HTML body of the message on show, on a confined profile of its own that runs no scripts,
 // plugins or PDF viewer and reads no local files. The page comes from our own scheme, never from the
 // network; a request filter lets through only what the load rule allows, whichever thread asks; inline
 // parts are served from memory; only the page the view loads is ever navigated to, and a clicked link

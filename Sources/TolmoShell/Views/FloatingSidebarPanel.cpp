@@ -57,8 +57,8 @@ void FloatingSidebarPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto appearance = ViewTokens::appearance(*this);
     const double line = ViewTokens::hairline(*this);
-    QColor ground = WindowPalette::colour(SystemColour::controlBackground, appearance);
-    ground.setAlpha(235);
+    // Without a blur behind it, any see-through ground would lay the list's text under the sidebar's.
+    const QColor ground = WindowPalette::colour(SystemColour::controlBackground, appearance);
     painter.setPen(QPen(WindowPalette::colour(SystemColour::separator, appearance), line));
     painter.setBrush(ground);
     painter.drawPath(outline(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2)));

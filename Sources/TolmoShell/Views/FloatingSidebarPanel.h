@@ -12,7 +12,7 @@ class ShellSidebarList;
 class ShellState;
 
 // The sidebar floating over the left of the window's content when it may not dock: the sidebar's list
-// (the same wrapper the docked one uses, so it keeps its top row) in a translucent rounded frame, 260
+// (the same wrapper the docked one uses, so it keeps its top row) in a raised rounded frame, 260
 // pixels wide, 8 pixels in from the leading, top and bottom edges. While it shows, the dismissal watches
 // clicks outside it.
 class FloatingSidebarPanel : public QWidget {

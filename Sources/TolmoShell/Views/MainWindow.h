@@ -47,6 +47,7 @@ public:
         std::function<void()> closed;
         // Whether the frame is saved and restored under "tolmo main window".
         bool remembersFrame = true;
+        SurfaceModels others;
     };
 
     explicit MainWindow(Parts parts);

@@ -8,6 +8,7 @@
 #include "TolmoShell/ShellToolbar.h"
 #include "TolmoShell/ShortcutDelivery.h"
 #include "TolmoShell/TitleBarLayout.h"
+#include "TolmoShell/Views/ToolbarGround.h"
 #include "TolmoShell/WindowCommands.h"
 
 #include <QPainter>
@@ -23,6 +24,7 @@ SearchPill::SearchPill(WindowCommands& commands, const ShortcutHints& hints, QWi
     setAccessibleName(QStringLiteral("Open the command bar"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] {
         commands_.bar().reset();
         commands_.setBarOpen(true);
@@ -40,17 +42,11 @@ void SearchPill::refresh() {
 
 void SearchPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintToolbarGround(painter, *this);
+    if (underMouse())
+        paintToolbarHover(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto appearance = ViewTokens::appearance(*this);
-    const double line = ViewTokens::hairline(*this);
-    const double radius = DesignTokens::Metrics::radius;
-    const QRectF frame = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    QColor ground = WindowPalette::colour(SystemColour::controlBackground, appearance);
-    if (underMouse())
-        ground = ground.darker(appearance == Appearance::dark ? 80 : 104);
-    painter.setPen(QPen(WindowPalette::colour(SystemColour::separator, appearance), line));
-    painter.setBrush(ground);
-    painter.drawRoundedRect(frame, radius, radius);
 
     const bool active = window()->isActiveWindow();
     const QColor ink = ViewTokens::colour(active ? Palette::textSecondary : Palette::textTertiary, *this);
@@ -62,11 +58,13 @@ void SearchPill::paintEvent(QPaintEvent*) {
     room.setLeft(iconFrame.right() + 1 + 6);
 
     QFont font = ViewTokens::font(DesignTokens::TypeRole::row);
+    const int labelWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(label));
     if (!chord_.isEmpty()) {
+        // The keys go first when the room is short: the words say what the pill does.
         QFont capFont = ViewTokens::font(DesignTokens::TypeRole::caption);
         const int capWidth = QFontMetrics(capFont).horizontalAdvance(chord_) + 10;
         const QRectF cap(room.right() + 1 - capWidth, (pillHeight - 18) / 2.0, capWidth, 18);
-        if (cap.left() - 4 > room.left() + 40) {
+        if (cap.left() - 4 >= room.left() + labelWidth) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(WindowPalette::colour(SystemColour::quaternaryFill, appearance));
             painter.drawRoundedRect(cap, DesignTokens::Metrics::keyCapRadius,

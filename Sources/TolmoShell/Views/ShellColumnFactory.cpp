@@ -1,7 +1,9 @@
 #include "TolmoShell/Views/ShellColumnFactory.h"
 
+#include "TolmoCalendars/Views/WeekGridView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/MessageListView.h"
+#include "TolmoMail/Views/MessageReaderView.h"
 
 #include <QTreeView>
 #include <QWidget>
@@ -13,7 +15,11 @@ QWidget* ShellColumnFactory::column(ShellContent content) const {
     case ShellContent::messageList:
         return new MessageListView(mail_.list);
     case ShellContent::readingPane:
+        return new MessageReaderView(mail_.reader);
     case ShellContent::weekGrid:
+        if (others_.calendars)
+            return new WeekGridView(*others_.calendars);
+        break;
     case ShellContent::tasks:
     case ShellContent::settings:
     case ShellContent::dayColumn:

@@ -9,19 +9,27 @@ class QWidget;
 namespace tolmo {
 
 class AccountChipSource;
+class CalendarLibrary;
 class MailSidebarSource;
 class MessageListSource;
+class MessageReaderSource;
 class SidebarExpansion;
 
 // What the mail surface's columns show: the viewer and the library behind the views' source
-// interfaces (ViewerListSource, LibrarySidebarSource, LibraryChipSource in the window; fixed ones in
-// tests), the sidebar's stored expansion and its handlers. All outlive the window.
+// interfaces (ViewerListSource, LibrarySidebarSource, LibraryChipSource, ViewerReaderSource in the
+// window; fixed ones in tests), the sidebar's stored expansion and its handlers. All outlive the window.
 struct MailColumns {
     MessageListSource& list;
     MailSidebarSource& sidebar;
     AccountChipSource& chip;
     SidebarExpansion& expansion;
     MailSidebarHandlers handlers;
+    MessageReaderSource& reader;
+};
+
+// What the other surfaces show, each absent until the composition has it. All outlive the window.
+struct SurfaceModels {
+    CalendarLibrary* calendars = nullptr;
 };
 
 // Builds the view of each column and each sidebar of the main window from the modules that own them.
@@ -29,7 +37,7 @@ struct MailColumns {
 // caller owns.
 class ShellColumnFactory {
 public:
-    explicit ShellColumnFactory(MailColumns mail) : mail_(std::move(mail)) {}
+    ShellColumnFactory(MailColumns mail, SurfaceModels others) : mail_(std::move(mail)), others_(others) {}
 
     QWidget* column(ShellContent content) const;
     // With the rows whose top the sidebar remembers, where it has any.
@@ -37,6 +45,7 @@ public:
 
 private:
     MailColumns mail_;
+    SurfaceModels others_;
 };
 
 } // namespace tolmo

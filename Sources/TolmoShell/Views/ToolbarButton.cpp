@@ -1,12 +1,13 @@
 #include "TolmoShell/Views/ToolbarButton.h"
 
+#include "TolmoCommon/Kit/DesignTokens.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
+#include "TolmoCommon/Views/ViewTokens.h"
+#include "TolmoShell/Views/ToolbarGround.h"
 
 #include <QDateTime>
 #include <QPainter>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTimer>
 
 namespace tolmo {
@@ -14,9 +15,9 @@ namespace tolmo {
 ToolbarButton::ToolbarButton(ShellToolbarItem::Kind kind, QWidget* parent)
     : QToolButton(parent), kind_(kind), turn_(new QTimer(this)) {
     setFixedSize(side, side);
-    setIcon(ViewIcons::icon(ShellToolbarItem::icon(kind)));
     setIconSize(ViewIcons::size(IconSize::toolbar()));
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
     turn_->setInterval(16);
     connect(turn_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
@@ -37,25 +38,26 @@ void ToolbarButton::showItem(const ShellToolbarItem& item, const QString& toolti
     }
 }
 
-void ToolbarButton::paintEvent(QPaintEvent* event) {
-    if (!turning_) {
-        QToolButton::paintEvent(event);
-        return;
-    }
-    // The frame as usual, the icon turned about its centre in step with the clock.
-    QStylePainter painter(this);
-    QStyleOptionToolButton option;
-    initStyleOption(&option);
-    option.icon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    const double turn = double(QDateTime::currentMSecsSinceEpoch() % 1000) / 1000.0 * 360.0;
+void ToolbarButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Raised: the controls' ground; flat: nothing but the hover's tint.
+    if (!autoRaise())
+        paintToolbarGround(painter, *this);
+    if (isEnabled() && (underMouse() || isDown()))
+        paintToolbarHover(painter, *this);
+    const bool active = window()->isActiveWindow();
+    const QColor ink = ViewTokens::colour(isEnabled() && active ? DesignTokens::Palette::textPrimary
+                                                                : DesignTokens::Palette::textTertiary,
+                                          *this);
     const QSize size = iconSize();
+    const QIcon drawn = ViewIcons::icon(ShellToolbarItem::icon(kind_), ink);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(rect().center() + QPointF(0.5, 0.5));
-    painter.rotate(turn);
-    const QPixmap pixmap =
-        icon().pixmap(size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    painter.drawPixmap(QPointF(-size.width() / 2.0, -size.height() / 2.0), pixmap);
+    painter.translate(QRectF(rect()).center());
+    if (turning_) {
+        // One clockwise turn a second, in step with the clock.
+        painter.rotate(double(QDateTime::currentMSecsSinceEpoch() % 1000) / 1000.0 * 360.0);
+    }
+    drawn.paint(&painter, QRect(-size.width() / 2, -size.height() / 2, size.width(), size.height()));
 }
 
 } // namespace tolmo

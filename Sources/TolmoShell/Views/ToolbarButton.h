@@ -8,9 +8,9 @@ class QTimer;
 
 namespace tolmo {
 
-// One icon-only button of the main window's toolbar, 30 by 30: its icon turns once a second while the
-// item says so (Get Mail during a sync), lies flat or raised as the item's look says, and is disabled while
-// its command cannot run.
+// One icon-only button of the main window's toolbar, 30 by 30, drawn by itself: its icon turns once a
+// second while the item says so (Get Mail during a sync), it lies flat or raised as the item's look says,
+// and it is disabled, its icon faint, while its command cannot run.
 class ToolbarButton : public QToolButton {
 public:
     static constexpr int side = 30;

@@ -8,6 +8,7 @@
 #include "TolmoCommon/Views/WindowPalette.h"
 #include "TolmoShell/ShortcutDelivery.h"
 #include "TolmoShell/TitleBarLayout.h"
+#include "TolmoShell/Views/ToolbarGround.h"
 #include "TolmoShell/WindowCommands.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ ViewSwitchSegment::ViewSwitchSegment(ViewKind view, QWidget* parent) : QAbstract
     setText(QString::fromUtf8(ViewKinds::title(view).data(), qsizetype(ViewKinds::title(view).size())));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
 }
 
@@ -113,14 +115,7 @@ void ViewSwitch::refresh() {
 
 void ViewSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto appearance = ViewTokens::appearance(*this);
-    const double line = ViewTokens::hairline(*this);
-    const double radius = DesignTokens::Metrics::radius;
-    painter.setPen(QPen(WindowPalette::colour(SystemColour::separator, appearance), line));
-    painter.setBrush(WindowPalette::colour(SystemColour::controlBackground, appearance));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), radius,
-                            radius);
+    paintToolbarGround(painter, *this);
 }
 
 } // namespace tolmo

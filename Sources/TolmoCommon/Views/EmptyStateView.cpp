@@ -1,4 +1,4 @@
-#include "TolmoMail/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
