@@ -18,6 +18,7 @@
 #include "TolmoPlatform/MainQueue.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShared/DataFolder.h"
+#include "TolmoMail/Views/MessageWebView.h"
 #include "TolmoShell/Views/FailureWindow.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <variant>
 
 namespace tolmo {
@@ -88,6 +90,14 @@ void runLoopFor(std::chrono::milliseconds time) {
     loop.exec();
 }
 
+// The reading pane's engine learns our page schemes before the application object exists (it drops
+// requests of schemes it learns later). Its sandbox cannot start for root, which then runs it without.
+void prepareWebEngine() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    MessageWebView::registerSchemes();
+}
+
 // With windows the failure window is all there is; closing it, or a quit signal, ends the run.
 int showFailureWindow(const std::string& reason, QuitSignals& quitSignals) {
     cannotOpenData(reason);
@@ -122,6 +132,7 @@ int runApplication(const ApplicationSeams& seams) {
     char* argv[] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
     if (windowed) {
+        prepareWebEngine();
         QGuiApplication::setDesktopFileName(QString::fromUtf8(AppIdentity::bundleIdentifier.data(),
                                                               int(AppIdentity::bundleIdentifier.size())));
         auto windows = std::make_unique<QApplication>(argc, argv);

@@ -173,8 +173,7 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
     if (showWindows)
         showWindows();
     unread_->start();
-    commands_->start();
-    library_->start(); // with no account, nothing connects
+    startLibraries();
     tellWhenNoAccount(main_, *store_, logFile_);
     boost::asio::co_spawn(main_, startupHealth_->check(), boost::asio::detached);
 
@@ -185,6 +184,11 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
         Log("Application").warning(LogMessage::failure("a second launch cannot reach this one: ", error));
     }
     Log("Application").info({"start-up finished"});
+}
+
+void Composition::startLibraries() {
+    library_->start(); // with no account, nothing connects
+    commands_->start();
 }
 
 void Composition::finish(const std::function<void(std::chrono::milliseconds)>& runFor) {

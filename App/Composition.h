@@ -42,6 +42,8 @@
 
 namespace tolmo {
 
+class CalendarLibrary;
+
 // Why the application cannot start: the sentence the failure window shows.
 class CannotOpenData : public std::runtime_error {
 public:
@@ -71,6 +73,8 @@ public:
     // which ends the main loop.
     void launch(std::function<void()> showWindows, std::function<void()> terminate);
     QuitRequests& quits() { return *quits_; }
+    // Each showing of the main window: the libraries start (once) and the window's commands start.
+    void startLibraries();
 
     // After the main loop ended and every window is gone: lets the library's last holders go (running the
     // main loop through `runFor` meanwhile, at most 2 s), then stops what started last first. The session
@@ -97,6 +101,8 @@ public:
     ShortcutRegistry& shortcuts() { return *shortcuts_; }
     ShortcutCapture& capture() { return capture_; }
     KeyMonitor& keys() { return *keys_; }
+    // Absent until the calendars are part of the run.
+    CalendarLibrary* calendars() const { return nullptr; }
 
 private:
     boost::asio::any_io_executor main_;
