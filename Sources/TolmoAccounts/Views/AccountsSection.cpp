@@ -31,13 +31,14 @@ AccountsSection::AccountsSection(Accounts accounts, MakeAddAccount makeAddAccoun
 
 QStringList AccountsSection::addresses() const {
     QStringList shown;
-    for (const auto* address : list_->findChildren<TokenText*>())
+    for (const auto* address : addresses_)
         shown << address->text();
     return shown;
 }
 
 void AccountsSection::reload() {
     delete list_;
+    addresses_.clear();
     list_ = new QWidget;
     auto* rows = new QVBoxLayout(list_);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +55,7 @@ void AccountsSection::reload() {
         auto* line = new TokenText(address, TypeRole::row, Palette::textPrimary);
         PlainText::setToolTip(*line, address);
         rows->addWidget(line);
+        addresses_.push_back(line);
     }
     card_->addContent(list_);
 }

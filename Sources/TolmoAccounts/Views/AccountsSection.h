@@ -15,6 +15,7 @@ class QPushButton;
 namespace tolmo {
 
 class SettingsCard;
+class TokenText;
 
 // The Accounts page of the settings surface: the stored accounts' addresses in one card, whose
 // "Add Account…" opens the add-account sheet over a new flow each time.
@@ -48,6 +49,7 @@ private:
     SettingsCard* card_;
     QPushButton* add_;
     QWidget* list_ = nullptr;
+    std::vector<TokenText*> addresses_;
     QPointer<AddAccountView> sheet_;
 };
 

@@ -223,11 +223,16 @@ void AddAccountView::rebuild() {
             QStringLiteral("Sign In with Google"), [this] { model_->signIn(); }, true);
         break;
     }
+    // Shown now, not when the event loop next runs, so that the layout measures them.
+    step_->show();
+    for (auto* button : buttons_)
+        button->show();
     fit();
 }
 
 void AddAccountView::fit() {
     // Never below the minimum; taller when the text needs it at the sheet's width.
+    layout()->activate();
     const int width = std::max(this->width(), minimumWidth);
     const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                      : layout()->totalSizeHint().height();
