@@ -3,6 +3,8 @@
 #include "TolmoCalendars/Views/CalendarSidebarView.h"
 #include "TolmoCommon/Views/NoticeLine.h"
 #include "TolmoCommon/Views/SidebarRows.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
+#include "TolmoCommon/Views/WindowPalette.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -72,6 +74,19 @@ TEST_F(CalendarSidebarViewTest, CalendarsOfTwoAccountsStandInOneSectionAndAFaile
     EXPECT_TRUE(view.failureLine()->text().startsWith("Could not read the calendars: "));
 }
 
+TEST_F(CalendarSidebarViewTest, TheMonthsTitleTakesTheWindowsTextColourInEitherTheme) {
+    const auto titleColour = [&] {
+        auto* bar = view.month().findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        return bar->palette().color(QPalette::HighlightedText);
+    };
+    EXPECT_EQ(titleColour(), view.palette().color(QPalette::WindowText));
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        WindowAppearance::apply(appearance);
+        const QColor text = WindowPalette::of(appearance).color(QPalette::WindowText);
+        EXPECT_TRUE(pumpUntil([&] { return titleColour() == text; }, 2000)) << int(appearance);
+    }
+}
+
 TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccent) {
     QWidget widget;
     const QColor accent = widget.palette().color(QPalette::Highlight);
@@ -80,8 +95,8 @@ TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccen
         QColor colour;
     };
     for (const Case& c : {Case{"#3b6bf0", QColor(59, 107, 240)}, Case{"3b6bf0", QColor(59, 107, 240)},
-                          Case{"#3B6BF0", QColor(59, 107, 240)}, Case{"#3b6bf", accent}, Case{"#3b6bf0ff", accent},
-                          Case{"blue", accent}, Case{"", accent}})
+                          Case{"#3B6BF0", QColor(59, 107, 240)}, Case{"#3b6bf", accent},
+                          Case{"#3b6bf0ff", accent}, Case{"blue", accent}, Case{"", accent}})
         EXPECT_EQ(CalendarColour::of(c.text, widget).rgb(), c.colour.rgb()) << c.text;
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -38,11 +39,22 @@ const CalendarFormats& dueFormats() {
     return formats;
 }
 
-QLabel* symbolLabel(std::string_view symbol, const QColor& colour, int size, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(ViewIcons::symbol(symbol, colour).pixmap(size, size));
-    return label;
-}
+// A symbol in the secondary colour of the palette in force when it paints, so it follows the theme.
+class SecondarySymbol : public QWidget {
+public:
+    SecondarySymbol(std::string_view symbol, int size, QWidget* parent) : QWidget(parent), symbol_(symbol) {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        ViewIcons::symbol(symbol_, SystemStyle::secondary(*this)).paint(&painter, rect());
+    }
+
+private:
+    std::string_view symbol_;
+};
 
 QFrame* verticalDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -85,7 +97,7 @@ TasksView::TasksView(TaskLibrary& library, QWidget* parent) : QWidget(parent), l
     paneLayout->setSpacing(0);
     auto* newTask = new QHBoxLayout;
     newTask->setContentsMargins(12, 12, 12, 12);
-    newTask->addWidget(symbolLabel("plus.circle", SystemStyle::secondary(*this), 18, pane));
+    newTask->addWidget(new SecondarySymbol("plus.circle", 18, pane));
     field_ = new QLineEdit(pane);
     field_->setPlaceholderText(PlainText::of(newTaskPlaceholder));
     // A plain field: no frame and no ground of its own, over the pane.
@@ -134,7 +146,9 @@ TasksView::TasksView(TaskLibrary& library, QWidget* parent) : QWidget(parent), l
 
 TasksView::~TasksView() = default;
 
-bool TasksView::showsNoTasks() const { return stack_->currentWidget() == noTasks_; }
+bool TasksView::showsNoTasks() const {
+    return stack_->currentWidget() == noTasks_;
+}
 
 std::vector<const NoticeLine*> TasksView::failureLines() const {
     return {failureLines_.begin(), failureLines_.end()};
@@ -206,7 +220,8 @@ void TasksView::rebuildFailures() {
         auto* padded = new QWidget(this);
         auto* inset = new QHBoxLayout(padded);
         inset->setContentsMargins(10, 10, 10, 10);
-        auto* line = new NoticeLine("exclamationmark.triangle", PlainText::of(sentence), failureLineCount, padded);
+        auto* line =
+            new NoticeLine("exclamationmark.triangle", PlainText::of(sentence), failureLineCount, padded);
         inset->addWidget(line);
         failures_->addWidget(padded);
         failureLines_.push_back(line);
