@@ -53,7 +53,14 @@ void AddAccountModel::setUnopenedAddress(std::optional<std::string> address) {
 void AddAccountModel::appear() {
     Task<void>::start(main_, [weak = weak_from_this(), google = google_]() -> asio::awaitable<void> {
         bool installed = co_await google->hasClient();
-        if (auto self = weak.lock())
+        auto self = weak.lock();
+        if (!self)
+            co_return;
+        // The check tells where the sheet starts; it never undoes a sign-in begun or ended meanwhile, nor
+        // a refused file's reason.
+        const auto kind = self->step_.kind;
+        if (kind == Step::Kind::checking || kind == Step::Kind::readyToSignIn ||
+            (kind == Step::Kind::needsClientFile && installed))
             self->setStep(installed ? Step::readyToSignIn() : Step::needsClientFile());
     });
 }

@@ -21,6 +21,9 @@ public:
     // The store over the user's settings file (SettingsFile::standardPath()).
     static SettingsStore standard();
 
+    // The file the values live in, for a window that follows changes made to it from elsewhere.
+    const std::filesystem::path& path() const { return file_->path(); }
+
     // The stored value when it is of the setting's type, else the default. Never changes what is stored.
     template <class T> T value(const Setting<T>& setting) const {
         auto stored = file_->value(setting.name);

@@ -25,6 +25,7 @@ public:
     SupportFiles(std::filesystem::path dataFolder, std::shared_ptr<LogFile> log,
                  std::shared_ptr<Toasts> toasts, Reveal showInFileManager, Log logger = Log{"SupportFiles"});
 
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
     // The log file now written, when it exists on disk.
     std::optional<std::filesystem::path> logFile() const;
 

@@ -53,6 +53,27 @@ TEST_F(AddAccount, FromNoClientFileToAStoredAccount) {
     EXPECT_TRUE(TokenStore("app.tolmo.client", secrets).token(address));
 }
 
+TEST_F(AddAccount, ALateCheckNeverUndoesASignInOrARefusedFile) {
+    installClient();
+    // Shown again and signed in before the check of the client file answers.
+    model->appear();
+    model->signIn();
+    runWhile(Step::Kind::signingIn);
+    EXPECT_EQ(model->step(), Step::added(address));
+    model->appear();
+    loop.restart();
+    loop.run_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(model->step(), Step::added(address));
+
+    auto fresh = makeModel();
+    fresh->chooseClientFile(chosen("not json", "bad.json"));
+    fresh->appear();
+    runUntil([&] { return fresh->step().kind != Step::Kind::checking; });
+    loop.restart();
+    loop.run_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fresh->step(), Step::readyToSignIn()) << "a client is installed: the sheet can sign in";
+}
+
 TEST_F(AddAccount, SigningInAgainKeepsTheOneStoredAccount) {
     installClient();
     for (int round = 0; round < 2; ++round) {
