@@ -19,10 +19,12 @@ icu::UnicodeString unicode(std::string_view text) {
 
 // `generator` may be null (a locale without generator data): the skeleton's fields are then used as they
 // stand, in the root order.
-std::unique_ptr<icu::SimpleDateFormat> formatOf(std::string_view skeleton, icu::DateTimePatternGenerator* generator,
+std::unique_ptr<icu::SimpleDateFormat> formatOf(std::string_view skeleton,
+                                                icu::DateTimePatternGenerator* generator,
                                                 const icu::Locale& locale, const icu::Calendar& calendar) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString pattern = generator ? generator->getBestPattern(unicode(skeleton), status) : unicode(skeleton);
+    icu::UnicodeString pattern =
+        generator ? generator->getBestPattern(unicode(skeleton), status) : unicode(skeleton);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;
         pattern = unicode(skeleton);
@@ -71,7 +73,9 @@ CalendarFormats::~CalendarFormats() = default;
 CalendarFormats::CalendarFormats(CalendarFormats&&) noexcept = default;
 CalendarFormats& CalendarFormats::operator=(CalendarFormats&&) noexcept = default;
 
-std::string CalendarFormats::monthAndYear(double time) const { return formatted(monthAndYear_.get(), time); }
+std::string CalendarFormats::monthAndYear(double time) const {
+    return formatted(monthAndYear_.get(), time);
+}
 
 std::string CalendarFormats::weekdayCapitals(double time) const {
     const std::string name = formatted(weekday_.get(), time);
@@ -79,7 +83,9 @@ std::string CalendarFormats::weekdayCapitals(double time) const {
     return icu::UnicodeString::fromUTF8(name).toUpper(icu::Locale(localeName_.c_str())).toUTF8String(utf8);
 }
 
-std::string CalendarFormats::dayOfMonth(double time) const { return formatted(day_.get(), time); }
+std::string CalendarFormats::dayOfMonth(double time) const {
+    return formatted(day_.get(), time);
+}
 
 std::string CalendarFormats::hour(int hour) const {
     if (hour < 1 || hour > 23 || !hour_)
@@ -95,8 +101,12 @@ std::string CalendarFormats::hour(int hour) const {
     return formatted(hour_.get(), at / millisecondsPerSecond);
 }
 
-std::string CalendarFormats::shortTime(double time) const { return formatted(time_.get(), time); }
+std::string CalendarFormats::shortTime(double time) const {
+    return formatted(time_.get(), time);
+}
 
-std::string CalendarFormats::dayAndMonthOfDate(double date) const { return formatted(dateInUTC_.get(), date); }
+std::string CalendarFormats::dayAndMonthOfDate(double date) const {
+    return formatted(dateInUTC_.get(), date);
+}
 
 } // namespace tolmo

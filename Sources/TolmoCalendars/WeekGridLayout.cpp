@@ -10,7 +10,9 @@ namespace {
 
 constexpr double laneGap = 1; // on each side of a chip
 
-double offset(double time, const TimeInterval& day) { return dayHeight * (time - day.start) / day.length(); }
+double offset(double time, const TimeInterval& day) {
+    return dayHeight * (time - day.start) / day.length();
+}
 
 } // namespace
 
@@ -22,7 +24,8 @@ std::vector<ChipFrame> chips(const std::vector<EventRecord>& events, double day,
         double height = dayHeight * placement.height - 2 * laneGap;
         if (height <= chipMinimumHeight)
             height = chipMinimumHeight;
-        frames.push_back(ChipFrame{std::move(placement.event), laneWidth * static_cast<double>(placement.lane) + laneGap,
+        frames.push_back(ChipFrame{std::move(placement.event),
+                                   laneWidth * static_cast<double>(placement.lane) + laneGap,
                                    dayHeight * placement.top + laneGap, laneWidth - 2 * laneGap, height});
     }
     return frames;
@@ -67,6 +70,8 @@ std::optional<double> nowLine(double now, double day, const CalendarDays& calend
     return offset(now, *interval);
 }
 
-std::string_view title(const EventRecord& event) { return event.title.empty() ? untitled : event.title; }
+std::string_view title(const EventRecord& event) {
+    return event.title.empty() ? untitled : event.title;
+}
 
 } // namespace tolmo::WeekGridLayout

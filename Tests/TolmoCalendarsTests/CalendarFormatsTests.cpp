@@ -20,7 +20,9 @@ struct LocaleCase {
     const char* dueDate;
 };
 
-std::ostream& operator<<(std::ostream& out, const LocaleCase& c) { return out << c.locale; }
+std::ostream& operator<<(std::ostream& out, const LocaleCase& c) {
+    return out << c.locale;
+}
 
 class CalendarFormatsByLocale : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -41,13 +43,12 @@ TEST_P(CalendarFormatsByLocale, OrdersAndNamesFieldsAsTheLocaleDoes) {
 }
 
 // ICU puts a narrow no-break space (U+202F) before the AM/PM marker.
-INSTANTIATE_TEST_SUITE_P(
-    Locales, CalendarFormatsByLocale,
-    ::testing::Values(LocaleCase{"en_US", "America/New_York", "December 2026", "MON", "1\u202fAM", "1\u202fPM", "9:30\u202fAM",
-                                 "Mar 5"},
-                      LocaleCase{"de_DE", "Europe/Berlin", "Dezember 2026", "MO", "01 Uhr", "13 Uhr", "09:30",
-                                 "5. März"}),
-    [](const auto& info) { return std::string(info.param.locale); });
+INSTANTIATE_TEST_SUITE_P(Locales, CalendarFormatsByLocale,
+                         ::testing::Values(LocaleCase{"en_US", "America/New_York", "December 2026", "MON",
+                                                      "1\u202fAM", "1\u202fPM", "9:30\u202fAM", "Mar 5"},
+                                           LocaleCase{"de_DE", "Europe/Berlin", "Dezember 2026", "MO",
+                                                      "01 Uhr", "13 Uhr", "09:30", "5. März"}),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 TEST(CalendarFormats, ADueDateKeepsItsDayInEveryZone) {
     // 00:00 UTC is still the evening before in New York and already the morning in Tokyo.

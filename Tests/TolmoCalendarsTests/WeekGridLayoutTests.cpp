@@ -13,10 +13,12 @@ namespace {
 
 const CalendarDays berlin = CalendarDays::inZone("Europe/Berlin", icu::Locale("de_DE"));
 
-double at(int month, int day, int hour, int minute = 0) { return localTime(berlin, 2025, month, day, hour, minute); }
+double at(int month, int day, int hour, int minute = 0) {
+    return localTime(berlin, 2025, month, day, hour, minute);
+}
 
 EventRecord timed(std::string title, double start, double end) {
-    return EventRecord(1, "g-" + title, std::nullopt, std::move(title), std::nullopt, start, end, false, std::nullopt);
+    return EventRecord(1, "g-" + title, std::nullopt, title, std::nullopt, start, end, false, std::nullopt);
 }
 
 struct Frame {
@@ -45,7 +47,9 @@ struct ChipCase {
     double columnWidth;
     std::vector<Frame> frames;
 };
-std::ostream& operator<<(std::ostream& out, const ChipCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ChipCase& c) {
+    return out << c.name;
+}
 
 class ChipFrames : public ::testing::TestWithParam<ChipCase> {};
 
@@ -55,22 +59,35 @@ TEST_P(ChipFrames, StandInTheirLanesOneApartWithAFloorOfEighteen) {
 }
 
 // Wednesday 14 May 2025 is an ordinary day of 24 hours.
-INSTANTIATE_TEST_SUITE_P(
-    OrdinaryDays, ChipFrames,
-    ::testing::Values(
-        ChipCase{"HalfAnHour", {timed("Standup", at(5, 14, 9), at(5, 14, 9, 30))}, at(5, 14, 12), 140,
-                 {{1, 9 * 52 + 1, 138, 24}}},
-        ChipCase{"TenMinutesAndNoneRaisedToEighteen",
-                 {timed("Call", at(5, 14, 10), at(5, 14, 10, 10)), timed("Reminder", at(5, 14, 15), at(5, 14, 15))},
-                 at(5, 14, 12), 140, {{1, 10 * 52 + 1, 138, 18}, {1, 15 * 52 + 1, 138, 18}}},
-        ChipCase{"TwoOverlappingShareTheWidth",
-                 {timed("Review", at(5, 14, 14), at(5, 14, 15)), timed("Interview", at(5, 14, 14, 30), at(5, 14, 16))},
-                 at(5, 14, 12), 140, {{1, 14 * 52 + 1, 68, 50}, {71, 14.5 * 52 + 1, 68, 76}}},
-        ChipCase{"CrossingMidnightInTheFirstDay", {timed("Flight", at(5, 14, 22), at(5, 15, 2))}, at(5, 14, 12), 140,
-                 {{1, 1145, 138, 102}}},
-        ChipCase{"CrossingMidnightInTheNextDay", {timed("Flight", at(5, 14, 22), at(5, 15, 2))}, at(5, 15, 12), 140,
-                 {{1, 1, 138, 102}}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(OrdinaryDays, ChipFrames,
+                         ::testing::Values(ChipCase{"HalfAnHour",
+                                                    {timed("Standup", at(5, 14, 9), at(5, 14, 9, 30))},
+                                                    at(5, 14, 12),
+                                                    140,
+                                                    {{1, 9 * 52 + 1, 138, 24}}},
+                                           ChipCase{"TenMinutesAndNoneRaisedToEighteen",
+                                                    {timed("Call", at(5, 14, 10), at(5, 14, 10, 10)),
+                                                     timed("Reminder", at(5, 14, 15), at(5, 14, 15))},
+                                                    at(5, 14, 12),
+                                                    140,
+                                                    {{1, 10 * 52 + 1, 138, 18}, {1, 15 * 52 + 1, 138, 18}}},
+                                           ChipCase{"TwoOverlappingShareTheWidth",
+                                                    {timed("Review", at(5, 14, 14), at(5, 14, 15)),
+                                                     timed("Interview", at(5, 14, 14, 30), at(5, 14, 16))},
+                                                    at(5, 14, 12),
+                                                    140,
+                                                    {{1, 14 * 52 + 1, 68, 50}, {71, 14.5 * 52 + 1, 68, 76}}},
+                                           ChipCase{"CrossingMidnightInTheFirstDay",
+                                                    {timed("Flight", at(5, 14, 22), at(5, 15, 2))},
+                                                    at(5, 14, 12),
+                                                    140,
+                                                    {{1, 1145, 138, 102}}},
+                                           ChipCase{"CrossingMidnightInTheNextDay",
+                                                    {timed("Flight", at(5, 14, 22), at(5, 15, 2))},
+                                                    at(5, 15, 12),
+                                                    140,
+                                                    {{1, 1, 138, 102}}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(WeekGridLayout, HourLinesChipsAndTheNowLineAgreeOnDaysOfTwentyFiveAndTwentyThreeHours) {
     // 26 October 2025: 02:00 to 03:00 runs twice, so 03:00 comes four hours after midnight.
@@ -84,7 +101,8 @@ TEST(WeekGridLayout, HourLinesChipsAndTheNowLineAgreeOnDaysOfTwentyFiveAndTwenty
     ASSERT_EQ(chips.size(), 1u);
     EXPECT_DOUBLE_EQ(chips[0].y, lines[3] + 1);
     EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 3), longDay, berlin), lines[3]);
-    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 23, 59), longDay, berlin), Grid::dayHeight * (24 + 59.0 / 60) / 25);
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 23, 59), longDay, berlin),
+                     Grid::dayHeight * (24 + 59.0 / 60) / 25);
 
     // 30 March 2025: 02:00 does not exist; its line lies on 03:00's, two hours in.
     const auto short_ = Grid::hourLines(at(3, 30, 12), berlin);
@@ -107,7 +125,7 @@ TEST(WeekGridLayout, AllDayEventsStandOnTheDatesTheyCoverEndExcluded) {
     // Dates are kept as 00:00 UTC; Monday 12 May 2025 is 1747008000.
     constexpr double monday = 1747008000, day = 86400;
     auto allDay = [](std::string title, double start, double end) {
-        return EventRecord(1, "g-" + title, std::nullopt, std::move(title), std::nullopt, start, end, true,
+        return EventRecord(1, "g-" + title, std::nullopt, title, std::nullopt, start, end, true,
                            std::nullopt);
     };
     const std::vector<EventRecord> events{allDay("Offsite", monday, monday + 2 * day),

@@ -80,8 +80,8 @@ TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccen
         QColor colour;
     };
     for (const Case& c : {Case{"#3b6bf0", QColor(59, 107, 240)}, Case{"3b6bf0", QColor(59, 107, 240)},
-                          Case{"#3B6BF0", QColor(59, 107, 240)}, Case{"#3b6bf", accent}, Case{"#3b6bf0ff", accent},
-                          Case{"blue", accent}, Case{"", accent}})
+                          Case{"#3B6BF0", QColor(59, 107, 240)}, Case{"#3b6bf", accent},
+                          Case{"#3b6bf0ff", accent}, Case{"blue", accent}, Case{"", accent}})
         EXPECT_EQ(CalendarColour::of(c.text, widget).rgb(), c.colour.rgb()) << c.text;
 }
 

@@ -47,11 +47,13 @@ public:
         sync_ = std::make_shared<CalendarSync>(
             queue_->executor(), CalendarStore(*scratch_.database),
             [this](const AccountRecord&) {
-                return GoogleCalendarClient(google_.transport, google_.token, google_.address("/calendar/v3"));
+                return GoogleCalendarClient(google_.transport, google_.token,
+                                            google_.address("/calendar/v3"));
             },
             [] { return std::chrono::system_clock::now(); });
-        library_ = std::make_shared<CalendarLibrary>(CalendarLibrary::Parts{
-            CalendarStore(*scratch_.database), scratch_.store, sync_, clock_, [this] { return calendar_; }, now});
+        library_ = std::make_shared<CalendarLibrary>(
+            CalendarLibrary::Parts{CalendarStore(*scratch_.database), scratch_.store, sync_, clock_,
+                                   [this] { return calendar_; }, now});
     }
     ~SampleCalendars() {
         library_->stop();
@@ -68,13 +70,15 @@ public:
 
     // The account's calendars, replacing those stored for it; gives them with their ids.
     std::vector<CalendarRecord> setCalendars(std::int64_t accountID, std::vector<CalendarRecord> calendars) {
-        return runBlocking([&] { return CalendarStore(*scratch_.database).replaceCalendars(calendars, accountID); });
+        return runBlocking(
+            [&] { return CalendarStore(*scratch_.database).replaceCalendars(calendars, accountID); });
     }
     void addEvents(std::int64_t calendarID, std::vector<EventRecord> events) {
         for (auto& event : events)
             event.calendarID = calendarID;
         runBlocking([&] {
-            return CalendarStore(*scratch_.database).apply(std::move(events), {}, false, std::nullopt, calendarID);
+            return CalendarStore(*scratch_.database)
+                .apply(std::move(events), {}, false, std::nullopt, calendarID);
         });
     }
     // A Gmail account, which the library syncs at once and fails to reach.
@@ -85,9 +89,8 @@ public:
     // Starts the library and waits for its first look at the store.
     bool start(std::size_t calendars, std::size_t events) {
         library_->start();
-        return pumpUntil([&] {
-            return library_->calendars().size() == calendars && library_->events().size() == events;
-        });
+        return pumpUntil(
+            [&] { return library_->calendars().size() == calendars && library_->events().size() == events; });
     }
 
 private:
@@ -101,21 +104,25 @@ private:
     std::shared_ptr<CalendarLibrary> library_;
 };
 
-inline EventRecord event(std::string title, double start, double end, std::optional<std::string> location = {},
-                         std::optional<std::string> response = {}) {
-    return EventRecord(0, "g-" + title + std::to_string(static_cast<long long>(start)), std::nullopt,
-                       std::move(title), std::move(location), start, end, false, std::move(response));
+inline EventRecord event(std::string title, double start, double end,
+                         std::optional<std::string> location = {}, std::optional<std::string> response = {}) {
+    std::string googleID =
+        "g-" + title + std::to_string(static_cast<long long>(start)); // before the title moves
+    return EventRecord(0, std::move(googleID), std::nullopt, std::move(title), std::move(location), start,
+                       end, false, std::move(response));
 }
 
 // Dates are kept as 00:00 UTC of each.
 inline EventRecord allDayEvent(std::string title, int year, unsigned month, unsigned day, int days = 1) {
     using namespace std::chrono;
-    const double date = duration<double>(sys_days(year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                                                 std::chrono::day(day)))
-                                             .time_since_epoch())
-                            .count();
-    return EventRecord(0, "g-" + title, std::nullopt, std::move(title), std::nullopt, date, date + 86400.0 * days,
-                       true, std::nullopt);
+    const double date =
+        duration<double>(sys_days(year_month_day(std::chrono::year(year), std::chrono::month(month),
+                                                 std::chrono::day(day)))
+                             .time_since_epoch())
+            .count();
+    std::string googleID = "g-" + title;
+    return EventRecord(0, std::move(googleID), std::nullopt, std::move(title), std::nullopt, date,
+                       date + 86400.0 * days, true, std::nullopt);
 }
 
 // A working week in Berlin: Monday 9 to Friday 13 March 2026 in English, today Wednesday 11 March at
@@ -127,13 +134,16 @@ struct BusyWeek {
 
     explicit BusyWeek(SampleCalendars& sample) {
         const auto account = sample.addAccount("ada@example.com");
-        auto calendars = sample.setCalendars(account, {CalendarRecord(account, "work", "Work", "#3b6bf0", true),
-                                                       CalendarRecord(account, "home", "Family", "#e0533d", true),
-                                                       CalendarRecord(account, "birthdays", "Birthdays", "#2f9e5b", true)});
+        auto calendars = sample.setCalendars(
+            account, {CalendarRecord(account, "work", "Work", "#3b6bf0", true),
+                      CalendarRecord(account, "home", "Family", "#e0533d", true),
+                      CalendarRecord(account, "birthdays", "Birthdays", "#2f9e5b", true)});
         work = *calendars[0].id;
         family = *calendars[1].id;
         birthdays = *calendars[2].id;
-        const auto at = [&](int day, int hour, int minute = 0) { return sample.at(2026, 3, day, hour, minute); };
+        const auto at = [&](int day, int hour, int minute = 0) {
+            return sample.at(2026, 3, day, hour, minute);
+        };
         std::vector<EventRecord> workEvents;
         for (int day = 9; day <= 13; ++day)
             workEvents.push_back(event("Stand-up", at(day, 9, 30), at(day, 9, 45)));
@@ -142,7 +152,8 @@ struct BusyWeek {
         workEvents.push_back(event("1:1 with Priya", at(10, 14), at(10, 14, 30)));
         workEvents.push_back(event("Quarterly planning", at(11, 13), at(11, 16), "Main hall"));
         workEvents.push_back(event("Vendor demo", at(11, 14), at(11, 15), std::nullopt, "declined"));
-        workEvents.push_back(event("Security training", at(11, 14, 30), at(11, 15, 30), std::nullopt, "needsAction"));
+        workEvents.push_back(
+            event("Security training", at(11, 14, 30), at(11, 15, 30), std::nullopt, "needsAction"));
         workEvents.push_back(event("", at(12, 16), at(12, 16, 45)));
         workEvents.push_back(event("Release", at(13, 15), at(13, 17, 30), "War room"));
         workEvents.push_back(allDayEvent("Team offsite", 2026, 3, 12, 2));

@@ -32,8 +32,9 @@ protected:
         const double columnWidth = (view.hourGrid().width() - Grid::gutterWidth) / 7;
         for (const auto& chip : view.hourGrid().chips()) {
             const int day = int((chip.x - Grid::gutterWidth) / columnWidth);
-            byTitle.emplace(chip.event.title, std::pair{day, QRectF(chip.x - Grid::gutterWidth - day * columnWidth,
-                                                                    chip.y, chip.width, chip.height)});
+            byTitle.emplace(chip.event.title,
+                            std::pair{day, QRectF(chip.x - Grid::gutterWidth - day * columnWidth, chip.y,
+                                                  chip.width, chip.height)});
         }
         return byTitle;
     }

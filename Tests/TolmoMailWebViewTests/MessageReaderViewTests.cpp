@@ -1,7 +1,7 @@
 // The reading pane over a reading state set by hand, with the real web view under it.
 
-#include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoCommon/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoMail/Views/InvitationBarView.h"
 #include "TolmoMail/Views/MessageHeaderView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
@@ -83,8 +83,8 @@ TEST_F(MessageReaderViewTest, LongRecipientsAreCutToTwoLinesAndAttachmentsToOne)
     auto reply = replyThread(morning);
     std::string many;
     for (int index = 0; index < 40; ++index)
-        many += (many.empty() ? "" : ", ") + std::string("Person ") + std::to_string(index) +
-                " <person" + std::to_string(index) + "@example.org>";
+        many += (many.empty() ? "" : ", ") + std::string("Person ") + std::to_string(index) + " <person" +
+                std::to_string(index) + "@example.org>";
     reply.entry.message.recipients = many;
     auto content = std::make_shared<MessageContent>(*reply.content);
     content->attachmentNames = std::vector<std::string>(30, "quarterly-figures-final.xlsx");
@@ -114,7 +114,8 @@ TEST_F(MessageReaderViewTest, NothingRemoteLoadsUntilTheBannersButtonIsPressed) 
     EXPECT_TRUE(view.banner().isHidden()) << "the banner goes at once";
     ASSERT_TRUE(shown.wait(20000));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return recorder.paths.contains("/banner.png") && recorder.paths.contains("/map-1.png"); }, 10000));
+        [&] { return recorder.paths.contains("/banner.png") && recorder.paths.contains("/map-1.png"); },
+        10000));
 
     // Another message with remote content is blocked again, its banner back.
     recorder.paths.clear();

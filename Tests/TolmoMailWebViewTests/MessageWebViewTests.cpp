@@ -64,6 +64,27 @@ TEST_F(MessageWebViewTest, NothingRemoteLoadsUntilAllowedAndOnlyImagesAfter) {
     EXPECT_FALSE(view.showsFallback());
 }
 
+TEST_F(MessageWebViewTest, ASubmittedFormGoesNowhereAndThePageStays) {
+    RequestRecorder recorder;
+    for (const char* method : {"get", "post"}) {
+        MessageContent content;
+        content.html = std::string("<p>Survey</p><form method=") + method + " action=\"" +
+                       recorder.url("/form") +
+                       "\"><input name=q value=1><button type=submit "
+                       "style=\"display:block;width:300px;height:150px\">Send</button></form>";
+        shown(content, true); // not even with remote content allowed
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(150, 120));
+        QTest::qWait(1000);
+        EXPECT_TRUE(recorder.paths.empty()) << method << ": " << *recorder.paths.begin();
+        QString text;
+        view.page()->toPlainText([&](const QString& plain) { text = plain; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        EXPECT_TRUE(text.startsWith("Survey")) << method;
+        EXPECT_FALSE(view.showsFallback()) << method;
+    }
+}
+
 MessageContent::InlinePart square(Qt::GlobalColor colour) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);

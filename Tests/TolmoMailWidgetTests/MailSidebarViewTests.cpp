@@ -1,11 +1,12 @@
 #include "SampleMail.h"
 #include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
-#include "TolmoMail/Views/SidebarCountDelegate.h"
+#include "TolmoMail/Views/SidebarRowDelegate.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,7 +32,7 @@ protected:
             const QModelIndex index = model.index(row, 0, parent);
             std::string line =
                 std::string(std::size_t(depth) * 2, ' ') + index.data().toString().toStdString();
-            if (const int count = index.data(SidebarCountDelegate::countRole).toInt())
+            if (const int count = index.data(SidebarRowDelegate::countRole).toInt())
                 line += " (" + std::to_string(count) + ")";
             if (model.flags(index) & Qt::ItemIsSelectable)
                 line += " *";
@@ -170,6 +171,70 @@ TEST_F(MailSidebarViewTest, OpenGroupsAndFoldersAreStoredAndComeBack) {
     auto sidebar = makeSidebar();
     source.setLibrary({sampleAccounts()[1]}, {{2, sampleFolders()[2]}});
     EXPECT_FALSE(expansion.isAccountOpen(1));
+}
+
+TEST_F(MailSidebarViewTest, TheChosenRowOffersANewFolderWhereItBelongs) {
+    source.setLibrary(sampleAccounts(), sampleFolders());
+    expansion.setAccountOpen(true, 1);
+    expansion.setFolderOpen(true, 15);
+    auto sidebar = makeSidebar();
+    sidebar->resize(260, 600);
+    sidebar->show();
+    const auto& delegate = static_cast<const SidebarRowDelegate&>(*sidebar->tree().itemDelegate());
+    // The rows that offer a new folder, with the button's help.
+    const auto offers = [&] {
+        std::vector<std::string> out;
+        const auto visit = [&](const auto& self, const QModelIndex& parent) -> void {
+            for (int row = 0; row < sidebar->model().rowCount(parent); ++row) {
+                const QModelIndex index = sidebar->model().index(row, 0, parent);
+                if (const auto help = delegate.newFolderHelp(index))
+                    out.push_back(index.data().toString().toStdString() + ": " + help->toStdString());
+                self(self, index);
+            }
+        };
+        visit(visit, {});
+        return out;
+    };
+    using Offers = std::vector<std::string>;
+    EXPECT_EQ(offers(), Offers{}) << "nothing chosen";
+    const struct {
+        MailListScope chosen;
+        Offers offers;
+    } cases[] = {
+        {MailListScope::unified(FolderRole::inbox), {"Inbox: New folder"}},
+        {MailListScope::unified(FolderRole::sent), {}},
+        {MailListScope::folder(11), {"Inbox: New folder"}},
+        {MailListScope::folder(16), {"Northwind: New folder in Northwind"}},
+        {MailListScope::folder(14), {"Trash: New folder in Trash"}},
+    };
+    for (const auto& c : cases) {
+        source.choose(c.chosen);
+        EXPECT_EQ(offers(), c.offers);
+    }
+
+    // A press gives the folder as a command value; a reason changes the help, not the press.
+    std::vector<std::optional<CommandValue>> asked;
+    handlers.newFolder = [&](std::optional<CommandValue> value) { asked.push_back(std::move(value)); };
+    const auto press = [&](const QString& title) {
+        const QModelIndex index = find(*sidebar, title);
+        const QRect plus =
+            delegate.newFolderButton(sidebar->tree().visualRect(index), index, sidebar->tree());
+        ASSERT_FALSE(plus.isEmpty()) << title.toStdString();
+        QTest::mouseClick(sidebar->tree().viewport(), Qt::LeftButton, {}, plus.center());
+    };
+    source.choose(MailListScope::folder(16));
+    press("Northwind");
+    source.choose(MailListScope::unified(FolderRole::inbox));
+    press("Inbox");
+    handlers.newFolderUnavailableReason = [] {
+        return std::optional<std::string>("No folder can be made now.");
+    };
+    EXPECT_EQ(offers(), Offers{"Inbox: No folder can be made now."});
+    press("Inbox");
+    EXPECT_EQ(asked, (std::vector<std::optional<CommandValue>>{
+                         CommandValue{"Northwind", "16", "priya.raman@northwind.example"}, std::nullopt,
+                         std::nullopt}));
+    EXPECT_EQ(source.scope(), MailListScope::unified(FolderRole::inbox)) << "the press chose no other row";
 }
 
 } // namespace

@@ -85,10 +85,14 @@ inline SampleReading newsletter(double sentAt, const std::string& imageBase) {
     auto content = std::make_shared<MessageContent>();
     content->html =
         "<div style=\"max-width:560px;margin:0 auto;font-family:sans-serif\">"
-        "<img src=\"" + imageBase + "/banner.png\" alt=\"The Weekly Atlas\" width=\"560\" height=\"120\">"
+        "<img src=\"" +
+        imageBase +
+        "/banner.png\" alt=\"The Weekly Atlas\" width=\"560\" height=\"120\">"
         "<h2>Ten maps that explain the new rail corridor</h2>"
         "<p>This week: the corridor in numbers, a conversation with the lead engineer and your letters.</p>"
-        "<img src=\"" + imageBase + "/map-1.png\" alt=\"Map of the corridor\" width=\"560\" height=\"300\">"
+        "<img src=\"" +
+        imageBase +
+        "/map-1.png\" alt=\"Map of the corridor\" width=\"560\" height=\"300\">"
         "<p>Read the whole issue on our site, or reply to this message to write to the editors.</p>"
         "</div>";
     content->hasRemoteContent = true;
@@ -116,8 +120,9 @@ inline SampleReading invitation(double sentAt, double start) {
     content->html = "<p>You have been invited to <b>Design review</b>.</p>"
                     "<p>Third floor, room Aurora, or by video. The agenda is attached.</p>";
     content->attachmentNames = {"agenda.pdf", "invite.ics"};
-    content->invitation = CalendarInvitation{"REQUEST", "design-review-0319@northwind.example", "Design review",
-                                             std::chrono::system_clock::from_time_t(std::time_t(start))};
+    content->invitation =
+        CalendarInvitation{"REQUEST", "design-review-0319@northwind.example", "Design review",
+                           std::chrono::system_clock::from_time_t(std::time_t(start))};
     return {headerOf(103, "Marco Bellini", "marco@northwind.example", "Invitation: Design review @ Thu 10:00",
                      sentAt, "Priya Raman <priya.raman@northwind.example>"),
             content};

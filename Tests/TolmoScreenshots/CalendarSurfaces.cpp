@@ -39,8 +39,8 @@ public:
     SidebarHost() {
         sample_.start(BusyWeek::calendars, BusyWeek::events);
         sample_.library().setShown(false, sample_.library().calendars()[0]);
-        testing::pumpUntil([&] { return sample_.library().failure() && !sample_.library().calendars()[0].isShown; },
-                           3000);
+        testing::pumpUntil(
+            [&] { return sample_.library().failure() && !sample_.library().calendars()[0].isShown; }, 3000);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new CalendarSidebarView(sample_.library()));

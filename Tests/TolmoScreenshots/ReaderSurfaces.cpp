@@ -14,7 +14,7 @@
 namespace tolmo::screenshots {
 namespace {
 
-constexpr double morning = 1773826200; // 2026-03-18 09:30 UTC
+constexpr double morning = 1773826200;       // 2026-03-18 09:30 UTC
 constexpr double thursdayAtTen = 1773914400; // 2026-03-19 10:00 UTC
 // The page's first frame reaches the widget a little after the page has loaded.
 constexpr int frameDelay = 500; // milliseconds
@@ -44,12 +44,15 @@ bool hostReady(const QWidget& made) {
     return static_cast<const ReaderHost&>(made).ready();
 }
 
-const Surface newsletter{
-    "mail-reader-newsletter",
-    [] { return std::make_unique<ReaderHost>(testing::newsletter(morning - 3120, "https://atlas-weekly.example")); },
-    hostReady};
+const Surface newsletter{"mail-reader-newsletter",
+                         [] {
+                             return std::make_unique<ReaderHost>(
+                                 testing::newsletter(morning - 3120, "https://atlas-weekly.example"));
+                         },
+                         hostReady};
 const Surface reply{"mail-reader-reply",
-                    [] { return std::make_unique<ReaderHost>(testing::replyThread(morning - 240)); }, hostReady};
+                    [] { return std::make_unique<ReaderHost>(testing::replyThread(morning - 240)); },
+                    hostReady};
 const Surface invitation{"mail-reader-invitation",
                          [] {
                              return std::make_unique<ReaderHost>(

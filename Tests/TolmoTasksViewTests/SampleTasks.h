@@ -16,9 +16,10 @@ public:
     SampleTasks() {
         MainQueue::bind(queue_);
         toasts_ = std::make_shared<Toasts>(clock_, queue_->executor());
-        sync_ = std::make_shared<TaskSync>(queue_->executor(), TaskStore(*scratch_.database), [this](const AccountRecord&) {
-            return GoogleTasksClient(google_.transport, google_.token, google_.address("/tasks/v1"));
-        });
+        sync_ = std::make_shared<TaskSync>(
+            queue_->executor(), TaskStore(*scratch_.database), [this](const AccountRecord&) {
+                return GoogleTasksClient(google_.transport, google_.token, google_.address("/tasks/v1"));
+            });
         library_ = std::make_shared<TaskLibrary>(
             TaskLibrary::Parts{TaskStore(*scratch_.database), scratch_.store, sync_, toasts_, clock_});
     }
@@ -46,7 +47,8 @@ public:
     // Starts the library and waits for the lists and the first list's tasks.
     bool start(std::size_t lists, std::size_t tasks) {
         library_->start();
-        return pumpUntil([&] { return library_->lists().size() == lists && library_->tasks().size() == tasks; });
+        return pumpUntil(
+            [&] { return library_->lists().size() == lists && library_->tasks().size() == tasks; });
     }
 
 private:
@@ -61,7 +63,9 @@ private:
 
 inline TaskRecord task(std::string title, std::string position, bool completed = false,
                        std::optional<std::string> notes = {}, std::optional<double> due = {}) {
-    return TaskRecord(0, "g-" + position, std::move(title), std::move(notes), completed, due, std::move(position));
+    std::string googleID = "g-" + position; // before the position moves: arguments have no order
+    return TaskRecord(0, std::move(googleID), std::move(title), std::move(notes), completed, due,
+                      std::move(position));
 }
 
 // Two accounts' lists, "Groceries" in both; the first list (by name) holds open tasks with notes and due
@@ -79,13 +83,13 @@ struct BusyLists {
         workGroceries = *workLists[2].id;
         homeGroceries = *homeLists[0].id;
         // Due dates are kept as 00:00 UTC: 5 and 12 March 2026.
-        sample.setTasks(errands, {task("Renew passport", "001", false, "Photos from the booth on Karl-Marx-Allee; bring the old one",
-                                       1772668800),
-                                  task("Book dentist", "002", false, std::nullopt, 1773273600),
-                                  task("", "003"),
-                                  task("Return library books", "004", false, ""),
-                                  task("Pick up dry cleaning", "005", true),
-                                  task("Pay electricity bill", "006", true, "Paid online")});
+        sample.setTasks(errands,
+                        {task("Renew passport", "001", false,
+                              "Photos from the booth on Karl-Marx-Allee; bring the old one", 1772668800),
+                         task("Book dentist", "002", false, std::nullopt, 1773273600), task("", "003"),
+                         task("Return library books", "004", false, ""),
+                         task("Pick up dry cleaning", "005", true),
+                         task("Pay electricity bill", "006", true, "Paid online")});
         sample.setTasks(release, {task("Write release notes", "001"), task("Tag the build", "002")});
         sample.setTasks(homeGroceries, {task("Oat milk", "001")});
     }

@@ -55,12 +55,13 @@ TEST_F(TasksViewTest, ShowsEveryAccountsListsInOneColumnAndTheSelectedListsTasks
     TasksView view(sample.library());
     show(view);
 
-    EXPECT_EQ(listNames(view), (std::vector<std::string>{"Errands", "Groceries", "Groceries", "Release 4.2"}));
+    EXPECT_EQ(listNames(view),
+              (std::vector<std::string>{"Errands", "Groceries", "Groceries", "Release 4.2"}));
     EXPECT_EQ(view.lists().currentRow(), 0);
     EXPECT_FALSE(view.showsNoTasks());
-    EXPECT_EQ(rowTitles(view),
-              (std::vector<std::string>{"Renew passport", "Book dentist", "(No title)", "Return library books",
-                                        "Pick up dry cleaning (done)", "Pay electricity bill (done)"}));
+    EXPECT_EQ(rowTitles(view), (std::vector<std::string>{
+                                   "Renew passport", "Book dentist", "(No title)", "Return library books",
+                                   "Pick up dry cleaning (done)", "Pay electricity bill (done)"}));
     const auto index = [&](int row) { return view.taskModel().index(row, 0); };
     EXPECT_EQ(view.rowDelegate().dueText(index(0)), "Mar 5") << "a date at 00:00 UTC shows its own day";
     EXPECT_EQ(view.rowDelegate().dueText(index(2)), "");
@@ -97,7 +98,8 @@ TEST_F(TasksViewTest, ARefusedAddKeepsTheTypedTitleAndARefusedCompletionPutsTheR
     ASSERT_TRUE(pumpUntil([&] { return toast().empty(); }));
     const auto before = rowTitles(view);
     const QRect row = view.tasks().visualRect(view.taskModel().index(0, 0));
-    QTest::mouseClick(view.tasks().viewport(), Qt::LeftButton, {}, TaskRowDelegate::controlRect(row).center());
+    QTest::mouseClick(view.tasks().viewport(), Qt::LeftButton, {},
+                      TaskRowDelegate::controlRect(row).center());
     ASSERT_TRUE(pumpUntil([&] { return !toast().empty(); }));
     EXPECT_EQ(toast(), "Complete task did not go through; the list is back as it was.");
     // Completed in the store first, then put back open in its place.

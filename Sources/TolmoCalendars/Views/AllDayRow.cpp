@@ -31,8 +31,10 @@ std::vector<Placed> placed(const WeekGridContext& context, double width) {
         const QRectF cell = DayColumns::column(index, days.size(), width, WeekGridLayout::gutterWidth, 0, 0)
                                 .adjusted(cellPadding, 0, -cellPadding, 0);
         double y = verticalPadding;
-        for (auto& event : WeekGridLayout::allDayEvents(context.library.events(), days[index], context.calendar)) {
-            list.push_back({QRectF(cell.left(), y, cell.width(), EventChip::compactHeight), std::move(event)});
+        for (auto& event :
+             WeekGridLayout::allDayEvents(context.library.events(), days[index], context.calendar)) {
+            list.push_back(
+                {QRectF(cell.left(), y, cell.width(), EventChip::compactHeight), std::move(event)});
             y += EventChip::compactHeight + chipSpacing;
         }
     }
@@ -54,7 +56,8 @@ void AllDayRow::setTrailingInset(int inset) {
 void AllDayRow::refresh() {
     std::size_t fullest = 0;
     for (double day : context_.library.days())
-        fullest = std::max(fullest, WeekGridLayout::allDayEvents(context_.library.events(), day, context_.calendar).size());
+        fullest = std::max(
+            fullest, WeekGridLayout::allDayEvents(context_.library.events(), day, context_.calendar).size());
     if (fullest != fullest_) {
         fullest_ = fullest;
         updateGeometry();
@@ -63,9 +66,8 @@ void AllDayRow::refresh() {
 }
 
 QSize AllDayRow::sizeHint() const {
-    const double stack = fullest_ == 0 ? 0
-                                       : double(fullest_) * EventChip::compactHeight +
-                                             double(fullest_ - 1) * chipSpacing;
+    const double stack =
+        fullest_ == 0 ? 0 : double(fullest_) * EventChip::compactHeight + double(fullest_ - 1) * chipSpacing;
     return {7 * 60 + int(WeekGridLayout::gutterWidth),
             int(std::max(leastHeight, stack) + 2 * verticalPadding + 0.5)};
 }
@@ -81,10 +83,12 @@ void AllDayRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(SystemStyle::font(SystemStyle::TextStyle::caption2));
     painter.setPen(SystemStyle::secondary(*this));
-    painter.drawText(QRectF(0, verticalPadding, WeekGridLayout::gutterWidth - labelPadding, EventChip::compactHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, PlainText::of(label));
+    painter.drawText(
+        QRectF(0, verticalPadding, WeekGridLayout::gutterWidth - labelPadding, EventChip::compactHeight),
+        Qt::AlignRight | Qt::AlignVCenter, PlainText::of(label));
     for (const auto& chip : placed(context_, width() - trailingInset_))
-        EventChip::paint(painter, chip.frame, chip.event, context_.colour(chip.event, *this), true, context_.formats);
+        EventChip::paint(painter, chip.frame, chip.event, context_.colour(chip.event, *this), true,
+                         context_.formats);
 }
 
 } // namespace tolmo

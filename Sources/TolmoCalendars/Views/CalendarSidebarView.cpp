@@ -81,7 +81,9 @@ void plainMonth(QCalendarWidget& month) {
         month.setWeekdayTextFormat(day, weekday);
 }
 
-UCalendarDateFields field(int f) { return static_cast<UCalendarDateFields>(f); }
+UCalendarDateFields field(int f) {
+    return static_cast<UCalendarDateFields>(f);
+}
 
 } // namespace
 
@@ -124,13 +126,18 @@ CalendarSidebarView::CalendarSidebarView(CalendarLibrary& library, QWidget* pare
         if (!syncing_)
             dayPicked(month_->selectedDate());
     });
-    connect(new ChangeBridge(library.changes(), this), &ChangeBridge::changed, this, &CalendarSidebarView::refresh);
+    connect(new ChangeBridge(library.changes(), this), &ChangeBridge::changed, this,
+            &CalendarSidebarView::refresh);
     refresh();
 }
 
-std::vector<QCheckBox*> CalendarSidebarView::calendarBoxes() const { return boxes_; }
+std::vector<QCheckBox*> CalendarSidebarView::calendarBoxes() const {
+    return boxes_;
+}
 
-const NoticeLine* CalendarSidebarView::failureLine() const { return failure_->isHidden() ? nullptr : failure_; }
+const NoticeLine* CalendarSidebarView::failureLine() const {
+    return failure_->isHidden() ? nullptr : failure_;
+}
 
 QDate CalendarSidebarView::dateOf(double time, const CalendarDays& calendar) {
     std::unique_ptr<icu::Calendar> fields(calendar.calendar().clone());

@@ -21,12 +21,16 @@ constexpr double barWidth = 3;
 
 } // namespace
 
-double fillOpacity(const EventRecord& event) { return event.ownResponse == "needsAction" ? 0.08 : 0.2; }
+double fillOpacity(const EventRecord& event) {
+    return event.ownResponse == "needsAction" ? 0.08 : 0.2;
+}
 
-bool isStruckThrough(const EventRecord& event) { return event.ownResponse == "declined"; }
+bool isStruckThrough(const EventRecord& event) {
+    return event.ownResponse == "declined";
+}
 
-void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, const QColor& colour, bool compact,
-           const CalendarFormats& formats) {
+void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, const QColor& colour,
+           bool compact, const CalendarFormats& formats) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -38,7 +42,8 @@ void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, con
     painter.fillRect(frame, fill);
     painter.fillRect(QRectF(frame.left(), frame.top(), barWidth, frame.height()), colour);
 
-    const QRectF content = frame.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF content =
+        frame.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     painter.setPen(colour);
     QFont titleFont = SystemStyle::font(TextStyle::caption, QFont::DemiBold);
     titleFont.setStrikeOut(isStruckThrough(event));

@@ -20,8 +20,8 @@ namespace EventChip {
 
 inline constexpr double compactHeight = 18;
 
-void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, const QColor& colour, bool compact,
-           const CalendarFormats& formats);
+void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, const QColor& colour,
+           bool compact, const CalendarFormats& formats);
 
 // The ground's opacity: fainter for an invitation not yet answered.
 double fillOpacity(const EventRecord& event);

@@ -31,14 +31,18 @@ void HourGrid::resizeEvent(QResizeEvent* event) {
     emit resized();
 }
 
-QSize HourGrid::sizeHint() const { return {7 * 60 + int(Grid::gutterWidth), int(Grid::dayHeight)}; }
+QSize HourGrid::sizeHint() const {
+    return {7 * 60 + int(Grid::gutterWidth), int(Grid::dayHeight)};
+}
 
 std::vector<Grid::ChipFrame> HourGrid::chips() const {
     std::vector<Grid::ChipFrame> all;
     const auto days = context_.library.days();
     for (std::size_t index = 0; index < days.size(); ++index) {
-        const QRectF column = DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
-        for (auto chip : Grid::chips(context_.library.events(), days[index], column.width(), context_.calendar)) {
+        const QRectF column =
+            DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
+        for (auto chip :
+             Grid::chips(context_.library.events(), days[index], column.width(), context_.calendar)) {
             chip.x += column.left();
             all.push_back(std::move(chip));
         }
@@ -51,7 +55,8 @@ std::optional<QRectF> HourGrid::nowLine() const {
     const double now = context_.now();
     for (std::size_t index = 0; index < days.size(); ++index)
         if (const auto y = Grid::nowLine(now, days[index], context_.calendar)) {
-            const QRectF column = DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
+            const QRectF column =
+                DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
             return QRectF(column.left(), *y, column.width(), nowThickness);
         }
     return std::nullopt;
@@ -70,7 +75,8 @@ void HourGrid::paintEvent(QPaintEvent*) {
     const double lineThickness = std::max(0.5, ViewTokens::hairline(*this));
     const auto days = context_.library.days();
     for (std::size_t index = 0; index < days.size(); ++index) {
-        const QRectF column = DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
+        const QRectF column =
+            DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
         for (double y : Grid::hourLines(days[index], context_.calendar))
             painter.fillRect(QRectF(column.left(), y, column.width(), lineThickness), line);
         painter.fillRect(QRectF(column.left(), 0, lineThickness, column.height()), line);

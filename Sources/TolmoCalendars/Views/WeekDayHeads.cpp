@@ -18,12 +18,17 @@ constexpr double verticalPadding = 6;
 constexpr double spacing = 2;
 constexpr double circle = 30;
 
-QFont weekdayFont() { return SystemStyle::font(TextStyle::caption, QFont::Medium); }
-QFont numberFont() { return SystemStyle::font(TextStyle::title3); }
+QFont weekdayFont() {
+    return SystemStyle::font(TextStyle::caption, QFont::Medium);
+}
+QFont numberFont() {
+    return SystemStyle::font(TextStyle::title3);
+}
 
 } // namespace
 
-WeekDayHeads::WeekDayHeads(const WeekGridContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+WeekDayHeads::WeekDayHeads(const WeekGridContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -50,7 +55,8 @@ void WeekDayHeads::paintEvent(QPaintEvent*) {
         painter.setPen(today ? SystemStyle::accent(*this) : SystemStyle::secondary(*this));
         painter.drawText(QRectF(column.left(), column.top(), column.width(), weekdayHeight), Qt::AlignCenter,
                          PlainText::of(context_.formats.weekdayCapitals(days[index])));
-        const QRectF mark(column.center().x() - circle / 2, column.top() + weekdayHeight + spacing, circle, circle);
+        const QRectF mark(column.center().x() - circle / 2, column.top() + weekdayHeight + spacing, circle,
+                          circle);
         if (today) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(SystemStyle::accent(*this));

@@ -47,7 +47,8 @@ QToolButton* weekButton(std::string_view symbol, std::string_view title, QWidget
 
 } // namespace
 
-WeekGridView::WeekGridView(CalendarLibrary& library, QWidget* parent) : WeekGridView(library, systemNow, parent) {}
+WeekGridView::WeekGridView(CalendarLibrary& library, QWidget* parent)
+    : WeekGridView(library, systemNow, parent) {}
 
 WeekGridView::WeekGridView(CalendarLibrary& library, Now now, QWidget* parent)
     : QWidget(parent), context_(std::make_unique<WeekGridContext>(library, std::move(now))) {
@@ -100,7 +101,9 @@ WeekGridView::WeekGridView(CalendarLibrary& library, Now now, QWidget* parent)
 
 WeekGridView::~WeekGridView() = default;
 
-QString WeekGridView::title() const { return title_->text(); }
+QString WeekGridView::title() const {
+    return title_->text();
+}
 
 void WeekGridView::refresh() {
     context_->refresh();
@@ -111,7 +114,9 @@ void WeekGridView::refresh() {
 }
 
 void WeekGridView::minutePassed() {
-    // Today may have become another day: the heads' mark moves with the line.
+    // Today may have become another day, or the user's zone another zone: the heads' mark moves with the
+    // line.
+    context_->refresh();
     heads_->update();
     grid_->update();
     scheduleMinute();

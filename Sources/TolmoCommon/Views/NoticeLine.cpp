@@ -13,8 +13,12 @@ namespace {
 
 constexpr int spacing = 6;
 
-QFont noticeFont() { return SystemStyle::font(SystemStyle::TextStyle::caption); }
-int symbolSize() { return int(std::ceil(QFontMetricsF(noticeFont()).height())); }
+QFont noticeFont() {
+    return SystemStyle::font(SystemStyle::TextStyle::caption);
+}
+int symbolSize() {
+    return int(std::ceil(QFontMetricsF(noticeFont()).height()));
+}
 
 } // namespace
 
@@ -31,7 +35,9 @@ void NoticeLine::setText(const QString& text) {
     update();
 }
 
-double NoticeLine::textWidth(int width) const { return width - symbolSize() - spacing; }
+double NoticeLine::textWidth(int width) const {
+    return width - symbolSize() - spacing;
+}
 
 int NoticeLine::lineCount() const {
     const double line = QFontMetricsF(noticeFont()).height();
@@ -47,7 +53,9 @@ QSize NoticeLine::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-QSize NoticeLine::minimumSizeHint() const { return {symbolSize() * 4, symbolSize()}; }
+QSize NoticeLine::minimumSizeHint() const {
+    return {symbolSize() * 4, symbolSize()};
+}
 
 void NoticeLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -55,7 +63,8 @@ void NoticeLine::paintEvent(QPaintEvent*) {
     const int size = symbolSize();
     ViewIcons::symbol(symbol_, colour).paint(&painter, QRect(0, 0, size, size));
     painter.setPen(colour);
-    TextLines::draw(painter, text_, noticeFont(), QRectF(size + spacing, 0, textWidth(width()), height()), maxLines_);
+    TextLines::draw(painter, text_, noticeFont(), QRectF(size + spacing, 0, textWidth(width()), height()),
+                    maxLines_);
 }
 
 } // namespace tolmo

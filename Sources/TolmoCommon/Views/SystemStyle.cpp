@@ -52,15 +52,22 @@ QFont font(TextStyle style, QFont::Weight weight) {
     return chosen;
 }
 
-QColor primary(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
+QColor primary(const QWidget& widget) {
+    return widget.palette().color(QPalette::WindowText);
+}
 
-QColor secondary(const QWidget& widget) { return withOpacity(primary(widget), 0.62); }
+QColor secondary(const QWidget& widget) {
+    return withOpacity(primary(widget), 0.62);
+}
 
 QColor quaternary(const QWidget& widget) {
     // Twice the kit's quaternary fill: a line of it is half a pixel, and fainter it vanishes at 1x.
-    return withOpacity(WindowPalette::colour(SystemColour::quaternaryFill, ViewTokens::appearance(widget)), 2);
+    return withOpacity(WindowPalette::colour(SystemColour::quaternaryFill, ViewTokens::appearance(widget)),
+                       2);
 }
 
-QColor accent(const QWidget& widget) { return widget.palette().color(QPalette::Highlight); }
+QColor accent(const QWidget& widget) {
+    return widget.palette().color(QPalette::Highlight);
+}
 
 } // namespace tolmo::SystemStyle

@@ -5,6 +5,7 @@
 #include "TolmoPlatform/MainQueue.h"
 #include "TolmoPlatform/Task.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -155,11 +156,17 @@ void rebuild(std::int64_t folderID, const std::shared_ptr<MailLibrary>& library,
 } // namespace
 
 std::optional<CommandValue> folderValue(const FolderRecord& folder, const MailLibrary& library) {
+    return folderValue(folder, library.accounts());
+}
+
+std::optional<CommandValue> folderValue(const FolderRecord& folder,
+                                        const std::vector<AccountRecord>& accounts) {
     if (!folder.id)
         return std::nullopt;
-    const auto account = library.account(folder.accountID);
+    const auto account = std::find_if(accounts.begin(), accounts.end(),
+                                      [&](const AccountRecord& each) { return each.id == folder.accountID; });
     return CommandValue{folder.name, std::to_string(*folder.id),
-                        account ? std::optional(account->address) : std::nullopt};
+                        account != accounts.end() ? std::optional(account->address) : std::nullopt};
 }
 
 std::vector<CommandBinding> bindings(std::shared_ptr<MailLibrary> library, std::shared_ptr<MailViewer> viewer,

@@ -42,5 +42,6 @@ std::vector<CommandBinding> bindings(std::shared_ptr<MailLibrary> library, std::
 // A folder as a command value: its name, its row id in decimal and its account's address (none while that
 // account is not loaded). None for a folder without an id.
 std::optional<CommandValue> folderValue(const FolderRecord& folder, const MailLibrary& library);
+std::optional<CommandValue> folderValue(const FolderRecord& folder, const std::vector<AccountRecord>& accounts);
 
 } // namespace tolmo::MailCommands

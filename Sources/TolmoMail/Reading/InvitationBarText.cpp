@@ -12,7 +12,8 @@ const InvitationBarText::Answer* InvitationBarText::chosen(const std::optional<s
 }
 
 InvitationBarText InvitationBarText::of(const CalendarInvitation& invitation,
-                                        const std::optional<std::string>& response, const ReadingDates& dates) {
+                                        const std::optional<std::string>& response,
+                                        const ReadingDates& dates) {
     InvitationBarText text;
     text.title = invitation.summary.empty() ? "Invitation" : invitation.summary;
     if (invitation.start)

@@ -22,12 +22,12 @@ struct InvitationBarText {
     static constexpr std::array<Answer, 3> answers{
         {{"Accept", "ACCEPTED"}, {"Maybe", "TENTATIVE"}, {"Decline", "DECLINED"}}};
 
-    std::string title;                // the summary, or "Invitation"
-    std::optional<std::string> start; // only with a start
+    std::string title;                 // the summary, or "Invitation"
+    std::optional<std::string> start;  // only with a start
     std::optional<std::string> answer; // "Your answer: " and the chosen answer's title
 
-    static InvitationBarText of(const CalendarInvitation& invitation, const std::optional<std::string>& response,
-                                const ReadingDates& dates);
+    static InvitationBarText of(const CalendarInvitation& invitation,
+                                const std::optional<std::string>& response, const ReadingDates& dates);
     // The answer whose status is the response; none for any other text.
     static const Answer* chosen(const std::optional<std::string>& response);
 

@@ -14,7 +14,8 @@ std::optional<std::string> prefixed(std::string_view prefix, const std::string& 
 
 } // namespace
 
-MessageHeaderText MessageHeaderText::of(const MessageRecord& message, const std::vector<std::string>& attachments,
+MessageHeaderText MessageHeaderText::of(const MessageRecord& message,
+                                        const std::vector<std::string>& attachments,
                                         const ReadingDates& dates) {
     MessageHeaderText text;
     text.subject = message.subject.empty() ? std::string(MessageRowText::noSubject) : message.subject;

@@ -23,6 +23,7 @@ constexpr int avatarSize = 28;
 constexpr int spacing = 8;
 constexpr int chevronSize = 16;
 constexpr double markRadius = 8;
+constexpr int markLetterSize = 16;
 
 // The application's mark on the accent colour, for all accounts.
 class AppMark : public QWidget {
@@ -36,7 +37,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(ViewTokens::colour(DesignTokens::Palette::accent, *this));
         painter.drawRoundedRect(QRectF(rect()), markRadius, markRadius);
+        // Larger than the row's text: the letter is the tile's picture.
         QFont font = ViewTokens::font(DesignTokens::TypeRole::row);
+        font.setPixelSize(markLetterSize);
         font.setBold(true);
         painter.setFont(font);
         painter.setPen(Qt::white);

@@ -84,7 +84,8 @@ InvitationBarView::InvitationBarView(QWidget* parent) : BarGround(parent) {
     second->setSpacing(spacing);
     for (std::size_t index = 0; index < buttons_.size(); ++index) {
         const auto& answer = InvitationBarText::answers[index];
-        auto* button = buttons_[index] = new AnswerButton(PlainText::title(PlainText::of(answer.title)), this);
+        auto* button = buttons_[index] =
+            new AnswerButton(PlainText::title(PlainText::of(answer.title)), this);
         second->addWidget(button);
         const QString status = PlainText::of(answer.status);
         connect(button, &QPushButton::clicked, this, [this, status] { emit answered(status); });

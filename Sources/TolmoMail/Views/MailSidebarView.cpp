@@ -1,12 +1,13 @@
 #include "TolmoMail/Views/MailSidebarView.h"
 
 #include "TolmoCommon/Views/ChangeBridge.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoCommon/Views/ViewTokens.h"
+#include "TolmoMail/Commands/MailCommands.h"
 #include "TolmoMail/Views/AccountChipView.h"
-#include "TolmoCommon/Views/EmptyStateView.h"
-#include "TolmoMail/Views/SidebarCountDelegate.h"
+#include "TolmoMail/Views/SidebarRowDelegate.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -65,8 +66,22 @@ MailSidebarView::MailSidebarView(MailSidebarSource& source, AccountChipSource& c
     tree_->setWordWrap(true); // the health line takes up to three lines
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setItemDelegate(new SidebarCountDelegate(tree_));
-    tree_->setIconSize(ViewIcons::size(IconSize::sidebar(SidebarRowSize::medium)));
+    tree_->setItemDelegate(new SidebarRowDelegate(
+        {[this](const QModelIndex& index) { return newFolderAt(index); },
+         [&handlers]() -> std::optional<std::string> {
+             return handlers.newFolderUnavailableReason ? handlers.newFolderUnavailableReason()
+                                                        : std::nullopt;
+         },
+         [this, &handlers](const SidebarRow::NewFolder& place) {
+             if (!handlers.newFolder)
+                 return;
+             handlers.newFolder(place.folder()
+                                    ? MailCommands::folderValue(*place.folder(), source_.accounts())
+                                    : std::nullopt);
+         }},
+        tree_));
+    // Linux has no sidebar row size of its own to follow; small icons sit level with the 13-pixel titles.
+    tree_->setIconSize(ViewIcons::size(IconSize::sidebar(SidebarRowSize::small)));
     tree_->viewport()->setAutoFillBackground(false);
     layout->addWidget(tree_, 1);
     addWidget(noAccounts_);
@@ -111,7 +126,7 @@ QStandardItem* MailSidebarView::item(const SidebarItem& from) {
     auto* item = new QStandardItem(PlainText::of(from.title));
     item->setData(int(from.kind), kindRole);
     item->setData(qlonglong(from.id), idRole);
-    item->setData(from.count, SidebarCountDelegate::countRole);
+    item->setData(from.count, SidebarRowDelegate::countRole);
     item->setData(-1, scopeRole);
     if (from.icon)
         item->setIcon(ViewIcons::icon(*from.icon));
@@ -119,6 +134,7 @@ QStandardItem* MailSidebarView::item(const SidebarItem& from) {
     if (from.scope) {
         item->setData(int(scopes_.size()), scopeRole);
         scopes_.push_back(*from.scope);
+        folders_.push_back(from.folder);
         flags |= Qt::ItemIsSelectable;
     }
     item->setFlags(flags);
@@ -140,6 +156,7 @@ void MailSidebarView::rebuild() {
     syncing_ = true;
     model_->clear();
     scopes_.clear();
+    folders_.clear();
     const SidebarTree::Input input{
         source_.accounts(), [this](std::int64_t id) { return source_.sidebarFolders(id); },
         [this](std::int64_t id) { return source_.health(id); }, source_.accountScope()};
@@ -169,6 +186,13 @@ void MailSidebarView::applyExpansion() {
         }
     });
     syncing_ = false;
+}
+
+std::optional<SidebarRow::NewFolder> MailSidebarView::newFolderAt(const QModelIndex& index) const {
+    const int at = index.data(scopeRole).toInt();
+    if (at < 0 || std::size_t(at) >= scopes_.size())
+        return std::nullopt;
+    return SidebarRow::newFolder(scopes_[std::size_t(at)], folders_[std::size_t(at)], source_.scope());
 }
 
 void MailSidebarView::selectScope() {

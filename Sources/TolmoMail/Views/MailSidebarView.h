@@ -4,6 +4,7 @@
 #include "TolmoMail/Sidebar/MailSidebarHandlers.h"
 #include "TolmoMail/Sidebar/MailSidebarSource.h"
 #include "TolmoMail/Sidebar/SidebarExpansion.h"
+#include "TolmoMail/Sidebar/SidebarRow.h"
 #include "TolmoMail/Sidebar/SidebarTree.h"
 
 #include <QStackedWidget>
@@ -39,6 +40,8 @@ public:
     QTreeView& tree() const { return *tree_; }
     QStandardItemModel& model() const { return *model_; }
     const std::vector<MailListScope>& scopes() const { return scopes_; }
+    // Where the row's plus button puts a new folder; none for a row without the button.
+    std::optional<SidebarRow::NewFolder> newFolderAt(const QModelIndex& index) const;
 
 private:
     void rebuild();
@@ -56,6 +59,7 @@ private:
     QTreeView* tree_;
     QStandardItemModel* model_;
     std::vector<MailListScope> scopes_;
+    std::vector<std::optional<FolderRecord>> folders_; // beside scopes_: the row's folder, for folder rows
     bool syncing_ = false; // the tree is being rebuilt or set from the models: nothing goes back to them
 };
 

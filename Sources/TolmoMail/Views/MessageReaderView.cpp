@@ -1,11 +1,11 @@
 #include "TolmoMail/Views/MessageReaderView.h"
 
 #include "TolmoCommon/Views/ChangeBridge.h"
+#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/TokenText.h"
 #include "TolmoMail/Reading/InvitationBarText.h"
 #include "TolmoMail/Reading/MessageHeaderText.h"
-#include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoMail/Views/InvitationBarView.h"
 #include "TolmoMail/Views/MessageHeaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
@@ -75,11 +75,12 @@ void MessageReaderView::redraw() {
     }
     const MessageContent* content = reading.content();
     static const std::vector<std::string> noAttachments;
-    header_->show(MessageHeaderText::of(reading.entry()->message,
-                                        layout_.attachments ? content->attachmentNames : noAttachments, dates_));
+    header_->show(MessageHeaderText::of(
+        reading.entry()->message, layout_.attachments ? content->attachmentNames : noAttachments, dates_));
     if (layout_.invitationBar)
-        invitationBar_->show(InvitationBarText::of(*content->invitation, source_.invitationResponse(), dates_),
-                             source_.invitationResponse(), source_.isAnsweringInvitation());
+        invitationBar_->show(
+            InvitationBarText::of(*content->invitation, source_.invitationResponse(), dates_),
+            source_.invitationResponse(), source_.isAnsweringInvitation());
     invitationBar_->setVisible(layout_.invitationBar);
     banner_->setVisible(layout_.banner);
     switch (layout_.body) {

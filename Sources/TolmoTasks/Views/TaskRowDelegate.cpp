@@ -32,9 +32,13 @@ QFont titleFont(bool completed) {
     return font;
 }
 
-QFont detailFont() { return SystemStyle::font(TextStyle::callout); }
+QFont detailFont() {
+    return SystemStyle::font(TextStyle::callout);
+}
 
-QString notesOf(const QModelIndex& index) { return index.data(TaskRowDelegate::notesRole).toString(); }
+QString notesOf(const QModelIndex& index) {
+    return index.data(TaskRowDelegate::notesRole).toString();
+}
 
 } // namespace
 
@@ -42,7 +46,8 @@ TaskRowDelegate::TaskRowDelegate(const CalendarFormats& formats, QObject* parent
     : QStyledItemDelegate(parent), formats_(formats) {}
 
 QRect TaskRowDelegate::controlRect(const QRect& row) {
-    const int top = row.top() + verticalPadding + (int(QFontMetricsF(titleFont(false)).height()) - controlSize) / 2;
+    const int top =
+        row.top() + verticalPadding + (int(QFontMetricsF(titleFont(false)).height()) - controlSize) / 2;
     return {row.left() + horizontalPadding, top, controlSize, controlSize};
 }
 
@@ -67,7 +72,8 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return {option.rect.width(), int(std::ceil(height)) + 2 * verticalPadding};
 }
 
-void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const QWidget* widget = option.widget;
     const bool completed = index.data(completedRole).toBool();
     painter->save();
@@ -91,8 +97,8 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const double left = option.rect.left() + horizontalPadding + controlSize + spacing;
     double y = option.rect.top() + verticalPadding;
     painter->setPen(completed ? secondary : SystemStyle::primary(*widget));
-    y += TextLines::draw(*painter, title(index), titleFont(completed), QRectF(left, y, right - left, option.rect.bottom() - y),
-                         titleLines);
+    y += TextLines::draw(*painter, title(index), titleFont(completed),
+                         QRectF(left, y, right - left, option.rect.bottom() - y), titleLines);
     if (const QString notes = notesOf(index); !notes.isEmpty()) {
         painter->setPen(secondary);
         TextLines::draw(*painter, notes, detailFont(),

@@ -134,7 +134,9 @@ TasksView::TasksView(TaskLibrary& library, QWidget* parent) : QWidget(parent), l
 
 TasksView::~TasksView() = default;
 
-bool TasksView::showsNoTasks() const { return stack_->currentWidget() == noTasks_; }
+bool TasksView::showsNoTasks() const {
+    return stack_->currentWidget() == noTasks_;
+}
 
 std::vector<const NoticeLine*> TasksView::failureLines() const {
     return {failureLines_.begin(), failureLines_.end()};
@@ -206,7 +208,8 @@ void TasksView::rebuildFailures() {
         auto* padded = new QWidget(this);
         auto* inset = new QHBoxLayout(padded);
         inset->setContentsMargins(10, 10, 10, 10);
-        auto* line = new NoticeLine("exclamationmark.triangle", PlainText::of(sentence), failureLineCount, padded);
+        auto* line =
+            new NoticeLine("exclamationmark.triangle", PlainText::of(sentence), failureLineCount, padded);
         inset->addWidget(line);
         failures_->addWidget(padded);
         failureLines_.push_back(line);
