@@ -3,6 +3,8 @@
 #include "TolmoCalendars/Views/CalendarSidebarView.h"
 #include "TolmoCommon/Views/NoticeLine.h"
 #include "TolmoCommon/Views/SidebarRows.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
+#include "TolmoCommon/Views/WindowPalette.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -70,6 +72,19 @@ TEST_F(CalendarSidebarViewTest, CalendarsOfTwoAccountsStandInOneSectionAndAFaile
     ASSERT_TRUE(pumpUntil([&] { return view.failureLine() != nullptr; }));
     EXPECT_EQ(view.failureLine()->text().toStdString(), *sample.library().failure());
     EXPECT_TRUE(view.failureLine()->text().startsWith("Could not read the calendars: "));
+}
+
+TEST_F(CalendarSidebarViewTest, TheMonthsTitleTakesTheWindowsTextColourInEitherTheme) {
+    const auto titleColour = [&] {
+        auto* bar = view.month().findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        return bar->palette().color(QPalette::HighlightedText);
+    };
+    EXPECT_EQ(titleColour(), view.palette().color(QPalette::WindowText));
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        WindowAppearance::apply(appearance);
+        const QColor text = WindowPalette::of(appearance).color(QPalette::WindowText);
+        EXPECT_TRUE(pumpUntil([&] { return titleColour() == text; }, 2000)) << int(appearance);
+    }
 }
 
 TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccent) {

@@ -63,13 +63,19 @@ private:
 
 // Qt's month calendar heads itself with a bar in the selection colour and paints weekends red; a sidebar's
 // month is quieter: the bar on the window's ground with our chevrons, every day in the text colour.
-void plainMonth(QCalendarWidget& month) {
+void plainMonth(QCalendarWidget& month, const QColor& text) {
+    // Qt gives the bar and its buttons palettes of their own, and writes the month and year in the
+    // selection's text colour, meant for its selection-coloured bar. On the window's ground they take the
+    // window's text colour, set again whenever the theme changes the palette.
     if (auto* bar = month.findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette palette;
+        palette.setColor(QPalette::HighlightedText, text);
+        bar->setPalette(palette);
         bar->setBackgroundRole(QPalette::Window);
-        bar->setForegroundRole(QPalette::WindowText);
-        for (auto* button : bar->findChildren<QToolButton*>()) {
-            button->setForegroundRole(QPalette::WindowText);
-            button->setAutoRaise(true);
+        for (auto* child : bar->findChildren<QWidget*>()) {
+            child->setPalette(QPalette());
+            if (auto* button = qobject_cast<QToolButton*>(child))
+                button->setAutoRaise(true);
         }
     }
     if (auto* previous = month.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
@@ -106,7 +112,7 @@ CalendarSidebarView::CalendarSidebarView(CalendarLibrary& library, QWidget* pare
     month_ = new QCalendarWidget(content);
     month_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     month_->setGridVisible(false);
-    plainMonth(*month_);
+    plainMonth(*month_, palette().color(QPalette::WindowText));
     SidebarRows::mark(*month_, SidebarRowID(std::string(monthRow)));
     column->addWidget(month_);
     auto* heading = PlainText::label(PlainText::of(calendarsTitle), content);
@@ -129,6 +135,12 @@ CalendarSidebarView::CalendarSidebarView(CalendarLibrary& library, QWidget* pare
     connect(new ChangeBridge(library.changes(), this), &ChangeBridge::changed, this,
             &CalendarSidebarView::refresh);
     refresh();
+}
+
+void CalendarSidebarView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        plainMonth(*month_, palette().color(QPalette::WindowText));
 }
 
 std::vector<QCheckBox*> CalendarSidebarView::calendarBoxes() const {

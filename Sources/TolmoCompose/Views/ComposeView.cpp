@@ -108,8 +108,8 @@ ComposeView::ComposeView(std::shared_ptr<ComposerModel> model, QWidget* parent)
     QPalette palette = failureText_->palette();
     palette.setColor(QPalette::WindowText, red);
     failureText_->setPalette(palette);
-    failureRow->addWidget(failureText_, 1);
     failureRow->addWidget(warning, 0, Qt::AlignTop);
+    failureRow->addWidget(failureText_, 1);
     column->addWidget(failureLine_);
 
     changes_ = new ChangeBridge(model_->changes(), this);
