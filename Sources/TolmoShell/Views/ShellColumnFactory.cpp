@@ -43,12 +43,9 @@ SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) con
         // A rebuilt tree would otherwise scroll its chosen row into view after the remembered top row
         // was restored; the chosen row was in view when the user chose it.
         tree.setAutoScroll(false);
-        // A row is its kind and its account's or folder's id: the same row in every rebuilt tree.
-        auto rows = std::make_shared<ItemViewRows>(tree, [](const QModelIndex& index) {
-            return std::optional(SidebarRowID(index.data(MailSidebarView::kindRole).toString().toStdString() +
-                                              ":" +
-                                              index.data(MailSidebarView::idRole).toString().toStdString()));
-        });
+        // Unified rows all carry the id 0, so the sidebar names each row itself.
+        auto rows = std::make_shared<ItemViewRows>(
+            tree, [view](const QModelIndex& index) { return view->rowID(index); });
         return {view, &tree, rows, [rows] { return rows->frames(); },
                 [&tree] { return tree.model()->rowCount() > 0; }};
     }
