@@ -33,11 +33,8 @@ SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) con
     switch (content) {
     case ShellSidebarContent::folders: {
         auto* view = new MailSidebarView(mail_.sidebar, mail_.chip, mail_.expansion, mail_.handlers);
-        // A row is its kind and its account's or folder's id: the same row in every rebuilt tree.
-        auto identify = [](const QModelIndex& index) -> std::optional<SidebarRowID> {
-            return SidebarRowID(index.data(MailSidebarView::kindRole).toString().toStdString() + ":" +
-                                index.data(MailSidebarView::idRole).toString().toStdString());
-        };
+        // Unified rows all carry the id 0, so the sidebar names each row itself.
+        auto identify = [view](const QModelIndex& index) { return view->rowID(index); };
         return {view, &view->tree(), identify};
     }
     case ShellSidebarContent::calendars:
