@@ -30,7 +30,7 @@ std::optional<SettingsSection> sectionOf(const QModelIndex& index) {
 SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent)
     : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 10, 8, 0);
     layout->setSpacing(0);
 
     list_ = new QListWidget;
@@ -57,7 +57,7 @@ SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidg
     footer_ = new TokenText(text, DesignTokens::TypeRole::caption, DesignTokens::Palette::textSecondary);
     PlainText::setToolTip(*footer_, text);
     auto* foot = new QVBoxLayout;
-    foot->setContentsMargins(16, 10, 16, 10);
+    foot->setContentsMargins(8, 10, 8, 10); // 16 from the sidebar's edges, with the layout's own 8
     foot->addWidget(footer_);
     layout->addLayout(foot);
 
