@@ -27,8 +27,12 @@ public:
     // The row's section id, as its sidebar identity; none for the heading.
     static std::optional<SidebarRowID> identity(const QModelIndex& index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void select();
+    void colourHeading();
 
     SettingsModel& model_;
     QListWidget* list_;
