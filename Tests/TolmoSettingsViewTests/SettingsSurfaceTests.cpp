@@ -74,6 +74,16 @@ TEST_F(SettingsSurfaceTest, EachSectionShowsItsPageAndTheAccountsPageIsKept) {
     EXPECT_FALSE(accountsPage);
 }
 
+TEST_F(SettingsSurfaceTest, GoingToAnotherSectionEndsAShortcutsWait) {
+    auto view = made();
+    model.show(SettingsSection::keyboard);
+    shortcuts.add("mail.next");
+    ASSERT_TRUE(capture.isCapturing());
+    model.show(SettingsSection::about);
+    EXPECT_EQ(shortcuts.waitingID(), std::nullopt);
+    EXPECT_FALSE(capture.isCapturing());
+}
+
 TEST_F(SettingsSurfaceTest, TheBackButtonStepsOutOfASubPageThenLeaves) {
     auto view = made();
     model.show(SettingsSection::accounts);
