@@ -14,6 +14,7 @@
 #include "TolmoShell/Views/ToastView.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -233,6 +234,56 @@ TEST_F(MainWindowTest, TheWindowReportsWhetherItIsActive) {
     QApplication::setActiveWindow(&other);
     QApplication::processEvents();
     EXPECT_FALSE(commands->windowIsKey());
+}
+
+} // namespace
+
+namespace {
+
+// Forty projects under the work account: more rows than the sidebar has room for.
+std::map<std::int64_t, std::vector<FolderSummary>> manyFolders() {
+    auto folders = sampleFolders();
+    for (int at = 0; at < 40; ++at)
+        folders[1].push_back(
+            folder({100 + at, "Project " + std::to_string(at), "/", std::nullopt, 0, 5, true, 1}));
+    return folders;
+}
+
+QTreeView& dockedTree(ShellSplitView& split) {
+    return static_cast<MailSidebarView*>(split.sidebar()->view())->tree();
+}
+
+TEST_F(MainWindowTest, ASidebarShownAgainComesBackToTheRowTheUserHadScrolledTo) {
+    mail.sidebar.setLibrary(sampleAccounts(), manyFolders());
+    expansion.setAccountOpen(true, 1);
+    showAt(1400, 600);
+    auto& tree = dockedTree(split());
+    ASSERT_GT(tree.verticalScrollBar()->maximum(), 20);
+    tree.verticalScrollBar()->setValue(20);
+    QApplication::processEvents();
+    const auto kept = shell.sidebarTopRow(ShellSidebarContent::folders);
+    ASSERT_TRUE(kept.has_value());
+
+    shell.hideSidebar();
+    shell.showSidebar();
+    QApplication::processEvents();
+    auto& again = dockedTree(split());
+
+    EXPECT_NE(&again, &tree); // a fresh list for the new showing
+    EXPECT_EQ(again.verticalScrollBar()->value(), 20);
+    EXPECT_EQ(shell.sidebarTopRow(ShellSidebarContent::folders), kept);
+
+    // The floating list of the same content shares the memory.
+    resize(1000);
+    ASSERT_NE(root().floatingPanel(), nullptr);
+    auto& floating = static_cast<MailSidebarView*>(root().floatingPanel()->list().view())->tree();
+    QApplication::processEvents();
+    EXPECT_GE(floating.verticalScrollBar()->value(), 20);
+
+    // Back at its very top it forgets the row.
+    floating.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shell.sidebarTopRow(ShellSidebarContent::folders).has_value());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TolmoMail/Views/MailSidebarView.h"
 
+#include "TolmoCommon/Kit/SidebarRowID.h"
 #include "TolmoCommon/Views/ChangeBridge.h"
 #include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/PlainText.h"
@@ -186,6 +187,15 @@ void MailSidebarView::applyExpansion() {
         }
     });
     syncing_ = false;
+}
+
+std::optional<SidebarRowID> MailSidebarView::rowID(const QModelIndex& index) const {
+    if (kindOf(index) == SidebarItem::Kind::account)
+        return SidebarRowID(std::int64_t(index.data(idRole).toLongLong()));
+    const int at = index.data(scopeRole).toInt();
+    if (at < 0 || std::size_t(at) >= scopes_.size())
+        return std::nullopt;
+    return SidebarRowID(scopes_[std::size_t(at)]);
 }
 
 std::optional<SidebarRow::NewFolder> MailSidebarView::newFolderAt(const QModelIndex& index) const {

@@ -1,10 +1,13 @@
 #include "TolmoShell/Views/ShellColumnFactory.h"
 
+#include "TolmoCalendars/Views/CalendarSidebarView.h"
 #include "TolmoCalendars/Views/WeekGridView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
+#include "TolmoTasks/Views/TasksView.h"
 
+#include <QScrollArea>
 #include <QTreeView>
 #include <QWidget>
 
@@ -21,6 +24,9 @@ QWidget* ShellColumnFactory::column(ShellContent content) const {
             return new WeekGridView(*others_.calendars);
         break;
     case ShellContent::tasks:
+        if (others_.tasks)
+            return new TasksView(*others_.tasks);
+        break;
     case ShellContent::settings:
     case ShellContent::dayColumn:
     case ShellContent::invitations:
@@ -33,18 +39,29 @@ SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) con
     switch (content) {
     case ShellSidebarContent::folders: {
         auto* view = new MailSidebarView(mail_.sidebar, mail_.chip, mail_.expansion, mail_.handlers);
-        // A row is its kind and its account's or folder's id: the same row in every rebuilt tree.
-        auto identify = [](const QModelIndex& index) -> std::optional<SidebarRowID> {
-            return SidebarRowID(index.data(MailSidebarView::kindRole).toString().toStdString() + ":" +
-                                index.data(MailSidebarView::idRole).toString().toStdString());
-        };
-        return {view, &view->tree(), identify};
+        auto& tree = view->tree();
+        // A rebuilt tree would otherwise scroll its chosen row into view after the remembered top row
+        // was restored; the chosen row was in view when the user chose it.
+        tree.setAutoScroll(false);
+        // Unified rows all carry the id 0, so the sidebar names each row itself.
+        auto rows = std::make_shared<ItemViewRows>(
+            tree, [view](const QModelIndex& index) { return view->rowID(index); });
+        return {view, &tree, rows, [rows] { return rows->frames(); },
+                [&tree] { return tree.model()->rowCount() > 0; }};
     }
-    case ShellSidebarContent::calendars:
+    case ShellSidebarContent::calendars: {
+        if (!others_.calendars)
+            break;
+        auto* view = new CalendarSidebarView(*others_.calendars);
+        auto& area = view->scrollArea();
+        return {view, &area, std::make_shared<ScrollAreaRows>(area),
+                [&area] { return SidebarRows::frames(area); },
+                [&area] { return area.widget() && area.widget()->height() > 0; }};
+    }
     case ShellSidebarContent::settings:
         break;
     }
-    return {new QWidget, nullptr, {}};
+    return {new QWidget, nullptr, nullptr, {}, {}};
 }
 
 } // namespace tolmo

@@ -14,6 +14,7 @@ class MailSidebarSource;
 class MessageListSource;
 class MessageReaderSource;
 class SidebarExpansion;
+class TaskLibrary;
 
 // What the mail surface's columns show: the viewer and the library behind the views' source
 // interfaces (ViewerListSource, LibrarySidebarSource, LibraryChipSource, ViewerReaderSource in the
@@ -29,7 +30,8 @@ struct MailColumns {
 
 // What the other surfaces show, each absent until the composition has it. All outlive the window.
 struct SurfaceModels {
-    CalendarLibrary* calendars = nullptr;
+    CalendarLibrary* calendars = nullptr; // the calendar's sidebar and week grid
+    TaskLibrary* tasks = nullptr;
 };
 
 // Builds the view of each column and each sidebar of the main window from the modules that own them.
