@@ -152,6 +152,10 @@ TEST_F(SettingsSurfaceTest, TheSidebarListsTheSectionsAndFollowsTheModel) {
     EXPECT_EQ(sidebar.list().currentRow(), 3);
     EXPECT_EQ(SettingsSidebar(model, AppVersion{"2.0", "7"}).footer().text(), "tolmo 2.0 (7)");
 
+    for (auto [size, side] :
+         {std::pair{SidebarRowSize::small, 16}, {SidebarRowSize::medium, 20}, {SidebarRowSize::large, 24}})
+        EXPECT_EQ(SettingsSidebar(model, AppVersion{}, nullptr, size).list().iconSize(), QSize(side, side));
+
     // The heading takes its colour again when the theme changes (the Appearance page is beside it).
     WindowAppearance::apply(Appearance::dark);
     settle();

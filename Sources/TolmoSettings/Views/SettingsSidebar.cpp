@@ -28,7 +28,8 @@ std::optional<SettingsSection> sectionOf(const QModelIndex& index) {
 
 } // namespace
 
-SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent)
+SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent,
+                                 SidebarRowSize rowSize)
     : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 10, 8, 0);
@@ -36,7 +37,7 @@ SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidg
 
     list_ = new QListWidget;
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setIconSize(ViewIcons::size(IconSize::sidebar(SidebarRowSize::medium)));
+    list_->setIconSize(ViewIcons::size(IconSize::sidebar(rowSize)));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->viewport()->setAutoFillBackground(false);
     auto* heading = new QListWidgetItem(QStringLiteral("Settings"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoCommon/AppVersion.h"
+#include "TolmoCommon/Kit/Icon.h"
 #include "TolmoCommon/Kit/SidebarRowID.h"
 
 #include <QWidget>
@@ -19,8 +20,10 @@ class TokenText;
 // closes a sub-page); the mark follows the model whoever changes it.
 class SettingsSidebar : public QWidget {
 public:
-    // `model` outlives the sidebar.
-    SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent = nullptr);
+    // `model` outlives the sidebar. The desktop names no sidebar row size: the window passes the one its
+    // other sidebars use, and the icons take its size.
+    SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent = nullptr,
+                    SidebarRowSize rowSize = SidebarRowSize::medium);
 
     QListWidget& list() const { return *list_; }
     TokenText& footer() const { return *footer_; }
