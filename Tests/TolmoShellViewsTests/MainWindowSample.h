@@ -40,7 +40,12 @@ struct SampleMailSources {
 };
 
 struct MainWindowSample : WindowFixture {
-    explicit MainWindowSample(bool remembersFrame = true) { make(remembersFrame); }
+    explicit MainWindowSample(bool remembersFrame = true) {
+        // The work account open down to the chosen folder.
+        expansion.setAccountOpen(true, 1);
+        expansion.setFolderOpen(true, 15);
+        make(remembersFrame);
+    }
 
     // A new window over the same models and settings, as at a later launch.
     void make(bool remembersFrame = true) {
