@@ -2,6 +2,7 @@
 // stays whole inside the editor, keeps its styles to itself, runs nothing and loads nothing from outside.
 
 #include "Pumping.h"
+#include "TolmoCommon/Views/KeyEvents.h"
 #include "TolmoCommon/Views/WindowAppearance.h"
 #include "TolmoCompose/ReplyDraft.h"
 #include "TolmoCompose/Views/EditorWebView.h"
@@ -77,6 +78,8 @@ TEST_F(EditorTest, whatIsTypedAndFormattedIsTheHtmlAndTheCaretStartsAboveTheQuot
     bridge.format("bold");
     ASSERT_TRUE(pump(loop, [&] { return html().find("<b>Yes") != std::string::npos; })) << html();
     EXPECT_EQ(text(*view, "document.activeElement.id"), "editor");
+    // Typed keys are text there, which single-key shortcuts leave alone.
+    EXPECT_TRUE(KeyEvents::takesText(view->focusProxy()));
 }
 
 TEST_F(EditorTest, hostileMarkupInTheOriginalLeavesTheWholeQuoteInsideTheEditor) {

@@ -3,6 +3,9 @@
 #include "TolmoCommandBar/Views/CommandBarView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/MessageListView.h"
+#include "TolmoSettings/Views/OutlineButton.h"
+#include "TolmoSettings/Views/SettingsSidebar.h"
+#include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoShell/ShellState.h"
 #include "TolmoShell/Views/FloatingDismissal.h"
 #include "TolmoShell/Views/FloatingSidebarPanel.h"
@@ -195,7 +198,8 @@ TEST_F(MainWindowTest, TheFloatingPanelHangsInsideTheContentWithAnInsetThatIsNev
     // The toolbar sits above the content: no band to clear, and no negative inset for lack of one.
     EXPECT_EQ(panel->topInset(), 0);
     EXPECT_GE(panel->list().geometry().top(), 0);
-    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader}, {});
+    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader}, {},
+                                     *commands);
     FloatingSidebarPanel banded(ShellSidebarContent::folders, shell, factory, root().dismissal(), 30,
                                 nullptr);
     EXPECT_EQ(banded.topInset(), 22);
@@ -284,6 +288,28 @@ TEST_F(MainWindowTest, ASidebarShownAgainComesBackToTheRowTheUserHadScrolledTo) 
     floating.verticalScrollBar()->setValue(0);
     QApplication::processEvents();
     EXPECT_FALSE(shell.sidebarTopRow(ShellSidebarContent::folders).has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SettingsShowTheirSectionsBesideThePageAndTheBackStepLeavesThem) {
+    shell.hideSidebar();
+    showAt(1400);
+    shell.openSettings();
+    ASSERT_NE(split().sidebar(), nullptr);
+    EXPECT_TRUE(dockedSidebarShows()); // opening settings opens the sidebar for its sections
+    EXPECT_NE(dynamic_cast<SettingsSidebar*>(split().sidebar()->view()), nullptr);
+    // The page declares no meta-object of its own: found by its type, not Qt's.
+    SettingsView* page = nullptr;
+    for (auto* child : split().column(ShellContent::settings)->findChildren<QWidget*>())
+        page = page ? page : dynamic_cast<SettingsView*>(child);
+    ASSERT_NE(page, nullptr);
+    page->back().click();
+    EXPECT_FALSE(shell.settingsShown());
+    EXPECT_FALSE(shell.sidebarOpen()); // as it was before settings
+    EXPECT_NE(split().column(ShellContent::messageList), nullptr);
 }
 
 } // namespace

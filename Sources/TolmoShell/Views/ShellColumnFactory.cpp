@@ -5,8 +5,13 @@
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
+#include "TolmoSettings/Views/SettingsSidebar.h"
+#include "TolmoSettings/Views/SettingsView.h"
+#include "TolmoShell/ShellState.h"
+#include "TolmoShell/WindowCommands.h"
 #include "TolmoTasks/Views/TasksView.h"
 
+#include <QListWidget>
 #include <QScrollArea>
 #include <QTreeView>
 #include <QWidget>
@@ -28,11 +33,28 @@ QWidget* ShellColumnFactory::column(ShellContent content) const {
             return new TasksView(*others_.tasks);
         break;
     case ShellContent::settings:
+        if (others_.settings)
+            return settingsView(*others_.settings);
+        break;
     case ShellContent::dayColumn:
     case ShellContent::invitations:
         break;
     }
     return new QWidget;
+}
+
+// The theme and the always-overlaid sidebar are the window's: the page writes through to them at once.
+QWidget* ShellColumnFactory::settingsView(const SettingsParts& parts) const {
+    auto& commands = commands_;
+    Bound<ThemeChoice> theme{[&commands] { return commands.theme().choice(); },
+                             [&commands](ThemeChoice choice) { commands.theme().setChoice(choice); },
+                             &commands.theme().changes()};
+    Bound<bool> overlay{[&commands] { return commands.shell().alwaysOverlay(); },
+                        [&commands](bool overlay) { commands.shell().setAlwaysOverlay(overlay); },
+                        &commands.shell().changes()};
+    return new SettingsView(
+        parts.model, parts.settings, parts.version, parts.supportFiles, std::move(theme), std::move(overlay),
+        parts.shortcuts, [&commands] { commands.stepBackInSettings(); }, parts.accounts);
 }
 
 SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) const {
@@ -58,8 +80,14 @@ SidebarListView ShellColumnFactory::sidebarList(ShellSidebarContent content) con
                 [&area] { return SidebarRows::frames(area); },
                 [&area] { return area.widget() && area.widget()->height() > 0; }};
     }
-    case ShellSidebarContent::settings:
-        break;
+    case ShellSidebarContent::settings: {
+        if (!others_.settings)
+            break;
+        auto* view = new SettingsSidebar(others_.settings->model, others_.settings->version);
+        auto& list = view->list();
+        auto rows = std::make_shared<ItemViewRows>(list, &SettingsSidebar::identity);
+        return {view, &list, rows, [rows] { return rows->frames(); }, [&list] { return list.count() > 0; }};
+    }
     }
     return {new QWidget, nullptr, nullptr, {}, {}};
 }
