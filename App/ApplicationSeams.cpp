@@ -29,12 +29,12 @@ DesktopParts DesktopParts::headless() {
             {},
             [](const std::string& address) { return openInBrowser(address); },
             [](const std::filesystem::path&) { return false; },
-            [] { Log("Application").info("asked to show the main window, which this build does not have"); }};
+            [] { Log("Application").info("asked to show the main window, which a run without windows does not have"); }};
 }
 
 ApplicationSeams ApplicationSeams::production() {
     return ApplicationSeams{
-        IMAPClient::ServerTrust::system(), {}, false, std::make_shared<SecretServiceStore>()};
+        IMAPClient::ServerTrust::system(), {}, false, std::make_shared<SecretServiceStore>(), std::nullopt};
 }
 
 } // namespace tolmo

@@ -13,12 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tolmo {
 
-// The desktop as the composition sees it. The windows' toolkit provides the real ones; until it gives
-// tolmo a window, the headless ones stand in.
+// The desktop as the composition sees it: the window system's parts when there is one, else the headless
+// ones.
 struct DesktopParts {
     std::shared_ptr<ApplicationAppearance> appearance;
     // None: no badge anywhere.
@@ -47,7 +48,8 @@ struct ApplicationSeams {
     bool allowLoopbackHTTP = false;
     // Where refresh tokens are kept.
     std::shared_ptr<SecretStore> secrets;
-    DesktopParts desktop = DesktopParts::headless();
+    // Absent: the window system's own when there is one, else the headless ones.
+    std::optional<DesktopParts> desktop;
 
     // The system's trust stores, Google's hosts, https endpoints only, the Secret Service.
     static ApplicationSeams production();

@@ -16,6 +16,8 @@ std::string_view QuitRequests::text(Source source) {
         return "from the tray";
     case Source::keyboard:
         return "by key";
+    case Source::window:
+        return "by closing the main window";
     case Source::sessionManager:
         return "by the session manager";
     case Source::signal:

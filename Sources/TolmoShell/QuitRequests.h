@@ -16,7 +16,7 @@ namespace tolmo {
 // marker and drains the log, so every road that ends the process passes there. Main thread only.
 class QuitRequests {
 public:
-    enum class Source { menu, tray, keyboard, sessionManager, signal };
+    enum class Source { menu, tray, keyboard, window, sessionManager, signal };
 
     struct Steps {
         // Lets the connections go (each has its time for LOGOUT).

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
@@ -83,16 +84,6 @@ template <typename F> void withOpened(const fs::path& path, int flags, const cha
     ::close(file);
 }
 
-// Linking an open file by its /proc entry needs no privilege, where AT_EMPTY_PATH would.
-std::string procEntry(const OpenFile& file) {
-    return "/proc/self/fd/" + std::to_string(file.descriptor());
-}
-
-bool procIsThere() {
-    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
-    return there;
-}
-
 // Starts writeback of every file, then waits for each: one journal commit for the batch, and the later
 // waits find their data on its way or done.
 template <typename Name> void flushAll(const std::vector<int>& files, Name name) {
@@ -112,6 +103,35 @@ void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t>
 
 void FileCalls::createFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
     writeFile(path, bytes, false);
+}
+
+int FileCalls::openUnnamedFile(const fs::path& directory) const {
+    const int file = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (file < 0)
+        throwFileError(errno, "cannot create a file", directory);
+    return file;
+}
+
+void FileCalls::appendToFile(int file, std::span<const std::uint8_t> bytes, const fs::path& path) const {
+    if (!writeAll(file, bytes))
+        throwFileError(errno, "cannot write a file", path);
+}
+
+void FileCalls::truncateFile(int file, const fs::path& path) const {
+    if (::ftruncate(file, 0) != 0 || ::lseek(file, 0, SEEK_SET) != 0)
+        throwFileError(errno, "cannot write a file", path);
+}
+
+void FileCalls::flushFile(int file, const fs::path& path) const {
+    if (::fdatasync(file) != 0)
+        throwFileError(errno, "cannot flush a file", path);
+}
+
+void FileCalls::linkUnnamedFile(int file, const fs::path& link) const {
+    // Naming an unnamed file through its descriptor's entry needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(file);
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throwFileError(errno, "cannot name a file", link);
 }
 
 void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
@@ -135,45 +155,17 @@ void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
     closeAll();
 }
 
-OpenFile::~OpenFile() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+void FileCalls::flushOpenFiles(const std::vector<int>& files, const fs::path& path) const {
+    flushAll(files, [&](std::size_t) { return path; });
 }
 
-std::optional<OpenFile> FileCalls::createUnnamedFile(const fs::path& directory,
-                                                     std::span<const std::uint8_t> bytes) const {
-    if (!procIsThere())
-        return std::nullopt;
-    OpenFile file(::open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
-    if (file.descriptor() < 0) {
-        // Kernels and file systems without unnamed files answer with one of these.
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            return std::nullopt;
-        throwFileError(errno, "cannot create a file", directory);
-    }
-    if (!writeAll(file.descriptor(), bytes))
-        throwFileError(errno, "cannot write a file", directory);
-    return file;
-}
-
-void FileCalls::flushOpenFiles(const std::vector<const OpenFile*>& files) const {
-    std::vector<int> descriptors;
-    for (const OpenFile* file : files)
-        descriptors.push_back(file->descriptor());
-    flushAll(descriptors, [&](std::size_t i) { return fs::path(procEntry(*files[i])); });
-}
-
-void FileCalls::linkUnnamed(const OpenFile& file, const fs::path& link) const {
-    if (::linkat(AT_FDCWD, procEntry(file).c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        throwFileError(errno, "cannot link a file", link);
-}
-
-bool FileCalls::setOpenFileAttribute(const OpenFile& file, const char* name, std::string_view value) const {
-    if (::fsetxattr(file.descriptor(), name, value.data(), value.size(), 0) == 0)
+bool FileCalls::setOpenFileAttribute(int file, const char* name, std::string_view value,
+                                     const fs::path& path) const {
+    if (::fsetxattr(file, name, value.data(), value.size(), 0) == 0)
         return true;
     if (errno == ENOTSUP || errno == EPERM)
         return false;
-    throwFileError(errno, "cannot set an attribute of a file", procEntry(file));
+    throwFileError(errno, "cannot set an attribute of a file", path);
 }
 
 void FileCalls::flushDirectory(const fs::path& path) const {

@@ -7,26 +7,9 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <utility>
 #include <vector>
 
 namespace tolmo {
-
-// A file this process opened, closed when the value ends.
-class OpenFile {
-public:
-    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-    OpenFile(OpenFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    OpenFile& operator=(OpenFile&& other) noexcept {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-    ~OpenFile();
-    int descriptor() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 // The file system calls the mail tree makes, one virtual function each, so tests can fail any one of them in
 // turn. Every failure is the system's error, thrown as std::filesystem::filesystem_error with its errno.
@@ -49,21 +32,28 @@ public:
     // Makes the bytes of every file durable: writeback starts for all of them before the first is waited for,
     // so the disk sees one batch instead of one round trip per file.
     virtual void flushFiles(const std::vector<std::filesystem::path>& paths) const;
-    // A file without a name on the file system of `directory`, owner-only, holding all of `bytes`; none when
-    // that file system makes no such files. Until `linkUnnamed` names it, nothing can read it, and a crash
-    // leaves nothing of it behind.
-    virtual std::optional<OpenFile> createUnnamedFile(const std::filesystem::path& directory,
-                                                      std::span<const std::uint8_t> bytes) const;
-    // `flushFiles` for files still open.
-    virtual void flushOpenFiles(const std::vector<const OpenFile*>& files) const;
-    // Gives the unnamed file the name `link` (failing with EEXIST when it is taken); it may be given more.
-    virtual void linkUnnamed(const OpenFile& file, const std::filesystem::path& link) const;
+    // A file without a name in `directory`, open for reading and writing, owner-only: the file system frees
+    // it when it is closed unless `linkUnnamedFile` named it. Fails with EOPNOTSUPP (or EISDIR on old
+    // kernels) where the file system has no such files.
+    virtual int openUnnamedFile(const std::filesystem::path& directory) const;
+    // Writes all of `bytes` at the open file's end; `path` names it in the error.
+    virtual void appendToFile(int file, std::span<const std::uint8_t> bytes,
+                              const std::filesystem::path& path) const;
+    // Empties the open file.
+    virtual void truncateFile(int file, const std::filesystem::path& path) const;
+    // Makes the open file's bytes durable.
+    virtual void flushFile(int file, const std::filesystem::path& path) const;
+    // Gives the unnamed file a name, which must not exist; it may be given more.
+    virtual void linkUnnamedFile(int file, const std::filesystem::path& link) const;
+    // `flushFiles` for open files; `path` names them in the error.
+    virtual void flushOpenFiles(const std::vector<int>& files, const std::filesystem::path& path) const;
     // Makes the names in a directory durable (a new, renamed or deleted entry survives a power cut).
     virtual void flushDirectory(const std::filesystem::path& path) const;
     // A small named value kept with a file; false when the file system keeps none.
     virtual bool setAttribute(const std::filesystem::path& path, const char* name,
                               std::string_view value) const;
-    virtual bool setOpenFileAttribute(const OpenFile& file, const char* name, std::string_view value) const;
+    virtual bool setOpenFileAttribute(int file, const char* name, std::string_view value,
+                                      const std::filesystem::path& path) const;
     virtual std::optional<std::string> attribute(const std::filesystem::path& path, const char* name) const;
     // A hard link; never a copy, whatever the file system can do.
     virtual void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const;

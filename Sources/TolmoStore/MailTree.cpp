@@ -212,20 +212,25 @@ MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::stri
     makeDirectories(staging);
     // Unnamed files take no directory entry until each is linked where it belongs: one change of a directory
     // per copy, and nothing to clear away after a crash.
-    for (const Content& content : contents) {
-        auto file = calls_->createUnnamedFile(staging, content.bytes);
-        if (!file) {
-            staged.unnamed_.clear();
-            return stageNamed(contents, staging);
+    staged.unnamed_.reserve(contents.size());
+    try {
+        for (const Content& content : contents) {
+            IncomingMessageFile& file = staged.unnamed_.emplace_back(*this);
+            file.append(content.bytes);
+            if (content.wholeSize)
+                calls_->setOpenFileAttribute(file.descriptor(), wholeSizeAttribute,
+                                             std::to_string(*content.wholeSize), file.directory());
         }
-        if (content.wholeSize)
-            calls_->setOpenFileAttribute(*file, wholeSizeAttribute, std::to_string(*content.wholeSize));
-        staged.unnamed_.push_back(std::move(*file));
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() != std::errc::operation_not_supported && error.code() != std::errc::is_a_directory)
+            throw;
+        staged.unnamed_.clear();
+        return stageNamed(contents, staging);
     }
-    std::vector<const OpenFile*> files;
-    for (const OpenFile& file : staged.unnamed_)
-        files.push_back(&file);
-    calls_->flushOpenFiles(files);
+    std::vector<int> files;
+    for (const IncomingMessageFile& file : staged.unnamed_)
+        files.push_back(file.descriptor());
+    calls_->flushOpenFiles(files, staged.unnamed_.front().directory());
     return staged;
 }
 
@@ -239,6 +244,17 @@ MailTree::Staged MailTree::stageNamed(const std::vector<Content>& contents, cons
             calls_->setAttribute(file, wholeSizeAttribute, std::to_string(*content.wholeSize));
     }
     calls_->flushFiles(staged.named_);
+    return staged;
+}
+
+MailTree::Staged MailTree::stage(const IncomingMessageFile& file, std::string_view account) const {
+    Staged staged(*calls_);
+    const fs::path staging = stagingURL(account);
+    makeDirectories(staging);
+    calls_->flushFile(file.descriptor(), file.directory());
+    const fs::path named = staging / stagedName();
+    calls_->linkUnnamedFile(file.descriptor(), named);
+    staged.named_.push_back(named);
     return staged;
 }
 
@@ -288,7 +304,7 @@ void MailTree::placeOne(StagedFile staged, const Placement& at, bool headersOnly
 
 void MailTree::linkStaged(StagedFile staged, const fs::path& link) const {
     if (staged.unnamed)
-        calls_->linkUnnamed(*staged.unnamed, link);
+        calls_->linkUnnamedFile(staged.unnamed->descriptor(), link);
     else
         calls_->hardLink(*staged.named, link);
 }

@@ -2,6 +2,7 @@
 
 #include "TolmoStore/ByteState.h"
 #include "TolmoStore/FileCalls.h"
+#include "TolmoStore/IncomingMessageFile.h"
 #include "TolmoStore/TreeChanges.h"
 
 #include <cstdint>
@@ -106,7 +107,7 @@ public:
     };
     // One staged content: an unnamed open file, or a file in the staging directory.
     struct StagedFile {
-        const OpenFile* unnamed = nullptr;
+        const IncomingMessageFile* unnamed = nullptr;
         const std::filesystem::path* named = nullptr;
     };
     // Staged files, in the order of their contents; deleted when the value ends.
@@ -126,10 +127,13 @@ public:
     private:
         friend class MailTree;
         const FileCalls* calls_;
-        std::vector<OpenFile> unnamed_;
+        std::vector<IncomingMessageFile> unnamed_;
         std::vector<std::filesystem::path> named_;
     };
     Staged stage(const std::vector<Content>& contents, std::string_view account) const;
+    // A whole message streamed into an unnamed file of this tree, flushed and then named in the account's
+    // staging directory, to be linked where needed as `stage` gives.
+    Staged stage(const IncomingMessageFile& file, std::string_view account) const;
     // `nothing`: the placements are known to have no file, so no other variant is looked for.
     enum class Replacing { maybe, nothing };
     void place(StagedFile staged, bool headersOnly, const std::vector<Placement>& placements,

@@ -3,6 +3,8 @@
 #include "TolmoCalendars/Views/CalendarSidebarView.h"
 #include "TolmoCommon/Views/NoticeLine.h"
 #include "TolmoCommon/Views/SidebarRows.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
+#include "TolmoCommon/Views/WindowPalette.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -70,6 +72,30 @@ TEST_F(CalendarSidebarViewTest, CalendarsOfTwoAccountsStandInOneSectionAndAFaile
     ASSERT_TRUE(pumpUntil([&] { return view.failureLine() != nullptr; }));
     EXPECT_EQ(view.failureLine()->text().toStdString(), *sample.library().failure());
     EXPECT_TRUE(view.failureLine()->text().startsWith("Could not read the calendars: "));
+}
+
+TEST_F(CalendarSidebarViewTest, TheMonthsTitleTakesTheWindowsTextColourInEitherTheme) {
+    const auto titleColour = [&] {
+        auto* bar = view.month().findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        return bar->palette().color(QPalette::HighlightedText);
+    };
+    EXPECT_EQ(titleColour(), view.palette().color(QPalette::WindowText));
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        WindowAppearance::apply(appearance);
+        const QColor text = WindowPalette::of(appearance).color(QPalette::WindowText);
+        EXPECT_TRUE(pumpUntil([&] { return titleColour() == text; }, 2000)) << int(appearance);
+    }
+}
+
+TEST(CalendarSidebarDates, CrossToTheGregorianMonthWhateverTheUsersCalendar) {
+    // 2026-03-16 00:00 in Jerusalem, in a Hebrew and a Buddhist calendar as in a Gregorian one.
+    for (const char* locale : {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist"}) {
+        const CalendarDays calendar = CalendarDays::inZone("Asia/Jerusalem", icu::Locale(locale));
+        const auto start = CalendarSidebarView::startOf(QDate(2026, 3, 16), calendar);
+        ASSERT_TRUE(start) << locale;
+        EXPECT_EQ(*start, 1773612000) << locale;
+        EXPECT_EQ(CalendarSidebarView::dateOf(*start + 23 * 3600, calendar), QDate(2026, 3, 16)) << locale;
+    }
 }
 
 TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccent) {

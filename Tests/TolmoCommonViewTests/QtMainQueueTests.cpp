@@ -7,6 +7,7 @@
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
@@ -45,6 +46,21 @@ TEST(QtMainQueue, PostingFromTheGUIThreadQueuesRatherThanRunsInline) {
     asio::post(queue.executor(), [&] { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+}
+
+// As on an io_context: a dispatch from the GUI thread runs at once, one from elsewhere waits for the loop.
+// Asio counts on it: a coroutine's cancellation is dispatched, and queued it could run after the coroutine
+// ended and freed its cancellation slot (the application's quit did so under ASan).
+TEST(QtMainQueue, DispatchingRunsInlineOnlyOnTheGUIThread) {
+    QtMainQueue queue;
+    bool ranInline = false;
+    asio::dispatch(queue.executor(), [&] { ranInline = true; });
+    EXPECT_TRUE(ranInline);
+
+    std::atomic<bool> ranOnMain = false;
+    std::thread([&] { asio::dispatch(queue.executor(), [&] { ranOnMain = queue.isCurrent(); }); }).join();
+    EXPECT_FALSE(ranOnMain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain.load(); }, 5000));
 }
 
 TEST(QtMainQueue, AnOperationRunOnItResumesItsCallerOnTheCallersExecutor) {

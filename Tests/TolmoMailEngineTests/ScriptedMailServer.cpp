@@ -49,12 +49,13 @@ public:
     fetchIdentities(std::vector<std::int64_t> uids) override {
         co_return co_await inner_.fetchIdentities(std::move(uids));
     }
-    asio::awaitable<std::optional<imap::Bytes>> fetchBody(std::int64_t uid) override {
+    asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override {
         co_await script_.pass(Operation::fetchBody, When::beforeDoing);
-        auto bytes = co_await inner_.fetchBody(uid);
+        const bool fetched = co_await inner_.fetchBody(uid, sink);
         co_await script_.pass(Operation::fetchBody, When::afterDoing);
-        co_return bytes;
+        co_return fetched;
     }
+    using imap::MailServerSession::fetchBody;
 
 private:
     ScriptedMailServer& script_;

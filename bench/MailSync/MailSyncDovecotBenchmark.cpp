@@ -44,7 +44,7 @@ public:
         createFile(path, bytes);
     }
     void flushFiles(const std::vector<std::filesystem::path>&) const override {}
-    void flushOpenFiles(const std::vector<const tolmo::OpenFile*>&) const override {}
+    void flushOpenFiles(const std::vector<int>&, const std::filesystem::path&) const override {}
     void flushDirectory(const std::filesystem::path&) const override {}
 };
 

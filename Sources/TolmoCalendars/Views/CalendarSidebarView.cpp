@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 
 namespace tolmo {
 namespace {
@@ -63,13 +64,19 @@ private:
 
 // Qt's month calendar heads itself with a bar in the selection colour and paints weekends red; a sidebar's
 // month is quieter: the bar on the window's ground with our chevrons, every day in the text colour.
-void plainMonth(QCalendarWidget& month) {
+void plainMonth(QCalendarWidget& month, const QColor& text) {
+    // Qt gives the bar and its buttons palettes of their own, and writes the month and year in the
+    // selection's text colour, meant for its selection-coloured bar. On the window's ground they take the
+    // window's text colour, set again whenever the theme changes the palette.
     if (auto* bar = month.findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette palette;
+        palette.setColor(QPalette::HighlightedText, text);
+        bar->setPalette(palette);
         bar->setBackgroundRole(QPalette::Window);
-        bar->setForegroundRole(QPalette::WindowText);
-        for (auto* button : bar->findChildren<QToolButton*>()) {
-            button->setForegroundRole(QPalette::WindowText);
-            button->setAutoRaise(true);
+        for (auto* child : bar->findChildren<QWidget*>()) {
+            child->setPalette(QPalette());
+            if (auto* button = qobject_cast<QToolButton*>(child))
+                button->setAutoRaise(true);
         }
     }
     if (auto* previous = month.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
@@ -81,8 +88,10 @@ void plainMonth(QCalendarWidget& month) {
         month.setWeekdayTextFormat(day, weekday);
 }
 
-UCalendarDateFields field(int f) {
-    return static_cast<UCalendarDateFields>(f);
+// Qt's month is Gregorian whatever the user's calendar: dates cross between the two in the user's zone.
+std::unique_ptr<icu::GregorianCalendar> gregorianIn(const CalendarDays& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    return std::make_unique<icu::GregorianCalendar>(calendar.calendar().getTimeZone(), status);
 }
 
 } // namespace
@@ -106,7 +115,7 @@ CalendarSidebarView::CalendarSidebarView(CalendarLibrary& library, QWidget* pare
     month_ = new QCalendarWidget(content);
     month_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     month_->setGridVisible(false);
-    plainMonth(*month_);
+    plainMonth(*month_, palette().color(QPalette::WindowText));
     SidebarRows::mark(*month_, SidebarRowID(std::string(monthRow)));
     column->addWidget(month_);
     auto* heading = PlainText::label(PlainText::of(calendarsTitle), content);
@@ -131,6 +140,12 @@ CalendarSidebarView::CalendarSidebarView(CalendarLibrary& library, QWidget* pare
     refresh();
 }
 
+void CalendarSidebarView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        plainMonth(*month_, palette().color(QPalette::WindowText));
+}
+
 std::vector<QCheckBox*> CalendarSidebarView::calendarBoxes() const {
     return boxes_;
 }
@@ -140,7 +155,7 @@ const NoticeLine* CalendarSidebarView::failureLine() const {
 }
 
 QDate CalendarSidebarView::dateOf(double time, const CalendarDays& calendar) {
-    std::unique_ptr<icu::Calendar> fields(calendar.calendar().clone());
+    const auto fields = gregorianIn(calendar);
     UErrorCode status = U_ZERO_ERROR;
     fields->setTime(time * 1000, status);
     const int year = fields->get(UCAL_EXTENDED_YEAR, status);
@@ -152,9 +167,9 @@ QDate CalendarSidebarView::dateOf(double time, const CalendarDays& calendar) {
 std::optional<double> CalendarSidebarView::startOf(const QDate& date, const CalendarDays& calendar) {
     if (!date.isValid())
         return std::nullopt;
-    std::unique_ptr<icu::Calendar> fields(calendar.calendar().clone());
+    const auto fields = gregorianIn(calendar);
     fields->clear();
-    fields->set(field(UCAL_EXTENDED_YEAR), date.year());
+    fields->set(UCAL_EXTENDED_YEAR, date.year());
     fields->set(UCAL_MONTH, date.month() - 1);
     fields->set(UCAL_DATE, date.day());
     UErrorCode status = U_ZERO_ERROR;

@@ -38,6 +38,9 @@ public:
     static QDate dateOf(double time, const CalendarDays& calendar);
     static std::optional<double> startOf(const QDate& date, const CalendarDays& calendar);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     void rebuildCalendars();

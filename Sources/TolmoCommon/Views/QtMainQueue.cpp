@@ -39,6 +39,10 @@ void detail::postToQt(QObject* receiver, std::unique_ptr<QueuedCall> call) {
     QCoreApplication::postEvent(receiver, new CallEvent(std::move(call)));
 }
 
+bool detail::isQtThread(const QObject* receiver) {
+    return QThread::currentThread() == receiver->thread();
+}
+
 QtMainQueue::QtMainQueue() : receiver_(std::make_unique<CallReceiver>()) {}
 
 QtMainQueue::~QtMainQueue() = default;
@@ -48,7 +52,7 @@ boost::asio::any_io_executor QtMainQueue::executor() const {
 }
 
 bool QtMainQueue::isCurrent() const {
-    return QThread::currentThread() == receiver_->thread();
+    return detail::isQtThread(receiver_.get());
 }
 
 } // namespace tolmo

@@ -32,9 +32,14 @@ template <class Function> struct QueuedCallOf final : QueuedCall {
 };
 
 void postToQt(QObject* receiver, std::unique_ptr<QueuedCall> call);
+// Whether the calling thread is the receiver's.
+bool isQtThread(const QObject* receiver);
 
 } // namespace detail
 
+// Like an io_context's executor: dispatching from the GUI thread runs inline, posting always queues.
+// Asio relies on that: a coroutine's cancellation on a strand of it is dispatched, and queued it would run
+// after the coroutine and its cancellation slot were gone.
 class QtMainExecutor {
 public:
     QtMainExecutor(boost::asio::execution_context* context, QObject* receiver)
@@ -43,13 +48,19 @@ public:
     boost::asio::execution_context& query(boost::asio::execution::context_t) const noexcept {
         return *context_;
     }
-    // Every handler is queued, even one posted from the main thread itself.
-    static constexpr boost::asio::execution::blocking_t query(boost::asio::execution::blocking_t) noexcept {
-        return boost::asio::execution::blocking.never;
+    boost::asio::execution::blocking_t query(boost::asio::execution::blocking_t) const noexcept {
+        return never_ ? boost::asio::execution::blocking_t(boost::asio::execution::blocking.never)
+                      : boost::asio::execution::blocking_t(boost::asio::execution::blocking.possibly);
     }
-    QtMainExecutor require(boost::asio::execution::blocking_t::never_t) const { return *this; }
+    QtMainExecutor require(boost::asio::execution::blocking_t::never_t) const { return with(true); }
+    QtMainExecutor require(boost::asio::execution::blocking_t::possibly_t) const { return with(false); }
 
     template <class Function> void execute(Function&& function) const {
+        if (!never_ && detail::isQtThread(receiver_)) {
+            std::decay_t<Function> call(std::forward<Function>(function));
+            std::move(call)();
+            return;
+        }
         detail::postToQt(receiver_, std::make_unique<detail::QueuedCallOf<std::decay_t<Function>>>(
                                         std::forward<Function>(function)));
     }
@@ -57,8 +68,15 @@ public:
     friend bool operator==(const QtMainExecutor&, const QtMainExecutor&) noexcept = default;
 
 private:
+    QtMainExecutor with(bool never) const {
+        QtMainExecutor executor = *this;
+        executor.never_ = never;
+        return executor;
+    }
+
     boost::asio::execution_context* context_;
     QObject* receiver_;
+    bool never_ = false;
 };
 
 class QtMainQueue final : public MainQueue {

@@ -1,5 +1,6 @@
 #include "TolmoMail/Views/MailSidebarView.h"
 
+#include "TolmoCommon/Kit/SidebarRowID.h"
 #include "TolmoCommon/Views/ChangeBridge.h"
 #include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/PlainText.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view noAccountsTitle = "No Accounts";
 constexpr std::string_view noAccountsDescription = "Add a Gmail account to read its mail here.";
 constexpr std::string_view addAccountTitle = "Add Account…";
+constexpr int healthLines = 3;
 
 // Calls `visit` on every index of the model, parents before their children.
 void forEachIndex(const QAbstractItemModel& model, const QModelIndex& parent,
@@ -143,6 +145,7 @@ QStandardItem* MailSidebarView::item(const SidebarItem& from) {
         item->setFont(font);
         item->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *tree_));
     } else if (from.kind == SidebarItem::Kind::health) {
+        item->setData(healthLines, SidebarRowDelegate::linesRole);
         item->setFont(ViewTokens::font(DesignTokens::TypeRole::caption));
         item->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *tree_));
     }
@@ -186,6 +189,15 @@ void MailSidebarView::applyExpansion() {
         }
     });
     syncing_ = false;
+}
+
+std::optional<SidebarRowID> MailSidebarView::rowID(const QModelIndex& index) const {
+    if (kindOf(index) == SidebarItem::Kind::account)
+        return SidebarRowID(std::int64_t(index.data(idRole).toLongLong()));
+    const int at = index.data(scopeRole).toInt();
+    if (at < 0 || std::size_t(at) >= scopes_.size())
+        return std::nullopt;
+    return SidebarRowID(scopes_[std::size_t(at)]);
 }
 
 std::optional<SidebarRow::NewFolder> MailSidebarView::newFolderAt(const QModelIndex& index) const {

@@ -17,6 +17,7 @@ class QTreeView;
 namespace tolmo {
 
 class AccountChipView;
+class SidebarRowID;
 class EmptyStateView;
 
 // The mail surface's sidebar: "No Accounts" with "Add Account…" while there is no account, else the
@@ -40,6 +41,9 @@ public:
     QTreeView& tree() const { return *tree_; }
     QStandardItemModel& model() const { return *model_; }
     const std::vector<MailListScope>& scopes() const { return scopes_; }
+    // The identity the window's top-row memory knows the row by, the same in every rebuilt tree: a unified
+    // or folder row's list scope, an account label's account id; none for sections and health lines.
+    std::optional<SidebarRowID> rowID(const QModelIndex& index) const;
     // Where the row's plus button puts a new folder; none for a row without the button.
     std::optional<SidebarRow::NewFolder> newFolderAt(const QModelIndex& index) const;
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -38,11 +39,22 @@ const CalendarFormats& dueFormats() {
     return formats;
 }
 
-QLabel* symbolLabel(std::string_view symbol, const QColor& colour, int size, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(ViewIcons::symbol(symbol, colour).pixmap(size, size));
-    return label;
-}
+// A symbol in the secondary colour of the palette in force when it paints, so it follows the theme.
+class SecondarySymbol : public QWidget {
+public:
+    SecondarySymbol(std::string_view symbol, int size, QWidget* parent) : QWidget(parent), symbol_(symbol) {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        ViewIcons::symbol(symbol_, SystemStyle::secondary(*this)).paint(&painter, rect());
+    }
+
+private:
+    std::string_view symbol_;
+};
 
 QFrame* verticalDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -85,7 +97,7 @@ TasksView::TasksView(TaskLibrary& library, QWidget* parent) : QWidget(parent), l
     paneLayout->setSpacing(0);
     auto* newTask = new QHBoxLayout;
     newTask->setContentsMargins(12, 12, 12, 12);
-    newTask->addWidget(symbolLabel("plus.circle", SystemStyle::secondary(*this), 18, pane));
+    newTask->addWidget(new SecondarySymbol("plus.circle", 18, pane));
     field_ = new QLineEdit(pane);
     field_->setPlaceholderText(PlainText::of(newTaskPlaceholder));
     // A plain field: no frame and no ground of its own, over the pane.

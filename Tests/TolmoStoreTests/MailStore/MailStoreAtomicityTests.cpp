@@ -264,10 +264,10 @@ public:
             throwFileError(EIO, "link", existing, link);
         FileCalls::hardLink(existing, link);
     }
-    void linkUnnamed(const OpenFile& file, const std::filesystem::path& link) const override {
+    void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
         if (--linksLeft < 0)
             throwFileError(EIO, "link", link);
-        FileCalls::linkUnnamed(file, link);
+        FileCalls::linkUnnamedFile(file, link);
     }
 };
 

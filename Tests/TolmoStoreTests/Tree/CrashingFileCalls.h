@@ -38,24 +38,39 @@ public:
         FileCalls::flushFiles(paths);
     }
     // A stop leaves nothing of an unnamed file.
-    std::optional<OpenFile> createUnnamedFile(const std::filesystem::path& directory,
-                                              std::span<const std::uint8_t> bytes) const override {
+    int openUnnamedFile(const std::filesystem::path& directory) const override {
         if (!unnamed_)
-            return std::nullopt;
+            throwFileError(EOPNOTSUPP, "cannot create a file", directory);
         step(directory);
-        return FileCalls::createUnnamedFile(directory, bytes);
+        return FileCalls::openUnnamedFile(directory);
     }
-    void flushOpenFiles(const std::vector<const OpenFile*>& files) const override {
-        step({});
-        FileCalls::flushOpenFiles(files);
+    void appendToFile(int file, std::span<const std::uint8_t> bytes,
+                      const std::filesystem::path& path) const override {
+        if (stepsLeft_ == 0 && !crashed_ && !recovers_)
+            FileCalls::appendToFile(file, bytes.first(bytes.size() / 2), path);
+        step(path);
+        FileCalls::appendToFile(file, bytes, path);
     }
-    void linkUnnamed(const OpenFile& file, const std::filesystem::path& link) const override {
+    void truncateFile(int file, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::truncateFile(file, path);
+    }
+    void flushFile(int file, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::flushFile(file, path);
+    }
+    void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
         step(link);
-        FileCalls::linkUnnamed(file, link);
+        FileCalls::linkUnnamedFile(file, link);
     }
-    bool setOpenFileAttribute(const OpenFile& file, const char* name, std::string_view value) const override {
-        step({});
-        return FileCalls::setOpenFileAttribute(file, name, value);
+    void flushOpenFiles(const std::vector<int>& files, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::flushOpenFiles(files, path);
+    }
+    bool setOpenFileAttribute(int file, const char* name, std::string_view value,
+                              const std::filesystem::path& path) const override {
+        step(path);
+        return FileCalls::setOpenFileAttribute(file, name, value, path);
     }
     void flushDirectory(const std::filesystem::path& path) const override {
         step(path);

@@ -1,0 +1,142 @@
+#pragma once
+
+// The composition root: every long-lived object of the application, built once in start-up order, each
+// handed only what was made before it, and kept for the life of the run so that windows can be made from
+// them. Building starts no work; launch() starts it, finish() takes it down in order.
+
+#include "ApplicationSeams.h"
+
+#include "TolmoCommon/AppVersion.h"
+#include "TolmoCommon/Confirmations.h"
+#include "TolmoCommon/Keyboard/ShortcutCapture.h"
+#include "TolmoCommon/Keyboard/ShortcutRegistry.h"
+#include "TolmoCommon/LogFile.h"
+#include "TolmoCommon/SessionMarker.h"
+#include "TolmoCommon/SettingsStore.h"
+#include "TolmoCommon/SupportFiles.h"
+#include "TolmoCommon/Toasts.h"
+#include "TolmoGoogle/GoogleAccess.h"
+#include "TolmoMail/Engine/MailLibrary.h"
+#include "TolmoMail/Viewer/MailViewer.h"
+#include "TolmoPlatform/ExecutorPool.h"
+#include "TolmoPlatform/InstanceDoorbell.h"
+#include "TolmoPlatform/InstanceLock.h"
+#include "TolmoPlatform/SystemClock.h"
+#include "TolmoShell/KeyMonitor.h"
+#include "TolmoShell/QuitQuestion.h"
+#include "TolmoShell/QuitRequests.h"
+#include "TolmoShell/ShellState.h"
+#include "TolmoShell/StartupHealth.h"
+#include "TolmoShell/ThemeController.h"
+#include "TolmoShell/UnreadBadge.h"
+#include "TolmoShell/WindowCommands.h"
+#include "TolmoStore/MailStore.h"
+#include "TolmoStore/Schema/MailDatabase.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolmo {
+
+class CalendarLibrary;
+
+// Why the application cannot start: the sentence the failure window shows.
+class CannotOpenData : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Composition {
+public:
+    // The data folder this run holds the instance lock of.
+    struct Instance {
+        std::filesystem::path dataFolder;
+        InstanceLock lock;
+    };
+
+    // Handed the run's data folder and log file (absent without a home folder), the main thread's executor
+    // and the desktop's parts. Throws CannotOpenData when the settings or the database cannot be opened;
+    // by then the session marker is claimed and stays so.
+    Composition(const ApplicationSeams& seams, Instance instance, std::shared_ptr<LogFile> logFile,
+                boost::asio::any_io_executor main);
+    ~Composition();
+    Composition(const Composition&) = delete;
+    Composition& operator=(const Composition&) = delete;
+
+    // Starts the run on the main thread: the theme before any window draws, then `showWindows`, the
+    // watchers, the window's commands, the library, the start-up health check and the doorbell of later
+    // launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
+    // which ends the main loop.
+    void launch(std::function<void()> showWindows, std::function<void()> terminate);
+    QuitRequests& quits() { return *quits_; }
+    // Each showing of the main window: the libraries start (once) and the window's commands start.
+    void startLibraries();
+
+    // After the main loop ended and every window is gone: lets the library's last holders go (running the
+    // main loop through `runFor` meanwhile, at most 2 s), then stops what started last first. The session
+    // marker is released; a composition never finished leaves it claimed.
+    void finish(const std::function<void(std::chrono::milliseconds)>& runFor);
+
+    const DesktopParts& desktop() const { return desktop_; }
+    const std::filesystem::path& dataFolder() const { return instance_.dataFolder; }
+    // This build's version.
+    static AppVersion appVersion();
+    const AppVersion& version() const { return version_; }
+    const std::shared_ptr<Toasts>& toasts() const { return toasts_; }
+    Confirmations& confirmations() { return confirmations_; }
+    SettingsStore& settings() { return *settings_; }
+    QuitQuestion& quitQuestion() { return quitQuestion_; }
+    const SupportFiles& supportFiles() const { return *supportFiles_; }
+    const MailStore& store() const { return *store_; }
+    const std::shared_ptr<MailLibrary>& library() const { return library_; }
+    const std::shared_ptr<MailViewer>& viewer() const { return viewer_; }
+    ShellState& shell() { return *shell_; }
+    ThemeController& theme() { return *theme_; }
+    UnreadWatcher& unread() { return *unread_; }
+    const std::shared_ptr<WindowCommands>& commands() const { return commands_; }
+    ShortcutRegistry& shortcuts() { return *shortcuts_; }
+    ShortcutCapture& capture() { return capture_; }
+    KeyMonitor& keys() { return *keys_; }
+    // Absent until the calendars are part of the run.
+    CalendarLibrary* calendars() const { return nullptr; }
+
+private:
+    boost::asio::any_io_executor main_;
+    DesktopParts desktop_;
+    Instance instance_;
+    std::shared_ptr<LogFile> logFile_;
+    AppVersion version_;
+    // The engine's actors, backfills and schedule run beside the main loop. It goes after everything the
+    // main loop's unfinished work may still hold, which holds the engine's strands.
+    ExecutorPool engineWork_;
+    SystemClock clock_;
+    std::shared_ptr<SystemClock> systemClock_;
+    std::shared_ptr<Toasts> toasts_;
+    Confirmations confirmations_;
+    std::optional<SettingsStore> settings_;
+    std::optional<SessionMarker> marker_;
+    QuitQuestion quitQuestion_;
+    std::optional<SupportFiles> supportFiles_;
+    std::optional<StartupHealth> startupHealth_;
+    std::unique_ptr<MailDatabase> database_;
+    std::optional<MailStore> store_;
+    std::shared_ptr<GoogleAccess> google_;
+    std::shared_ptr<MailLibrary> library_;
+    std::shared_ptr<MailViewer> viewer_;
+    std::optional<ShellState> shell_;
+    std::optional<ThemeController> theme_;
+    std::optional<UnreadWatcher> unread_;
+    std::shared_ptr<WindowCommands> commands_;
+    std::optional<ShortcutRegistry> shortcuts_;
+    ShortcutCapture capture_;
+    std::optional<KeyMonitor> keys_;
+    std::optional<QuitRequests> quits_;
+    std::optional<InstanceDoorbell> doorbell_;
+    bool finished_ = false;
+};
+
+} // namespace tolmo
