@@ -174,6 +174,7 @@ void ComposerModel::send() {
     if (isSending_)
         return;
     publish(failure_, std::optional<std::string>());
+    bodyTaken_ = false;
     publish(isSending_, true);
     Task<void>::start(main_, [weak = weak_from_this()]() -> boost::asio::awaitable<void> {
         auto self = weak.lock();
@@ -184,6 +185,7 @@ void ComposerModel::send() {
 }
 
 void ComposerModel::failed(std::string sentence) {
+    bodyTaken_ = true;
     if (windowClosed_)
         toasts_->show(sentence);
     publish(failure_, std::optional(std::move(sentence)));
@@ -226,6 +228,8 @@ boost::asio::awaitable<void> ComposerModel::submit(AccountRecord account) {
         failed("The editor did not hand over the text. Try again.");
         co_return;
     }
+    bodyTaken_ = true;
+    changes_.notify();
 
     OutgoingMessage message;
     message.from = sender(account);

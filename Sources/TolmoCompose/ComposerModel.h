@@ -58,6 +58,8 @@ public:
     // Absent until load() has ended.
     const std::optional<std::string>& initialHTML() const { return initialHTML_; }
     bool isSending() const { return isSending_; }
+    // A send has started and has not yet taken the body from the editor: the editor must stay until then.
+    bool isReadingEditor() const { return isSending_ && !bodyTaken_; }
     const std::optional<std::string>& failure() const { return failure_; }
     bool isSent() const { return isSent_; }
     bool isChoosingFiles() const { return isChoosingFiles_; }
@@ -147,6 +149,7 @@ private:
     std::vector<std::string> references_;
     bool windowClosed_ = false;
     bool hasEdits_ = false;
+    bool bodyTaken_ = true;
     ChangeSignal changes_;
 };
 

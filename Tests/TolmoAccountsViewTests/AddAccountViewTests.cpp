@@ -65,6 +65,9 @@ protected:
 
 TEST_F(AddAccountSheet, WalksFromTheClientFileToTheAddedAccount) {
     EXPECT_EQ(titles(sheet->buttons()), QStringList{"Cancel"});
+    pressReturn(); // nothing takes it while checking
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(chooserOpened, 0);
     sheet->show();
     pumpUntil(Step::Kind::needsClientFile);
     EXPECT_EQ(sheet->texts(),

@@ -87,6 +87,17 @@ TEST_F(CalendarSidebarViewTest, TheMonthsTitleTakesTheWindowsTextColourInEitherT
     }
 }
 
+TEST(CalendarSidebarDates, CrossToTheGregorianMonthWhateverTheUsersCalendar) {
+    // 2026-03-16 00:00 in Jerusalem, in a Hebrew and a Buddhist calendar as in a Gregorian one.
+    for (const char* locale : {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist"}) {
+        const CalendarDays calendar = CalendarDays::inZone("Asia/Jerusalem", icu::Locale(locale));
+        const auto start = CalendarSidebarView::startOf(QDate(2026, 3, 16), calendar);
+        ASSERT_TRUE(start) << locale;
+        EXPECT_EQ(*start, 1773612000) << locale;
+        EXPECT_EQ(CalendarSidebarView::dateOf(*start + 23 * 3600, calendar), QDate(2026, 3, 16)) << locale;
+    }
+}
+
 TEST(CalendarColour, ReadsSixHexDigitsWithOrWithoutTheMarkAndFallsBackToTheAccent) {
     QWidget widget;
     const QColor accent = widget.palette().color(QPalette::Highlight);

@@ -5,6 +5,7 @@
 #include "TolmoMIME/AddressList.h"
 #include "TolmoMIME/MIMEMessage.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace tolmo;
@@ -341,6 +342,27 @@ TEST(ComposerModelSender, theDisplayNameIsTheSendersName) {
     EXPECT_EQ(ComposerModel::sender(named).shown(), "Ann <a@x.org>");
     named.displayName = "";
     EXPECT_EQ(ComposerModel::sender(named), MailAddress(std::nullopt, "a@x.org"));
+}
+
+TEST_F(ComposerModelTest, aSendNeedsTheEditorOnlyUntilItHasTakenTheBody) {
+    inboxHolding({});
+    for (const bool hasRecipient : {true, false}) {
+        auto model = composer();
+        run(model->load());
+        if (hasRecipient)
+            model->setTo("bob@example.com");
+        EXPECT_FALSE(model->isReadingEditor());
+        std::vector<std::pair<bool, bool>> seen; // (reading the editor, sending) at each change
+        auto watch = model->changes().subscribe(
+            [&] { seen.emplace_back(model->isReadingEditor(), model->isSending()); });
+        model->send();
+        EXPECT_TRUE(model->isReadingEditor());
+        runUntil([&] { return !model->isSending(); });
+        EXPECT_FALSE(model->isReadingEditor());
+        // The editor is let go while the message still goes out, or as soon as the send has failed.
+        const auto letGo = std::find(seen.begin(), seen.end(), std::pair(false, hasRecipient));
+        EXPECT_NE(letGo, seen.end()) << hasRecipient;
+    }
 }
 
 TEST_F(ComposerModelTest, onlyTheUsersChangesCountAsEditsNotWhatLoadingFilledIn) {

@@ -110,6 +110,23 @@ TEST_F(ComposerWindowTest, theWindowIsTitledByItsSubjectKeepsItsModelAndIsItsSho
     EXPECT_EQ(shown->view()->to().text(), "bob@example.com");
 }
 
+TEST_F(ComposerWindowTest, theButtonsShowTheChordsInForceAndOnlyThoseAMenuCouldShow) {
+    inboxHolding({});
+    auto shown = window(composer());
+    using Mods = KeyChord::Modifiers;
+    // A single key types text: no button shows it.
+    ASSERT_EQ(shortcuts.setChords({KeyChord{KeyChord::Key::character('s'), Mods::shift}}, "mail.send"),
+              std::nullopt);
+    EXPECT_EQ(shown->sendButton().toolTip(), "Send the message");
+    ASSERT_EQ(shortcuts.setChords({KeyChord{KeyChord::Key::character('s'), Mods::shift},
+                                   KeyChord{KeyChord::Key::character('m'), Mods::command | Mods::shift}},
+                                  "mail.send"),
+              std::nullopt);
+    EXPECT_EQ(shown->sendButton().toolTip(), "Send the message (Ctrl+Shift+M)");
+    shortcuts.setChords({}, "mail.attach");
+    EXPECT_EQ(shown->attachButton().toolTip(), "Attach files");
+}
+
 TEST_F(ComposerWindowTest, closingAsksOnlyWhenSomethingWouldBeLost) {
     const auto account = inboxHolding({lunch});
     const auto placement = listedID("Lunch");
@@ -213,6 +230,28 @@ TEST_F(ComposerWindowTest, whatIsTypedIsDeliveredAndTheWindowClosesWhenSent) {
         }
         EXPECT_EQ(model->fromAccountID(), account);
     }
+}
+
+TEST_F(ComposerWindowTest, aWindowClosedWhileItsMessageGoesOutClosesAtOnceAndTheResultComesAsAToast) {
+    inboxHolding({});
+    auto model = composer();
+    auto shown = window(model);
+    QSignalSpy closed(shown.get(), &ComposerWindow::closed);
+    QTest::keyClicks(&shown->view()->to(), "bob@example.com");
+    type(*shown->view()->editor(), "Going out");
+    ASSERT_TRUE(pump(context, [&] { return editorHTML(*shown->view()->editor()).starts_with("<p>Going"); }));
+    shown->sendButton().click();
+    ASSERT_TRUE(model->isSending());
+    shown->close();
+    // It closes as soon as the message has the editor's text, without a question.
+    ASSERT_TRUE(pump(context, [&] { return closed.size() == 1; }));
+    EXPECT_EQ(shown->closeQuestion(), nullptr);
+    shown.reset();
+    ASSERT_TRUE(pump(context, [&] { return !model->isSending(); }));
+    EXPECT_EQ(toast(), "Sent.");
+    ASSERT_EQ(smtp.deliveries().size(), 1u);
+    EXPECT_NE(MIMEMessage(bytesOf(smtp.deliveries()[0].bytes)).htmlBody().value_or("").find("Going out"),
+              std::string::npos);
 }
 
 TEST_F(ComposerWindowTest, aReplyWhoseMessageIsGoneSaysSoInTheFailureLine) {

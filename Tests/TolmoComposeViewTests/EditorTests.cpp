@@ -2,6 +2,8 @@
 // stays whole inside the editor, keeps its styles to itself, runs nothing and loads nothing from outside.
 
 #include "Pumping.h"
+#include "TolmoCommon/Views/KeyEvents.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
 #include "TolmoCompose/ReplyDraft.h"
 #include "TolmoCompose/Views/EditorWebView.h"
 #include "TolmoCompose/Views/FormatBar.h"
@@ -76,6 +78,8 @@ TEST_F(EditorTest, whatIsTypedAndFormattedIsTheHtmlAndTheCaretStartsAboveTheQuot
     bridge.format("bold");
     ASSERT_TRUE(pump(loop, [&] { return html().find("<b>Yes") != std::string::npos; })) << html();
     EXPECT_EQ(text(*view, "document.activeElement.id"), "editor");
+    // Typed keys are text there, which single-key shortcuts leave alone.
+    EXPECT_TRUE(KeyEvents::takesText(view->focusProxy()));
 }
 
 TEST_F(EditorTest, hostileMarkupInTheOriginalLeavesTheWholeQuoteInsideTheEditor) {
@@ -154,6 +158,19 @@ TEST_F(EditorTest, aQuoteLoadsNothingFromOutsideAndRunsNothing) {
     for (const auto& path : recorder.paths)
         ADD_FAILURE() << "requested: " << path;
     EXPECT_EQ(text(*view, "document.title"), "");
+}
+
+TEST_F(EditorTest, thePageTakesTheWindowsAppearanceWhenItChanges) {
+    auto view = editor("<p>text</p>");
+    const auto scheme = "document.querySelector('meta[name=color-scheme]').content";
+    EXPECT_EQ(text(*view, scheme), "light");
+    const auto lightText = text(*view, "getComputedStyle(document.getElementById('editor')).color");
+    WindowAppearance::apply(Appearance::dark);
+    EXPECT_TRUE(pump(loop, [&] { return text(*view, scheme) == "dark"; }));
+    EXPECT_NE(text(*view, "getComputedStyle(document.getElementById('editor')).color"), lightText);
+    WindowAppearance::apply(Appearance::light);
+    EXPECT_TRUE(pump(loop, [&] { return text(*view, scheme) == "light"; }));
+    EXPECT_EQ(html(), "<p>text</p>") << "the page is not loaded again";
 }
 
 TEST_F(EditorTest, withoutAPageFormattingDoesNothingAndReadingSaysNotReady) {

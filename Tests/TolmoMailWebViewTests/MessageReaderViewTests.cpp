@@ -34,12 +34,12 @@ protected:
     void showPage(ReadingState reading) {
         QSignalSpy spy(&view.webView(), &MessageWebView::pageShown);
         source.setReading(std::move(reading));
-        ASSERT_TRUE(spy.wait(20000));
+        ASSERT_TRUE(spy.wait(engineWait));
     }
     QString pageText() {
         QString text;
         view.webView().page()->toPlainText([&](const QString& plain) { text = plain; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
         return text;
     }
 
@@ -112,10 +112,10 @@ TEST_F(MessageReaderViewTest, NothingRemoteLoadsUntilTheBannersButtonIsPressed) 
     QTest::mouseClick(&view.banner().loadButton(), Qt::LeftButton);
     EXPECT_EQ(source.loadPresses, 1);
     EXPECT_TRUE(view.banner().isHidden()) << "the banner goes at once";
-    ASSERT_TRUE(shown.wait(20000));
+    ASSERT_TRUE(shown.wait(engineWait));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return recorder.paths.contains("/banner.png") && recorder.paths.contains("/map-1.png"); },
-        10000));
+        engineWait));
 
     // Another message with remote content is blocked again, its banner back.
     recorder.paths.clear();

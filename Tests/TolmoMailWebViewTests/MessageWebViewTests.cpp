@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace tolmo;
+using tolmo::testing::engineWait;
 using tolmo::testing::RequestRecorder;
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     void shown(const MessageContent& content, bool remote) {
         QSignalSpy spy(&view, &MessageWebView::pageShown);
         view.show(content, remote);
-        ASSERT_TRUE(spy.wait(20000));
+        ASSERT_TRUE(spy.wait(engineWait));
     }
 
     MessageWebView view;
@@ -57,7 +58,7 @@ TEST_F(MessageWebViewTest, NothingRemoteLoadsUntilAllowedAndOnlyImagesAfter) {
         ADD_FAILURE() << "requested while blocked: " << path;
 
     shown(content, true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paths.contains("/img"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paths.contains("/img"); }, engineWait));
     QTest::qWait(1000);
     for (const char* refused : {"/import", "/font", "/link", "/object", "/refresh", "/iframe"})
         EXPECT_FALSE(recorder.paths.contains(refused)) << refused;
@@ -79,7 +80,7 @@ TEST_F(MessageWebViewTest, ASubmittedFormGoesNowhereAndThePageStays) {
         EXPECT_TRUE(recorder.paths.empty()) << method << ": " << *recorder.paths.begin();
         QString text;
         view.page()->toPlainText([&](const QString& plain) { text = plain; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
         EXPECT_TRUE(text.startsWith("Survey")) << method;
         EXPECT_FALSE(view.showsFallback()) << method;
     }
@@ -102,13 +103,13 @@ TEST_F(MessageWebViewTest, AnInlineImageShowsFromItsPartAndEachMessageBringsItsO
     shown(content, false);
     // The page's padding is 16 pixels; the square's middle is well inside.
     const auto pixel = [&] { return view.grab().toImage().pixelColor(46, 46); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::red); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::red); }, engineWait))
         << pixel().name().toStdString();
 
     // The next message has the same HTML and a part of its own under the same Content-ID.
     content.inlineParts["dot@x"] = square(Qt::blue);
     shown(content, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::blue); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel() == QColor(Qt::blue); }, engineWait))
         << pixel().name().toStdString();
 
     // A part the message does not hold fails alone: the rest of the page shows.
@@ -116,7 +117,7 @@ TEST_F(MessageWebViewTest, AnInlineImageShowsFromItsPartAndEachMessageBringsItsO
     shown(content, false);
     QString text;
     view.page()->toPlainText([&](const QString& plain) { text = plain; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
     EXPECT_TRUE(text.contains("After"));
     EXPECT_FALSE(view.showsFallback());
 }
@@ -128,12 +129,12 @@ TEST_F(MessageWebViewTest, ALaterMessageIsNeverReplacedByAnEarlierOnesLateLoad) 
     QSignalSpy spy(&view, &MessageWebView::pageShown);
     view.show(first, false);
     view.show(second, false);
-    ASSERT_TRUE(spy.wait(20000));
+    ASSERT_TRUE(spy.wait(engineWait));
     QTest::qWait(500);
     EXPECT_EQ(spy.size(), 1); // the first page's end, had it come, told nothing
     QString text;
     view.page()->toPlainText([&](const QString& plain) { text = plain; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
     EXPECT_EQ(text.trimmed(), "Second message");
     EXPECT_FALSE(view.showsFallback());
 }
@@ -181,7 +182,7 @@ TEST_F(MessageWebViewTest, AClickedLinkOpensOutsideOnlyForWebAndMailAddresses) {
         QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
         if (*opened)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return handler.opened() == opened; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return handler.opened() == opened; }, engineWait))
                 << href << " opened " << handler.opened().toStdString();
         else {
             QTest::qWait(700);
@@ -202,7 +203,7 @@ TEST_F(MessageWebViewTest, ASixMegabyteMessageShowsWhole) {
     shown(content, false);
     QString text;
     view.page()->toPlainText([&](const QString& plain) { text = plain; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
     EXPECT_TRUE(text.endsWith("THE END")) << text.right(40).toStdString();
     EXPECT_FALSE(view.showsFallback());
 }
@@ -247,7 +248,7 @@ TEST_F(MessageWebViewTest, APageThatFailsShowsTheFallbackPageNotThePreviousMessa
     EXPECT_TRUE(view.showsFallback());
     QString text;
     view.page()->toPlainText([&](const QString& plain) { text = plain; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, engineWait));
     EXPECT_EQ(text.trimmed(), "This message could not be shown safely.");
 
     // The next message is a page of its own again.

@@ -13,6 +13,9 @@
 
 namespace tolmo::testing {
 
+// How long a test waits for the engine to do what it should: generous, as it is slow on a busy machine.
+inline constexpr int engineWait = 30000; // milliseconds
+
 class RequestRecorder {
 public:
     RequestRecorder() {

@@ -229,4 +229,19 @@ inline std::vector<MessageEntry> sampleInbox(double now) {
     return list;
 }
 
+// The sample inbox repeated to `count` messages, each its own, half an hour apart: a list as full as the
+// viewer lists.
+inline std::vector<MessageEntry> longInbox(double now, int count) {
+    std::vector<MessageEntry> list;
+    const auto samples = sampleInbox(now);
+    for (int index = 0; index < count; ++index) {
+        auto entry = samples[std::size_t(index) % samples.size()];
+        entry.placement.id = index + 1;
+        entry.message.subject += " #" + std::to_string(index);
+        entry.message.sentAt = now - index * 1800.0;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
 } // namespace tolmo::testing

@@ -2,6 +2,8 @@
 #include "TolmoCommon/SettingsKey.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/TokenText.h"
+#include "TolmoCommon/Views/ViewTokens.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
 #include "TolmoSettings/Views/AboutSection.h"
 #include "TolmoSettings/Views/AppearanceSection.h"
 #include "TolmoSettings/Views/GeneralSection.h"
@@ -74,6 +76,16 @@ TEST_F(SettingsSurfaceTest, EachSectionShowsItsPageAndTheAccountsPageIsKept) {
     EXPECT_FALSE(accountsPage);
 }
 
+TEST_F(SettingsSurfaceTest, GoingToAnotherSectionEndsAShortcutsWait) {
+    auto view = made();
+    model.show(SettingsSection::keyboard);
+    shortcuts.add("mail.next");
+    ASSERT_TRUE(capture.isCapturing());
+    model.show(SettingsSection::about);
+    EXPECT_EQ(shortcuts.waitingID(), std::nullopt);
+    EXPECT_FALSE(capture.isCapturing());
+}
+
 TEST_F(SettingsSurfaceTest, TheBackButtonStepsOutOfASubPageThenLeaves) {
     auto view = made();
     model.show(SettingsSection::accounts);
@@ -139,6 +151,17 @@ TEST_F(SettingsSurfaceTest, TheSidebarListsTheSectionsAndFollowsTheModel) {
     sidebar.list().setCurrentRow(0);
     EXPECT_EQ(sidebar.list().currentRow(), 3);
     EXPECT_EQ(SettingsSidebar(model, AppVersion{"2.0", "7"}).footer().text(), "tolmo 2.0 (7)");
+
+    for (auto [size, side] :
+         {std::pair{SidebarRowSize::small, 16}, {SidebarRowSize::medium, 20}, {SidebarRowSize::large, 24}})
+        EXPECT_EQ(SettingsSidebar(model, AppVersion{}, nullptr, size).list().iconSize(), QSize(side, side));
+
+    // The heading takes its colour again when the theme changes (the Appearance page is beside it).
+    WindowAppearance::apply(Appearance::dark);
+    settle();
+    EXPECT_EQ(sidebar.list().item(0)->foreground().color(),
+              ViewTokens::colour(DesignTokens::Palette::textSecondary, Appearance::dark));
+    WindowAppearance::apply(Appearance::light);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SettingsViewTesting.h"
 #include "TolmoCommon/Views/PlainText.h"
 #include "TolmoCommon/Views/QtMainQueue.h"
+#include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoSettings/Views/ChordChip.h"
 #include "TolmoSettings/Views/ShortcutSettingsRow.h"
 #include "TolmoSettings/Views/ShortcutsSection.h"
@@ -62,6 +63,8 @@ TEST_F(ShortcutsSectionTest, EditsShowAtOnceWithTheirResetButtons) {
     EXPECT_TRUE(waiting.isWaiting());
     ASSERT_NE(waiting.stopButton(), nullptr);
     EXPECT_EQ(waiting.stopButton()->text(), "Press a key…");
+    EXPECT_EQ(waiting.stopButton()->palette().color(QPalette::ButtonText),
+              ViewTokens::colour(DesignTokens::Palette::accent, Appearance::light));
     EXPECT_EQ(waiting.addButton(), nullptr);
     EXPECT_TRUE(waiting.chips().empty());
 

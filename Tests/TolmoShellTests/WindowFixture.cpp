@@ -21,6 +21,8 @@ WindowFixture::WindowFixture()
                        ++ran[id];
                        if (also)
                            also();
+                       if (const auto effect = effects.find(id); effect != effects.end())
+                           effect->second();
                    };
                };
                auto chosen = [this] {

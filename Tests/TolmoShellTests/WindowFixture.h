@@ -10,6 +10,7 @@
 #include "TolmoShell/DefaultShortcuts.h"
 #include "TolmoShell/WindowCommands.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct WindowFixture {
     bool syncing = false;
     std::vector<std::string> toasts;
     std::map<std::string, int> ran;
+    // What a stand-in mail command does besides counting, by its id (a window's test moves the list).
+    std::map<std::string, std::function<void()>> effects;
     std::shared_ptr<WindowCommands> commands;
     ShortcutRegistry registry;
     ShortcutCapture capture;

@@ -2,13 +2,17 @@
 
 // The main window over the shell's window commands (stand-in command tables, the shipped shortcuts) and
 // the mail views over fixed sample sources: two accounts, their folders, a working morning's inbox, the
-// reply at its top on show. The widget tests and the pictures share it.
+// reply at its top on show; the settings surface over the same settings. The widget tests and the pictures
+// share it.
 
 #include "TolmoCommon/Confirmations.h"
+#include "TolmoCommon/SupportFiles.h"
 #include "TolmoCommon/Toasts.h"
 #include "TolmoMail/Sidebar/SidebarExpansion.h"
 #include "TolmoMailWidgetTests/SampleReading.h"
 #include "TolmoPlatform/ManualClock.h"
+#include "TolmoSettings/SettingsModel.h"
+#include "TolmoSettings/ShortcutsSectionModel.h"
 #include "TolmoShell/Views/MainWindow.h"
 #include "TolmoShellTests/WindowFixture.h"
 
@@ -36,23 +40,21 @@ struct SampleMailSources {
 };
 
 struct MainWindowSample : WindowFixture {
-    explicit MainWindowSample(bool remembersFrame = true) { make(remembersFrame); }
+    explicit MainWindowSample(bool remembersFrame = true) {
+        // The work account open down to the chosen folder.
+        expansion.setAccountOpen(true, 1);
+        expansion.setFolderOpen(true, 15);
+        make(remembersFrame);
+    }
 
     // A new window over the same models and settings, as at a later launch.
     void make(bool remembersFrame = true) {
         window.reset();
         window = std::make_unique<MainWindow>(
-            MainWindow::Parts{commands,
-                              registry,
-                              toastQueue,
-                              confirmations,
-                              scratch.settings,
+            MainWindow::Parts{commands, registry, toastQueue, confirmations, scratch.settings,
                               MailColumns{mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader},
-                              &syncChanges,
-                              [this] { ++showings; },
-                              [this] { ++closes; },
-                              remembersFrame,
-                              {}});
+                              &syncChanges, [this] { ++showings; }, [this] { ++closes; }, remembersFrame,
+                              SurfaceModels{nullptr, nullptr, &settingsSurface}});
     }
     boost::asio::io_context loop;
     ManualClock clock;
@@ -61,6 +63,12 @@ struct MainWindowSample : WindowFixture {
     SidebarExpansion expansion{scratch.settings};
     SampleMailSources mail;
     ChangeSignal syncChanges;
+    SettingsModel settingsModel{scratch.settings};
+    ShortcutsSectionModel shortcutsSection{registry, capture, confirmations, commands->availableCommands()};
+    SupportFiles supportFiles{scratch.folder.path() / "data", nullptr, toastQueue,
+                              [](const std::filesystem::path&) { return true; }};
+    SettingsParts settingsSurface{settingsModel, scratch.settings, AppVersion{"1.4", "212"},
+                                  supportFiles,  shortcutsSection, [] { return new QWidget; }};
     int showings = 0;
     int closes = 0;
     std::unique_ptr<MainWindow> window;

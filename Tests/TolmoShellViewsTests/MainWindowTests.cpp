@@ -3,6 +3,9 @@
 #include "TolmoCommandBar/Views/CommandBarView.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/MessageListView.h"
+#include "TolmoSettings/Views/OutlineButton.h"
+#include "TolmoSettings/Views/SettingsSidebar.h"
+#include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoShell/ShellState.h"
 #include "TolmoShell/Views/FloatingDismissal.h"
 #include "TolmoShell/Views/FloatingSidebarPanel.h"
@@ -14,6 +17,7 @@
 #include "TolmoShell/Views/ToastView.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -194,7 +198,8 @@ TEST_F(MainWindowTest, TheFloatingPanelHangsInsideTheContentWithAnInsetThatIsNev
     // The toolbar sits above the content: no band to clear, and no negative inset for lack of one.
     EXPECT_EQ(panel->topInset(), 0);
     EXPECT_GE(panel->list().geometry().top(), 0);
-    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader}, {});
+    const ShellColumnFactory factory({mail.list, mail.sidebar, mail.chip, expansion, {}, mail.reader}, {},
+                                     *commands);
     FloatingSidebarPanel banded(ShellSidebarContent::folders, shell, factory, root().dismissal(), 30,
                                 nullptr);
     EXPECT_EQ(banded.topInset(), 22);
@@ -233,6 +238,78 @@ TEST_F(MainWindowTest, TheWindowReportsWhetherItIsActive) {
     QApplication::setActiveWindow(&other);
     QApplication::processEvents();
     EXPECT_FALSE(commands->windowIsKey());
+}
+
+} // namespace
+
+namespace {
+
+// Forty projects under the work account: more rows than the sidebar has room for.
+std::map<std::int64_t, std::vector<FolderSummary>> manyFolders() {
+    auto folders = sampleFolders();
+    for (int at = 0; at < 40; ++at)
+        folders[1].push_back(
+            folder({100 + at, "Project " + std::to_string(at), "/", std::nullopt, 0, 5, true, 1}));
+    return folders;
+}
+
+QTreeView& dockedTree(ShellSplitView& split) {
+    return static_cast<MailSidebarView*>(split.sidebar()->view())->tree();
+}
+
+TEST_F(MainWindowTest, ASidebarShownAgainComesBackToTheRowTheUserHadScrolledTo) {
+    mail.sidebar.setLibrary(sampleAccounts(), manyFolders());
+    expansion.setAccountOpen(true, 1);
+    showAt(1400, 600);
+    auto& tree = dockedTree(split());
+    ASSERT_GT(tree.verticalScrollBar()->maximum(), 20);
+    tree.verticalScrollBar()->setValue(20);
+    QApplication::processEvents();
+    const auto kept = shell.sidebarTopRow(ShellSidebarContent::folders);
+    ASSERT_TRUE(kept.has_value());
+
+    shell.hideSidebar();
+    shell.showSidebar();
+    QApplication::processEvents();
+    auto& again = dockedTree(split());
+
+    EXPECT_NE(&again, &tree); // a fresh list for the new showing
+    EXPECT_EQ(again.verticalScrollBar()->value(), 20);
+    EXPECT_EQ(shell.sidebarTopRow(ShellSidebarContent::folders), kept);
+
+    // The floating list of the same content shares the memory.
+    resize(1000);
+    ASSERT_NE(root().floatingPanel(), nullptr);
+    auto& floating = static_cast<MailSidebarView*>(root().floatingPanel()->list().view())->tree();
+    QApplication::processEvents();
+    EXPECT_GE(floating.verticalScrollBar()->value(), 20);
+
+    // Back at its very top it forgets the row.
+    floating.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shell.sidebarTopRow(ShellSidebarContent::folders).has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SettingsShowTheirSectionsBesideThePageAndTheBackStepLeavesThem) {
+    shell.hideSidebar();
+    showAt(1400);
+    shell.openSettings();
+    ASSERT_NE(split().sidebar(), nullptr);
+    EXPECT_TRUE(dockedSidebarShows()); // opening settings opens the sidebar for its sections
+    EXPECT_NE(dynamic_cast<SettingsSidebar*>(split().sidebar()->view()), nullptr);
+    // The page declares no meta-object of its own: found by its type, not Qt's.
+    SettingsView* page = nullptr;
+    for (auto* child : split().column(ShellContent::settings)->findChildren<QWidget*>())
+        page = page ? page : dynamic_cast<SettingsView*>(child);
+    ASSERT_NE(page, nullptr);
+    page->back().click();
+    EXPECT_FALSE(shell.settingsShown());
+    EXPECT_FALSE(shell.sidebarOpen()); // as it was before settings
+    EXPECT_NE(split().column(ShellContent::messageList), nullptr);
 }
 
 } // namespace

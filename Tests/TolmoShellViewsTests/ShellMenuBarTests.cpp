@@ -41,17 +41,18 @@ TEST_F(ShellMenuBarTest, HoldsEachMenuWithItsItemsAndTheShippedChordsInTheirText
     for (QAction* action : bar.actions())
         menus.push_back(action->text());
     EXPECT_EQ(menus, (std::vector<QString>{"tolmo", "File", "View", "Message", "Mailbox", "Help"}));
-    EXPECT_EQ(titles("tolmo"), (std::vector<QString>{"About tolmo", "-", "Settings…", "Add Account…", "-",
-                                                      "Quit tolmo"}));
+    EXPECT_EQ(titles("tolmo"),
+              (std::vector<QString>{"About tolmo", "-", "Settings…", "Add Account…", "-", "Quit tolmo"}));
     EXPECT_EQ(titles("File"), (std::vector<QString>{"New Message\tCtrl+N"}));
-    EXPECT_EQ(titles("View"), (std::vector<QString>{"Mail\tCtrl+1", "Calendar\tCtrl+2", "Tasks\tCtrl+3", "-",
-                                                     "Show Command Bar\tCtrl+K", "Hide Sidebar\tMeta+Ctrl+S"}));
+    EXPECT_EQ(titles("View"),
+              (std::vector<QString>{"Mail\tCtrl+1", "Calendar\tCtrl+2", "Tasks\tCtrl+3", "-",
+                                    "Show Command Bar\tCtrl+K", "Hide Sidebar\tMeta+Ctrl+S"}));
     EXPECT_EQ(titles("Message"),
               (std::vector<QString>{"Reply\tCtrl+R", "Reply All\tCtrl+Shift+R", "Forward\tCtrl+Shift+F", "-",
                                     "Mark as Unread\tCtrl+Shift+U", "Flag\tCtrl+Shift+L", "-", "Delete",
                                     "Archive\tMeta+Ctrl+A", "Move to…"}));
     EXPECT_EQ(titles("Mailbox"), (std::vector<QString>{"Get All New Mail\tCtrl+Shift+N", "Go to Folder…", "-",
-                                                        "Rebuild Folder"}));
+                                                       "Rebuild Folder"}));
     EXPECT_EQ(titles("Help"),
               (std::vector<QString>{"Keyboard Shortcuts", "-", "Show Log File", "Show Data Folder"}));
     for (QAction* menu : bar.actions())

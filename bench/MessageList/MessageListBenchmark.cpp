@@ -31,19 +31,6 @@ QApplication& application() {
     return *app;
 }
 
-std::vector<MessageEntry> fullList() {
-    std::vector<MessageEntry> list;
-    const auto samples = sampleInbox(now);
-    for (int index = 0; index < 2000; ++index) {
-        auto entry = samples[std::size_t(index) % samples.size()];
-        entry.placement.id = index + 1;
-        entry.message.subject += " #" + std::to_string(index);
-        entry.message.sentAt = now - index * 1800.0;
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
-
 void paint(QWidget& widget, QImage& frame) {
     QPainter painter(&frame);
     widget.render(&painter);
@@ -52,7 +39,7 @@ void paint(QWidget& widget, QImage& frame) {
 void BM_FirstPaintedRows(benchmark::State& state) {
     application();
     FixedListSource source;
-    source.setMessages(fullList());
+    source.setMessages(longInbox(now, 2000));
     QImage frame(380, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         MessageListView view(source, [] { return now; });
@@ -66,7 +53,7 @@ BENCHMARK(BM_FirstPaintedRows)->Unit(benchmark::kMillisecond);
 void BM_ScrollAPage(benchmark::State& state) {
     application();
     FixedListSource source;
-    source.setMessages(fullList());
+    source.setMessages(longInbox(now, 2000));
     MessageListView view(source, [] { return now; });
     QImage frame(380, 800, QImage::Format_ARGB32_Premultiplied);
     view.resize(frame.size());

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 
 namespace tolmo {
 namespace {
@@ -87,8 +88,10 @@ void plainMonth(QCalendarWidget& month, const QColor& text) {
         month.setWeekdayTextFormat(day, weekday);
 }
 
-UCalendarDateFields field(int f) {
-    return static_cast<UCalendarDateFields>(f);
+// Qt's month is Gregorian whatever the user's calendar: dates cross between the two in the user's zone.
+std::unique_ptr<icu::GregorianCalendar> gregorianIn(const CalendarDays& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    return std::make_unique<icu::GregorianCalendar>(calendar.calendar().getTimeZone(), status);
 }
 
 } // namespace
@@ -152,7 +155,7 @@ const NoticeLine* CalendarSidebarView::failureLine() const {
 }
 
 QDate CalendarSidebarView::dateOf(double time, const CalendarDays& calendar) {
-    std::unique_ptr<icu::Calendar> fields(calendar.calendar().clone());
+    const auto fields = gregorianIn(calendar);
     UErrorCode status = U_ZERO_ERROR;
     fields->setTime(time * 1000, status);
     const int year = fields->get(UCAL_EXTENDED_YEAR, status);
@@ -164,9 +167,9 @@ QDate CalendarSidebarView::dateOf(double time, const CalendarDays& calendar) {
 std::optional<double> CalendarSidebarView::startOf(const QDate& date, const CalendarDays& calendar) {
     if (!date.isValid())
         return std::nullopt;
-    std::unique_ptr<icu::Calendar> fields(calendar.calendar().clone());
+    const auto fields = gregorianIn(calendar);
     fields->clear();
-    fields->set(field(UCAL_EXTENDED_YEAR), date.year());
+    fields->set(UCAL_EXTENDED_YEAR, date.year());
     fields->set(UCAL_MONTH, date.month() - 1);
     fields->set(UCAL_DATE, date.day());
     UErrorCode status = U_ZERO_ERROR;

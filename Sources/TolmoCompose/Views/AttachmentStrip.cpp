@@ -35,16 +35,19 @@ AttachmentStrip::AttachmentStrip(QWidget* parent) : QScrollArea(parent) {
 }
 
 void AttachmentStrip::show(const std::vector<OutgoingAttachment>& attachments) {
-    if (attachments == shown_)
+    std::vector<Shown> shown;
+    for (const auto& attachment : attachments)
+        shown.push_back({attachment.filename, attachment.mimeType, attachment.data.size()});
+    if (shown == shown_)
         return;
-    shown_ = attachments;
+    shown_ = std::move(shown);
     while (row_->count() > 1) {
         auto* item = row_->takeAt(0);
         delete item->widget();
         delete item;
     }
-    for (std::size_t position = 0; position < shown_.size(); ++position)
-        row_->insertWidget(int(position), chip(shown_[position], position));
+    for (std::size_t position = 0; position < attachments.size(); ++position)
+        row_->insertWidget(int(position), chip(attachments[position], position));
     setFixedHeight(widget()->sizeHint().height() + (horizontalScrollBar()->isVisible() ? 12 : 0));
 }
 

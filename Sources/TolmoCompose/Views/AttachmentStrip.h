@@ -3,6 +3,7 @@
 #include "TolmoMIME/Building/OutgoingAttachment.h"
 
 #include <QScrollArea>
+#include <string>
 #include <vector>
 
 class QHBoxLayout;
@@ -25,8 +26,16 @@ signals:
 private:
     QWidget* chip(const OutgoingAttachment& attachment, std::size_t position);
 
+    // What a chip shows of an attachment: compared instead of the bytes, which may be megabytes.
+    struct Shown {
+        std::string filename;
+        std::string mimeType;
+        std::size_t size;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     QHBoxLayout* row_;
-    std::vector<OutgoingAttachment> shown_;
+    std::vector<Shown> shown_;
 };
 
 } // namespace tolmo

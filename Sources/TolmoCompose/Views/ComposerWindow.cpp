@@ -85,6 +85,7 @@ void ComposerWindow::discard() {
 
 void ComposerWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    isClosed_ = false;
     if (model_)
         return;
     model_ = makeModel_();
@@ -110,8 +111,10 @@ void ComposerWindow::update() {
     send_->setEnabled(!model_->isSending());
     if (model_->isChoosingFiles() && !files_)
         chooseFiles();
-    if (model_->isSent() && !wasSent_) {
-        wasSent_ = true;
+    if (isClosed_)
+        return;
+    if (model_->isSent() || (closesAfterReading_ && !model_->isReadingEditor())) {
+        closesAfterReading_ = false;
         close();
     }
 }
@@ -142,6 +145,12 @@ void ComposerWindow::chooseFiles() {
 }
 
 void ComposerWindow::closeEvent(QCloseEvent* event) {
+    // A message on its way closes with its window, but only once it has the editor's text.
+    if (model_ && model_->isReadingEditor()) {
+        event->ignore();
+        closesAfterReading_ = true;
+        return;
+    }
     if (!mayClose_ && model_ && !model_->isSent() && !model_->isSending()) {
         auto* editor = view_->editor();
         const bool bodyMayHaveChanged = editor && editor->isLoaded() && startText_;
@@ -155,6 +164,7 @@ void ComposerWindow::closeEvent(QCloseEvent* event) {
     if (model_)
         model_->windowClosed();
     event->accept();
+    isClosed_ = true;
     emit closed();
 }
 

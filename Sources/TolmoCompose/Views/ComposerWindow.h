@@ -71,9 +71,10 @@ private:
     std::optional<Task<void>> loading_;
     // The editor's text right after its page loaded: what closing compares with.
     std::optional<QString> startText_;
-    bool wasSent_ = false;
+    bool isClosed_ = false;
     bool mayClose_ = false;
     bool asking_ = false;
+    bool closesAfterReading_ = false;
 };
 
 } // namespace tolmo

@@ -48,19 +48,19 @@ AboutSection::AboutSection(AppVersion version, const SupportFiles& supportFiles,
     about->addContent(identity);
 
     // A place: its title over its path, which can be selected and copied, and the button that shows it.
-    auto place = [&](const QString& title, QLabel*& path, QPushButton*& show,
-                     void (SupportFiles::*action)() const) {
+    auto place = [this, about](const QString& title, QLabel*& path, QPushButton*& show,
+                               std::function<void()> action) {
         about->addContent(new Hairline);
         auto* label = SettingsRow::label(title, {});
         path = selectable({}, TypeRole::caption, Palette::textSecondary);
         qobject_cast<QVBoxLayout*>(label->layout())->addWidget(path);
         show = new QPushButton(QString::fromUtf8(showButton));
-        connect(show, &QPushButton::clicked, this, [this, action] { (supportFiles_.*action)(); });
+        connect(show, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
         about->addContent(new SettingsRow(label, show));
     };
-    place(QStringLiteral("Data folder"), dataFolder_, showDataFolder_, &SupportFiles::showDataFolder);
-    place(QStringLiteral("Log file"), logFile_, showLogFile_,
-          static_cast<void (SupportFiles::*)() const>(&SupportFiles::showLogFile));
+    place(QStringLiteral("Data folder"), dataFolder_, showDataFolder_,
+          [this] { supportFiles_.showDataFolder(); });
+    place(QStringLiteral("Log file"), logFile_, showLogFile_, [this] { supportFiles_.showLogFile(); });
     reload();
 }
 

@@ -9,6 +9,7 @@
 #include "TolmoSettings/SettingsModel.h"
 #include "TolmoShared/AppIdentity.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ std::optional<SettingsSection> sectionOf(const QModelIndex& index) {
 
 } // namespace
 
-SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent)
+SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent,
+                                 SidebarRowSize rowSize)
     : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 10, 8, 0);
@@ -35,13 +37,12 @@ SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidg
 
     list_ = new QListWidget;
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setIconSize(ViewIcons::size(IconSize::sidebar(SidebarRowSize::medium)));
+    list_->setIconSize(ViewIcons::size(IconSize::sidebar(rowSize)));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->viewport()->setAutoFillBackground(false);
     auto* heading = new QListWidgetItem(QStringLiteral("Settings"));
     heading->setFlags(Qt::ItemIsEnabled);
     heading->setFont(ViewTokens::font(DesignTokens::TypeRole::sectionLabel));
-    heading->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *list_));
     heading->setData(sectionRole, -1);
     list_->addItem(heading);
     for (std::size_t at = 0; at < model_.sidebarRows().size(); ++at) {
@@ -51,6 +52,7 @@ SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidg
         list_->addItem(row);
     }
     layout->addWidget(list_, 1);
+    colourHeading();
 
     // Pinned below the list, which scrolls above it.
     const QString text = PlainText::of(std::string(AppIdentity::displayName) + " " + version.display());
@@ -78,6 +80,17 @@ SettingsSidebar::SettingsSidebar(SettingsModel& model, AppVersion version, QWidg
     });
     connect(new ChangeBridge(model_.changed, this), &ChangeBridge::changed, this, &SettingsSidebar::select);
     select();
+}
+
+void SettingsSidebar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourHeading();
+}
+
+// An item's colour is fixed when set: it is set again in each new palette.
+void SettingsSidebar::colourHeading() {
+    list_->item(0)->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *this));
 }
 
 std::optional<SidebarRowID> SettingsSidebar::identity(const QModelIndex& index) {

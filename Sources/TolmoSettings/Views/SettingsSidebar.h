@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TolmoCommon/AppVersion.h"
+#include "TolmoCommon/Kit/Icon.h"
 #include "TolmoCommon/Kit/SidebarRowID.h"
 
 #include <QWidget>
@@ -19,16 +20,22 @@ class TokenText;
 // closes a sub-page); the mark follows the model whoever changes it.
 class SettingsSidebar : public QWidget {
 public:
-    // `model` outlives the sidebar.
-    SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent = nullptr);
+    // `model` outlives the sidebar. The desktop names no sidebar row size: the window passes the one its
+    // other sidebars use, and the icons take its size.
+    SettingsSidebar(SettingsModel& model, AppVersion version, QWidget* parent = nullptr,
+                    SidebarRowSize rowSize = SidebarRowSize::medium);
 
     QListWidget& list() const { return *list_; }
     TokenText& footer() const { return *footer_; }
     // The row's section id, as its sidebar identity; none for the heading.
     static std::optional<SidebarRowID> identity(const QModelIndex& index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void select();
+    void colourHeading();
 
     SettingsModel& model_;
     QListWidget* list_;

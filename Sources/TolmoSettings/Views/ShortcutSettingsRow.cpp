@@ -9,6 +9,7 @@
 #include "TolmoSettings/Views/SettingsRow.h"
 #include "TolmoSettings/Views/TokenLabel.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -53,13 +54,11 @@ ShortcutSettingsRow::ShortcutSettingsRow(const ShortcutRow& row, ShortcutsSectio
     keys->setSpacing(6);
     if (waiting_) {
         auto* stop = borderless(QStringLiteral("Press a key…"));
-        auto palette = stop->palette();
-        palette.setColor(QPalette::ButtonText, ViewTokens::colour(Palette::accent, *stop));
-        stop->setPalette(palette);
         PlainText::setToolTip(*stop, QStringLiteral("Stop waiting (Esc)"));
         connect(stop, &QToolButton::clicked, this, [&model] { model.stopWaiting(); });
         keys->addWidget(stop);
         stop_ = stop;
+        colourStop();
     } else if (row.isUnbound()) {
         notAssigned_ =
             new TokenLabel(QStringLiteral("Not assigned"), TypeRole::detail, Palette::textTertiary);
@@ -99,6 +98,23 @@ ShortcutSettingsRow::ShortcutSettingsRow(const ShortcutRow& row, ShortcutsSectio
         dim->setOpacity(DesignTokens::Metrics::unavailableRowOpacity);
         setGraphicsEffect(dim);
     }
+}
+
+void ShortcutSettingsRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourStop();
+}
+
+void ShortcutSettingsRow::colourStop() {
+    if (!stop_)
+        return;
+    const QColor accent = ViewTokens::colour(Palette::accent, *this);
+    if (stop_->palette().color(QPalette::ButtonText) == accent)
+        return;
+    auto palette = stop_->palette();
+    palette.setColor(QPalette::ButtonText, accent);
+    stop_->setPalette(palette);
 }
 
 } // namespace tolmo

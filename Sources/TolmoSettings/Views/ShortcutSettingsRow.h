@@ -31,7 +31,12 @@ public:
     QLabel* notAssigned() const { return notAssigned_; }
     QLabel* notAvailable() const { return notAvailable_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void colourStop();
+
     ShortcutRow row_;
     bool waiting_;
     std::vector<ChordChip*> chips_;

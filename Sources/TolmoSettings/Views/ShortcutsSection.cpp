@@ -57,6 +57,10 @@ ShortcutsSection::ShortcutsSection(ShortcutsSectionModel& model, QWidget* parent
     rebuild();
 }
 
+ShortcutsSection::~ShortcutsSection() {
+    model_.stopWaiting();
+}
+
 const ShortcutSettingsRow* ShortcutsSection::row(const std::string& id) const {
     for (const auto* row : rows_)
         if (row->row().id() == id)

@@ -17,6 +17,8 @@ class ShortcutsSection : public QWidget {
 public:
     // `model` outlives the page.
     explicit ShortcutsSection(ShortcutsSectionModel& model, QWidget* parent = nullptr);
+    // The pane builds a new page for each section it shows: the old one going is the page disappearing.
+    ~ShortcutsSection() override;
 
     QPushButton& resetAll() const { return *resetAll_; }
     const std::vector<ShortcutSettingsRow*>& rows() const { return rows_; }

@@ -20,7 +20,7 @@ const Setting<std::optional<std::string>> savedFrame{"tolmo main window", std::n
 } // namespace
 
 MainWindow::MainWindow(Parts parts)
-    : parts_(std::move(parts)), factory_(parts_.mail, parts_.others),
+    : parts_(std::move(parts)), factory_(parts_.mail, parts_.others, *parts_.commands),
       root_(new ShellRootView(
           {parts_.commands, factory_, placements_, *parts_.toasts, parts_.confirmations, parts_.shown})),
       toolbar_(new ShellToolbarView(*parts_.commands, parts_.shortcuts, parts_.syncChanges)) {

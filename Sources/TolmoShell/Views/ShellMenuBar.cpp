@@ -109,17 +109,18 @@ ShellMenuBar::ShellMenuBar(Parts parts, QWidget* parent) : QMenuBar(parent), par
         };
     };
 
-    addMenuOf(QStringLiteral("tolmo"),
-              {Item::own("About tolmo", forward([](WindowCommands& commands) { commands.openSettings("about"); })),
-               Item::divider(),
-               Item::own("Settings…", forward([&shortcuts](WindowCommands& commands) {
-                             deliver(shortcuts.bindingRunning(WindowCommands::openSettingsID), commands);
-                         })),
-               Item::own("Add Account…", runWhileKey(WindowCommands::addAccountID),
-                         whileKey(WindowCommands::addAccountID)),
-               Item::divider(),
-               Item::own("Quit tolmo", [this] { parts_.quit(); })});
-    addMenuOf(QStringLiteral("File"), {Item::binding(QStringLiteral("New Message"), composeCommand, Lookup::seeding)});
+    addMenuOf(
+        QStringLiteral("tolmo"),
+        {Item::own("About tolmo", forward([](WindowCommands& commands) { commands.openSettings("about"); })),
+         Item::divider(), Item::own("Settings…", forward([&shortcuts](WindowCommands& commands) {
+                                        deliver(shortcuts.bindingRunning(WindowCommands::openSettingsID),
+                                                commands);
+                                    })),
+         Item::own("Add Account…", runWhileKey(WindowCommands::addAccountID),
+                   whileKey(WindowCommands::addAccountID)),
+         Item::divider(), Item::own("Quit tolmo", [this] { parts_.quit(); })});
+    addMenuOf(QStringLiteral("File"),
+              {Item::binding(QStringLiteral("New Message"), composeCommand, Lookup::seeding)});
     std::vector<Item> view;
     for (ViewKind kind : ViewKinds::allCases)
         view.push_back(Item::binding(text(std::string(ViewKinds::title(kind))), ViewKinds::commandID(kind)));
@@ -128,7 +129,8 @@ ShellMenuBar::ShellMenuBar(Parts parts, QWidget* parent) : QMenuBar(parent), par
     view.push_back(Item::pairOf(PairMenuItem::sidebar()));
     addMenuOf(QStringLiteral("View"), std::move(view));
     addMenuOf(QStringLiteral("Message"),
-              {Item::binding(QStringLiteral("Reply"), CommandID("mail.reply")), Item::binding(QStringLiteral("Reply All"), CommandID("mail.replyAll")),
+              {Item::binding(QStringLiteral("Reply"), CommandID("mail.reply")),
+               Item::binding(QStringLiteral("Reply All"), CommandID("mail.replyAll")),
                Item::binding(QStringLiteral("Forward"), CommandID("mail.forward")), Item::divider(),
                Item::pairOf(PairMenuItem::read()), Item::pairOf(PairMenuItem::flag()), Item::divider(),
                Item::binding(QStringLiteral("Delete"), MailCommands::deleteMessage),
@@ -136,7 +138,8 @@ ShellMenuBar::ShellMenuBar(Parts parts, QWidget* parent) : QMenuBar(parent), par
                Item::binding(QStringLiteral("Move to…"), MailCommands::moveMessage, Lookup::seeding)});
     addMenuOf(QStringLiteral("Mailbox"),
               {Item::binding(QStringLiteral("Get All New Mail"), MailCommands::getNewMail),
-               Item::binding(QStringLiteral("Go to Folder…"), MailCommands::openFolder, Lookup::seeding), Item::divider(),
+               Item::binding(QStringLiteral("Go to Folder…"), MailCommands::openFolder, Lookup::seeding),
+               Item::divider(),
                Item::own("Rebuild Folder", runWhileKey(MailCommands::rebuildFolder),
                          whileKey(MailCommands::rebuildFolder))});
     addMenuOf(QStringLiteral("Help"),

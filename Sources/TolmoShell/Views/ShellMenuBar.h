@@ -9,7 +9,6 @@
 #include "TolmoCommon/Keyboard/ShortcutBinding.h"
 
 #include <QMenuBar>
-
 #include <functional>
 #include <memory>
 #include <optional>

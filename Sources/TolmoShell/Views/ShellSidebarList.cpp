@@ -4,7 +4,8 @@
 #include "TolmoShell/ShellState.h"
 #include "TolmoShell/Views/ShellColumnFactory.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -29,30 +30,40 @@ void ShellSidebarList::showingsChanged() {
 
 void ShellSidebarList::build() {
     builtFor_ = state_.showings(place_);
-    rows_.reset();
     tracker_.reset();
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+    viewport_ = nullptr;
     delete view_.widget;
     view_ = factory_.sidebarList(place_.content);
     layout()->addWidget(view_.widget);
-    if (!view_.rows)
+    if (!view_.area)
         return;
-    rows_ = std::make_unique<ItemViewRows>(*view_.rows, view_.identify);
     tracker_ = std::make_unique<SidebarTopRow>(place_, state_);
-    auto* rows = view_.rows;
-    connect(rows->verticalScrollBar(), &QScrollBar::valueChanged, this, &ShellSidebarList::follow);
-    connect(rows->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ShellSidebarList::follow);
-    follow();
+    auto* bar = view_.area->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &ShellSidebarList::follow);
+    connect(bar, &QScrollBar::rangeChanged, this, &ShellSidebarList::follow);
+    // Followed from the list's first real layout: before it, a list scrolls to its own selection in a
+    // viewport of no particular size, which says nothing of where the user left it.
+    viewport_ = view_.area->viewport();
+    viewport_->installEventFilter(this);
+}
+
+bool ShellSidebarList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QMetaObject::invokeMethod(this, &ShellSidebarList::follow, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShellSidebarList::follow() {
-    if (!tracker_)
+    if (!tracker_ || !view_.area->isVisible())
         return;
-    auto* rows = view_.rows;
-    const bool hasRows = rows->model() && rows->model()->rowCount() > 0 && rows->viewport()->height() > 0;
-    const SidebarTopRow::Geometry geometry{double(rows->verticalScrollBar()->value()), hasRows};
+    auto* area = view_.area;
+    const bool hasRows = area->viewport()->height() > 0 && view_.hasRows();
+    const SidebarTopRow::Geometry geometry{double(area->verticalScrollBar()->value()), hasRows};
     if (auto snap = tracker_->geometryChanged(geometry))
-        snap->scroll(*rows_, RowAnchor::top);
-    tracker_->framesChanged(rows_->frames());
+        snap->scroll(*view_.rows, RowAnchor::top);
+    tracker_->framesChanged(view_.frames());
 }
 
 } // namespace tolmo

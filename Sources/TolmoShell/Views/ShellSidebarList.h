@@ -6,9 +6,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-class QAbstractItemView;
+class QAbstractScrollArea;
 
 namespace tolmo {
 
@@ -16,11 +17,16 @@ class ChangeBridge;
 class ShellColumnFactory;
 class ShellState;
 
-// A sidebar view as the factory makes it, with the rows the top-row memory follows (none: not followed).
+// A sidebar view as the factory makes it, with what the top-row memory follows: the area that scrolls,
+// the list its rows scroll (ItemViewRows, ScrollAreaRows) and their frames in its visible area. Without
+// an area nothing is followed.
 struct SidebarListView {
     QWidget* widget = nullptr;
-    QAbstractItemView* rows = nullptr;
-    ItemViewRows::Identify identify;
+    QAbstractScrollArea* area = nullptr;
+    std::shared_ptr<SidebarScroller> rows;
+    std::function<SidebarRowFrames()> frames;
+    // Whether the list has laid out any row.
+    std::function<bool()> hasRows;
 };
 
 // One sidebar place's list, docked or floating. Each new showing of the place builds a fresh list, which
@@ -38,6 +44,9 @@ public:
     // How many showings of the place the current list was built for.
     int builtFor() const { return builtFor_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showingsChanged();
     void build();
@@ -47,7 +56,7 @@ private:
     ShellState& state_;
     const ShellColumnFactory& factory_;
     SidebarListView view_;
-    std::unique_ptr<ItemViewRows> rows_;
+    QPointer<QWidget> viewport_; // of the list's area, whose first real layout starts the following
     std::unique_ptr<SidebarTopRow> tracker_;
     int builtFor_ = -1;
     ChangeBridge* changes_;

@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QPixmap>
-
 #include <functional>
 #include <memory>
 #include <optional>
