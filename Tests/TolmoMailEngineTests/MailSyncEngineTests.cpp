@@ -366,6 +366,24 @@ TEST_F(FetchBodyTest, TheBackfillsRoadStoresWhatTheWholeMessageGives) {
     EXPECT_TRUE(MailTree::names(tree.accountURL("me@x.org") / MailTree::stagingName).empty());
 }
 
+// The sink keeps the first body it is told to keep: one before it that was not kept is dropped, and one after
+// it changes nothing.
+TEST_F(FetchBodyTest, AReceivedMessageIsTheFirstBodyKept) {
+    ReceivedMessage received(tree);
+    const auto body = [&received](std::string_view text, std::optional<std::int64_t> kept) {
+        received.begin();
+        received.append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (kept)
+            received.keep(*kept);
+    };
+    body("another message's", std::nullopt);
+    body("Subject: kept\r\n\r\nthe body", 5);
+    body("a second answer", 5);
+    const auto bytes = received.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Subject: kept\r\n\r\nthe body");
+    EXPECT_EQ(received.summary().preview, "the body");
+}
+
 // A disk that fills while the message streams in fails the fetch with its error once the answer has been read
 // whole, and nothing is stored.
 TEST_F(FetchBodyTest, AFailedWriteFailsTheFetchAndStoresNothing) {

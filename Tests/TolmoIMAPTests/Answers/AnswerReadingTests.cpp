@@ -98,6 +98,28 @@ TEST(FetchAssembler, filesABodyUnderItsUidWhicheverComesFirst) {
     EXPECT_TRUE(assembler.messages[3].header.empty()) << "an enclosed message's header is not the message's";
 }
 
+// The sink hears of every whole-message section as it streams, and is told to keep only the one whose answer
+// names the asked UID.
+TEST(FetchAssembler, keepsOnlyTheAskedMessagesBodyInItsSink) {
+    const UIDFetchCommand command{
+        SequenceSet{{SequenceRange::single(5)}},
+        {FetchItem{FetchItem::Kind::uid, {}}, FetchItem{FetchItem::Kind::bodyPeek, Section{}}},
+        {}};
+    CollectedBodies collected;
+    FetchAssembler assembler(command, &collected);
+    ResponseParser parser;
+    for (const Response& response : parser.feed(spanOf(lines({
+             "* 1 FETCH (UID 6 BODY[] {5}",
+             "other)",
+             "* 2 FETCH (BODY[] {5}",
+             "asked UID 5)",
+         }))))
+        assembler.apply(response);
+    EXPECT_EQ(assembler.keptBodies, std::set<std::int64_t>{5});
+    ASSERT_EQ(collected.bodies.size(), 1u);
+    EXPECT_EQ(textOf(collected.bodies.at(5)), "asked");
+}
+
 TEST(FetchAssembler, passesOverAMessageTheParserCouldNotReadWhole) {
     CollectedBodies collected;
     FetchAssembler assembler = assembled(&collected, {
