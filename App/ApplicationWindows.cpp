@@ -9,6 +9,7 @@
 #include "TolmoShell/QuitRequests.h"
 #include "TolmoShell/Views/MainWindow.h"
 #include "TolmoShell/Views/ShellMenuBar.h"
+#include "TolmoShell/Views/ShortcutOverview.h"
 #include "TolmoShell/Views/TrayIcon.h"
 
 namespace tolmo {
@@ -69,9 +70,12 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
                                  [&composition] { composition.quits().request(QuitRequests::Source::menu); }});
     mainWindow_->setMenuBar(menuBar_);
     desktop_.setShowMainWindow([this] { showMainWindow(); });
+    commandsWatch_ = composition.commands()->changes().subscribe([this] { followOverview(); });
 }
 
 ApplicationWindows::~ApplicationWindows() {
+    commandsWatch_.reset();
+    delete overview_;
     desktop_.attachTray(nullptr);
     desktop_.setShowMainWindow({});
 }
@@ -93,6 +97,32 @@ void ApplicationWindows::showMainWindow() {
         mainWindow_->showNormal();
     mainWindow_->raise();
     mainWindow_->activateWindow();
+}
+
+void ApplicationWindows::followOverview() {
+    auto& commands = *composition_.commands();
+    if (commands.isShortcutOverviewOpen() == bool(overview_))
+        return;
+    if (!commands.isShortcutOverviewOpen()) {
+        overview_->close();
+        return;
+    }
+    const std::weak_ptr<WindowCommands> weak = composition_.commands();
+    overview_ = new ShortcutOverview(
+        composition_.shortcuts(),
+        [weak] {
+            auto commands = weak.lock();
+            return commands ? commands->availableCommands()
+                            : AvailableCommands([](const CommandID&) { return false; },
+                                                [](const CommandID&) { return std::optional<std::string>(); });
+        },
+        mainWindow_.get());
+    overview_->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(overview_, &QDialog::finished, mainWindow_.get(), [weak] {
+        if (auto commands = weak.lock())
+            commands->setShortcutOverviewOpen(false);
+    });
+    overview_->open();
 }
 
 void ApplicationWindows::mainWindowClosed() {
