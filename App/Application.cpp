@@ -170,9 +170,12 @@ int runApplication(const ApplicationSeams& seams) {
     std::optional<ApplicationWindows> windows;
     if (desktop)
         windows.emplace(*composition, *desktop);
-    composition->launch([&windows] {
-        if (windows)
-            windows->show();
+    composition->launch([&] {
+        if (!windows)
+            return;
+        windows->show();
+        if (seams.windowsShown)
+            seams.windowsShown(*composition, *windows);
     },
                         [] { QCoreApplication::exit(0); });
     quitSignals.deliverTo([&composition] { composition->quits().request(QuitRequests::Source::signal); });

@@ -34,7 +34,7 @@ DesktopParts DesktopParts::headless() {
 
 ApplicationSeams ApplicationSeams::production() {
     return ApplicationSeams{
-        IMAPClient::ServerTrust::system(), {}, false, std::make_shared<SecretServiceStore>(), std::nullopt};
+        IMAPClient::ServerTrust::system(), {}, false, std::make_shared<SecretServiceStore>(), std::nullopt, {}};
 }
 
 } // namespace tolmo

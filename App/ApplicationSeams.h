@@ -18,6 +18,9 @@
 
 namespace tolmo {
 
+class ApplicationWindows;
+class Composition;
+
 // The desktop as the composition sees it: the window system's parts when there is one, else the headless
 // ones.
 struct DesktopParts {
@@ -50,6 +53,8 @@ struct ApplicationSeams {
     std::shared_ptr<SecretStore> secrets;
     // Absent: the window system's own when there is one, else the headless ones.
     std::optional<DesktopParts> desktop;
+    // A test harness's look at the running windows, once they are shown; the shipped program has none.
+    std::function<void(Composition&, ApplicationWindows&)> windowsShown;
 
     // The system's trust stores, Google's hosts, https endpoints only, the Secret Service.
     static ApplicationSeams production();

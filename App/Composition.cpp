@@ -187,6 +187,15 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
 }
 
 void Composition::startLibraries() {
+    if (!settlingScope_) {
+        // Whenever the accounts or the folders change: the scoped inbox while no list is on show, every
+        // account again once the chosen one is gone.
+        settlingScope_ = library_->changes().subscribe([weak = std::weak_ptr<MailViewer>(viewer_)] {
+            if (auto viewer = weak.lock())
+                viewer->settleScope();
+        });
+        viewer_->settleScope();
+    }
     library_->start(); // with no account, nothing connects
     commands_->start();
 }
@@ -195,6 +204,7 @@ void Composition::finish(const std::function<void(std::chrono::milliseconds)>& r
     if (finished_)
         return;
     finished_ = true;
+    settlingScope_.reset();
     viewer_.reset(); // its observations end with it, and with them its hold on the library
 
     // In order: what started last stops first. The syncs the library started end on the closed servers;

@@ -134,6 +134,8 @@ private:
     std::optional<ShortcutRegistry> shortcuts_;
     ShortcutCapture capture_;
     std::optional<KeyMonitor> keys_;
+    // The viewer's list follows the accounts and folders as they come and go.
+    std::optional<ChangeSignal::Subscription> settlingScope_;
     std::optional<QuitRequests> quits_;
     std::optional<InstanceDoorbell> doorbell_;
     bool finished_ = false;

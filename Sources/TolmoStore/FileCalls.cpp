@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
@@ -91,6 +92,35 @@ void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t>
 
 void FileCalls::createFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
     writeFile(path, bytes, false);
+}
+
+int FileCalls::openUnnamedFile(const fs::path& directory) const {
+    const int file = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (file < 0)
+        throwFileError(errno, "cannot create a file", directory);
+    return file;
+}
+
+void FileCalls::appendToFile(int file, std::span<const std::uint8_t> bytes, const fs::path& path) const {
+    if (!writeAll(file, bytes))
+        throwFileError(errno, "cannot write a file", path);
+}
+
+void FileCalls::truncateFile(int file, const fs::path& path) const {
+    if (::ftruncate(file, 0) != 0 || ::lseek(file, 0, SEEK_SET) != 0)
+        throwFileError(errno, "cannot write a file", path);
+}
+
+void FileCalls::flushFile(int file, const fs::path& path) const {
+    if (::fdatasync(file) != 0)
+        throwFileError(errno, "cannot flush a file", path);
+}
+
+void FileCalls::linkUnnamedFile(int file, const fs::path& link) const {
+    // Naming an unnamed file through its descriptor's entry needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(file);
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throwFileError(errno, "cannot name a file", link);
 }
 
 void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {

@@ -32,6 +32,19 @@ public:
     // Makes the bytes of every file durable: writeback starts for all of them before the first is waited for,
     // so the disk sees one batch instead of one round trip per file.
     virtual void flushFiles(const std::vector<std::filesystem::path>& paths) const;
+    // A file without a name in `directory`, open for reading and writing, owner-only: the file system frees
+    // it when it is closed unless `linkUnnamedFile` named it. Fails with EOPNOTSUPP (or EISDIR on old
+    // kernels) where the file system has no such files.
+    virtual int openUnnamedFile(const std::filesystem::path& directory) const;
+    // Writes all of `bytes` at the open file's end; `path` names it in the error.
+    virtual void appendToFile(int file, std::span<const std::uint8_t> bytes,
+                              const std::filesystem::path& path) const;
+    // Empties the open file.
+    virtual void truncateFile(int file, const std::filesystem::path& path) const;
+    // Makes the open file's bytes durable.
+    virtual void flushFile(int file, const std::filesystem::path& path) const;
+    // Gives the unnamed file a first name, which must not exist.
+    virtual void linkUnnamedFile(int file, const std::filesystem::path& link) const;
     // Makes the names in a directory durable (a new, renamed or deleted entry survives a power cut).
     virtual void flushDirectory(const std::filesystem::path& path) const;
     // A small named value kept with a file; false when the file system keeps none.

@@ -159,6 +159,10 @@ public:
         std::int64_t messageID = 0;
     };
     boost::asio::awaitable<void> storeMessages(std::vector<WholeMessage> messages) const;
+    // A whole message streamed into a file of this store's tree, named as each copy's file: the file must
+    // outlive the wait, and holds the message either way after it.
+    boost::asio::awaitable<void> storeMessage(const IncomingMessageFile& file, std::string preview,
+                                              bool hasAttachments, std::int64_t messageID) const;
     // A message's place in the cache window is its arrival on the server, the date a server's search for the
     // window judges, or where that is not known its sending date: what the header sync brings in for the
     // window, the backfill fills and the pruner keeps, whatever the message's Date header says.

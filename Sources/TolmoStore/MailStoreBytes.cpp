@@ -23,6 +23,11 @@ std::optional<ByteState> byteStateOf(std::int64_t messageID, Connection& db) {
     return message->byteState;
 }
 
+void markWhole(std::int64_t messageID, const std::string& preview, bool hasAttachments, Connection& db) {
+    db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
+               rawValue(ByteState::full), preview, hasAttachments, messageID);
+}
+
 } // namespace
 
 boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
@@ -73,11 +78,23 @@ boost::asio::awaitable<void> MailStore::storeMessages(std::vector<WholeMessage> 
                 if (places[i].empty())
                     continue;
                 tree.place(staged[next++], false, places[i]);
-                db.execute("UPDATE message SET byteState = ?, preview = ?, hasAttachments = ? WHERE id = ?",
-                           rawValue(ByteState::full), messages[i].preview, messages[i].hasAttachments,
-                           messages[i].messageID);
+                markWhole(messages[i].messageID, messages[i].preview, messages[i].hasAttachments, db);
             }
         });
+}
+
+boost::asio::awaitable<void> MailStore::storeMessage(const IncomingMessageFile& file, std::string preview,
+                                                     bool hasAttachments, std::int64_t messageID) const {
+    return writeWithTree(*database_, tree_,
+                         [&file, preview = std::move(preview), hasAttachments,
+                          messageID](Connection& db, const MailTree& tree) {
+                             const auto places = placesOf(messageID, db);
+                             if (places.empty())
+                                 return;
+                             const auto staged = tree.stage(file, places.front().folder.account);
+                             tree.place(staged[0], false, places);
+                             markWhole(messageID, preview, hasAttachments, db);
+                         });
 }
 
 boost::asio::awaitable<std::vector<std::int64_t>> MailStore::messagesHeldWhole(std::int64_t accountID,

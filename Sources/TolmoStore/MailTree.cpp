@@ -221,6 +221,17 @@ MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::stri
     return staged;
 }
 
+MailTree::Staged MailTree::stage(const IncomingMessageFile& file, std::string_view account) const {
+    Staged staged(*calls_);
+    const fs::path staging = stagingURL(account);
+    makeDirectories(staging);
+    calls_->flushFile(file.descriptor(), file.directory());
+    const fs::path named = staging / stagedName();
+    calls_->linkUnnamedFile(file.descriptor(), named);
+    staged.files_.push_back(named);
+    return staged;
+}
+
 void MailTree::place(const fs::path& staged, bool headersOnly, const std::vector<Placement>& placements,
                      Replacing replacing) const {
     for (const Placement& placement : placements)

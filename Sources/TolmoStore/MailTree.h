@@ -2,6 +2,7 @@
 
 #include "TolmoStore/ByteState.h"
 #include "TolmoStore/FileCalls.h"
+#include "TolmoStore/IncomingMessageFile.h"
 #include "TolmoStore/TreeChanges.h"
 
 #include <cstdint>
@@ -118,6 +119,9 @@ public:
         std::vector<std::filesystem::path> files_;
     };
     Staged stage(const std::vector<Content>& contents, std::string_view account) const;
+    // A whole message streamed into an unnamed file of this tree, flushed and then named in the account's
+    // staging directory, to be linked where needed as `stage` gives.
+    Staged stage(const IncomingMessageFile& file, std::string_view account) const;
     // `nothing`: the placements are known to have no file, so no other variant is looked for.
     enum class Replacing { maybe, nothing };
     void place(const std::filesystem::path& staged, bool headersOnly,

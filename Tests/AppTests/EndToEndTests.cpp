@@ -4,6 +4,7 @@
 // a quit that logs every connection out.
 
 #include "AppLogs.h"
+#include "WindowSystemVariables.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 #include "TolmoGoogle/GoogleClient.h"
 #include "TolmoShared/DataFolder.h"
@@ -12,6 +13,7 @@
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTestSupport/ChildProcess.h"
 #include "TolmoTestSupport/DovecotTestServer.h"
+#include "TolmoTestSupport/FileContents.h"
 #include "TolmoTestSupport/RunAwaitable.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 #include "TolmoTestSupport/TestCertificates.h"
@@ -136,6 +138,8 @@ int droppedConnections(const std::string& log) {
 }
 
 struct EndToEndTest : ::testing::Test {
+    explicit EndToEndTest(const DovecotTestServer& server = DovecotTestServer::shared()) : dovecot(server) {}
+
     void SetUp() override {
         if (!dovecot.started())
             GTEST_SKIP() << "scripts/dovecot-test-server did not start";
@@ -155,8 +159,21 @@ struct EndToEndTest : ::testing::Test {
     }
     // What Dovecot logged since the test began.
     std::string serverLog() const { return dovecot.log().substr(logStart); }
+    // Every connection that signed in logged out; none was dropped.
+    void expectEveryConnectionLoggedOut() const {
+        const std::string signIn = "Login: user=<tolmo>, method=XOAUTH2";
+        const std::string logOut = ": Logged out ";
+        EXPECT_TRUE(eventually(
+            [&] {
+                const std::string log = serverLog();
+                return occurrences(log, signIn) > 0 && occurrences(log, signIn) == occurrences(log, logOut);
+            },
+            10s))
+            << serverLog();
+        EXPECT_EQ(droppedConnections(serverLog()), 0) << serverLog();
+    }
 
-    const DovecotTestServer& dovecot = DovecotTestServer::shared();
+    const DovecotTestServer& dovecot;
     std::size_t logStart = dovecot.started() ? dovecot.log().size() : 0;
     TemporaryDirectory scratch;
 };
@@ -203,19 +220,100 @@ TEST_F(EndToEndTest, SyncsBackfillsFollowsIdleAndLogsEveryConnectionOutOnQuit) {
     ASSERT_TRUE(status) << "no quit within 20 s";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 
-    // Every connection that signed in logged out; none was dropped.
-    const std::string signIn = "Login: user=<tolmo>, method=XOAUTH2";
-    const std::string logOut = ": Logged out ";
-    EXPECT_TRUE(eventually(
-        [&] {
-            const std::string log = serverLog();
-            return occurrences(log, signIn) > 0 && occurrences(log, signIn) == occurrences(log, logOut);
-        },
-        10s))
-        << serverLog();
-    EXPECT_EQ(droppedConnections(serverLog()), 0) << serverLog();
+    expectEveryConnectionLoggedOut();
     const std::string logged = loggedText(home.path());
     EXPECT_EQ(logged.find("sync failed"), std::string::npos) << logged;
+}
+
+// The window, driven by keys from inside the real application (tolmo-driven) on the offscreen platform,
+// against a server whose account has an archive folder.
+struct WindowsEndToEndTest : EndToEndTest {
+    WindowsEndToEndTest() : EndToEndTest(DovecotTestServer::withArchive()) {}
+
+    bool holds(const std::string& mailbox, const std::string& subject) const {
+        const auto found =
+            dovecot.doveadm("search -u tolmo mailbox '" + mailbox + "' header Subject '" + subject + "'");
+        return found && !found->empty();
+    }
+    // The line of the driver's that begins with `start`, once it wrote it.
+    std::optional<std::string> driverSaid(const std::string& start, std::chrono::milliseconds limit) const {
+        std::optional<std::string> said;
+        eventually(
+            [&] {
+                std::ifstream lines(driver / "driver.txt");
+                for (std::string line; std::getline(lines, line);)
+                    if (line.starts_with(start))
+                        said = line;
+                return said.has_value();
+            },
+            limit);
+        return said;
+    }
+    void letDriverGoOn(const char* step) const { std::ofstream(driver / step) << step; }
+
+    WindowSystemVariables offscreen{"offscreen"};
+    fs::path driver = scratch.path() / "driver";
+};
+
+TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgrees) {
+    constexpr int delivered = 3;
+    const std::string prefix = "Window " + std::to_string(std::time(nullptr)) + " ";
+    for (int number = 1; number <= delivered; ++number)
+        deliver(prefix + std::to_string(number));
+    TemporaryHome home;
+    FakeHTTPServer google(tokenEndpoint);
+    prepareDataFolder(home.path(), dovecot.tls, google);
+    fs::create_directories(driver);
+    ChildProcess app(TOLMO_DRIVEN_APP_PATH,
+                     {TestCertificates::shared().authority.string(), address, refreshToken, driver.string(),
+                      std::to_string(delivered)},
+                     home.path() / "errors.txt");
+    ASSERT_TRUE(app.started());
+    const auto errors = [&] {
+        return "driver: " + contents(driver / "driver.txt") + contents(home.path() / "errors.txt") +
+               loggedText(home.path());
+    };
+
+    // The inbox's rows appear; j chooses the first and the reading pane shows its body; j and k step.
+    const auto rows = driverSaid("rows ", 120s);
+    ASSERT_TRUE(rows) << errors();
+    EXPECT_EQ(*rows, "rows 3");
+    const auto selected = driverSaid("selected ", 10s);
+    ASSERT_TRUE(selected) << driverSaid("no", 1s).value_or("") << errors();
+    const std::string first = selected->substr(std::string("selected ").size());
+    EXPECT_TRUE(first.starts_with(prefix)) << first;
+    EXPECT_TRUE(driverSaid("body shown", 90s)) << errors();
+    const auto down = driverSaid("down to ", 10s);
+    ASSERT_TRUE(down);
+    EXPECT_NE(*down, "down to " + first);
+    EXPECT_EQ(driverSaid("up to ", 10s).value_or(""), "up to " + first);
+
+    // e takes the row away at once; the server moves the message to the archive.
+    EXPECT_EQ(driverSaid("archived ", 10s).value_or(""), "archived " + first + ", rows 2");
+    EXPECT_TRUE(eventually([&] { return holds("Archive", first) && !holds("INBOX", first); }, 20s))
+        << errors();
+    // Ctrl+Z brings it back, on screen and on the server.
+    letDriverGoOn("undo");
+    EXPECT_EQ(driverSaid("undone", 30s).value_or(""), "undone, rows 3") << errors();
+    EXPECT_TRUE(eventually([&] { return holds("INBOX", first) && !holds("Archive", first); }, 20s))
+        << errors();
+
+    // The command bar, "archive" typed: the chosen message goes.
+    letDriverGoOn("bar");
+    const auto barred = driverSaid("bar archived ", 30s);
+    ASSERT_TRUE(barred) << errors();
+    const std::string chosen = barred->substr(std::string("bar archived ").size(), first.size());
+    EXPECT_TRUE(barred->ends_with(", rows 2")) << *barred;
+    EXPECT_TRUE(eventually([&] { return holds("Archive", chosen); }, 20s)) << errors();
+
+    // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
+    letDriverGoOn("quit");
+    const auto status = app.waitForExit(30s);
+    ASSERT_TRUE(status) << "no quit within 30 s; " << errors();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
+    const std::string logged = loggedText(home.path());
+    EXPECT_NE(logged.find("QuitRequests quit requested by key"), std::string::npos) << logged;
+    expectEveryConnectionLoggedOut();
 }
 
 } // namespace

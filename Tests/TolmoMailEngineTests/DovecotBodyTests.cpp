@@ -94,5 +94,50 @@ TEST_F(DovecotBodyTest, MailThatArrivedInTheWindowIsBackfilledAndKeptWhateverIts
         EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
 }
 
+// A disk that fills while a large message streams in fails that fetch, and the connection it came on goes
+// on serving: the next fetch on it gets its own message whole, not the rest of the one cut short.
+TEST_F(DovecotBodyTest, AWriteThatFailsMidMessageLeavesTheConnectionServing) {
+    createFolder("Bodies-Full");
+    std::string large =
+        "Subject: large\r\nMessage-ID: <large@x.org>\r\nDate: Mon, 2 Mar 2026 10:00:00 +0000\r\n\r\n";
+    while (large.size() < 2 * 1024 * 1024)
+        large += "A line of a long report, one of many thousands, each ending in CR LF.\r\n";
+    auto append = [&](imap::MailServerWriter& writer) -> boost::asio::awaitable<std::optional<std::int64_t>> {
+        co_return co_await writer.append(imap::Bytes(large.begin(), large.end()), "Bodies-Full", {},
+                                         recently);
+    };
+    const std::int64_t largeUID =
+        run(otherConnection->withWriterValue<std::optional<std::int64_t>>("Bodies-Full", append)).value();
+    const std::int64_t smallUID = deliver("Bodies-Full", "small-after");
+    sync();
+    const FolderRecord folder = storedFolders().at("Bodies-Full");
+
+    // Full after the first pieces.
+    struct FillingDisk : FileCalls {
+        mutable int piecesLeft = 3;
+        void appendToFile(int file, std::span<const std::uint8_t> bytes,
+                          const std::filesystem::path& path) const override {
+            if (piecesLeft-- <= 0)
+                throwFileError(ENOSPC, "cannot write a file", path);
+            FileCalls::appendToFile(file, bytes, path);
+        }
+    };
+    const FillingDisk calls;
+    const MailStore fullStore(*database, MailTree(tree.root(), calls));
+    const auto fullEngine = std::make_shared<MailSyncEngine>(context.get_executor(), fullStore, lookup, depth,
+                                                             [this] { return now; });
+    EXPECT_THROW(run(fullEngine->storeBody(entry(folder, largeUID), folder, storedAccount())),
+                 std::filesystem::filesystem_error);
+    EXPECT_EQ(entry(folder, largeUID).message.byteState, ByteState::headers);
+
+    const auto small = run(engine->fetchBody(entry(folder, smallUID), folder, storedAccount()));
+    ASSERT_TRUE(small);
+    EXPECT_NE(std::string(small->begin(), small->end()).find("small-after"), std::string::npos);
+    const auto whole = run(engine->fetchBody(entry(folder, largeUID), folder, storedAccount()));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(std::string(whole->begin(), whole->end()) == large)
+        << whole->size() << " of " << large.size() << " bytes";
+}
+
 } // namespace
 } // namespace tolmo::testing

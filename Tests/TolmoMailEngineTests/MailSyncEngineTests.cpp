@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
+#include "TolmoMIME/MIMEMessage.h"
 #include "TolmoMail/Engine/MailSyncEngine.h"
 #include "TolmoPlatform/Cancellation.h"
 
@@ -285,6 +286,12 @@ struct FetchBodyTest : MailSyncEngineTest {
     std::optional<std::vector<std::uint8_t>> fetch(const MessageEntry& wanted) {
         return run(engine->fetchBody(wanted, folder(folderID("INBOX")), account(accountID)));
     }
+    // An engine over the same store whose tree makes its file calls through `calls`.
+    std::shared_ptr<MailSyncEngine> engineOver(const FileCalls& calls) {
+        return std::make_shared<MailSyncEngine>(
+            context.get_executor(), MailStore(*database, MailTree(tree.root(), calls)),
+            [this](const AccountRecord&) { return server; }, depth, [this] { return now; });
+    }
 };
 
 TEST_F(FetchBodyTest, TheWholeMessageIsStoredWithItsPreview) {
@@ -319,6 +326,100 @@ TEST_F(FetchBodyTest, AMessageWithoutIdOrWithoutBytesGivesNothing) {
     server->expunge("INBOX", 1);
     EXPECT_EQ(fetch(wanted), std::nullopt);
     EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), std::nullopt);
+}
+
+// The backfill's road streams the message into its file and gives nothing back; what it records of a message
+// too large to read whole (a text, an attachment of several megabytes, another one after it) is what the
+// whole message gives.
+TEST_F(FetchBodyTest, TheBackfillsRoadStoresWhatTheWholeMessageGives) {
+    std::string large =
+        "From: ann@x.org\r\nSubject: Scans\r\nMessage-ID: <scans@x.org>\r\n"
+        "Date: Mon, 2 Mar 2026 11:00:00 +0000\r\nContent-Type: multipart/mixed; boundary=cut\r\n\r\n"
+        "--cut\r\nContent-Type: text/plain\r\n\r\nThe scans, and the list after them.\r\n"
+        "--cut\r\nContent-Type: application/pdf; name=scans.pdf\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n";
+    while (large.size() < 3 * 1024 * 1024)
+        large += "JVBERi0xLjcKJeLjz9MKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRvYmoK\r\n";
+    large += "--cut\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; filename=list.csv\r\n\r\n"
+             "a,b\r\n--cut--\r\n";
+    InMemoryMailServer::Message message;
+    message.bytes = imap::Bytes(large.begin(), large.end());
+    message.internalDate = recently;
+    server->addMessage("INBOX", message);
+    sync();
+    const MIMEMessage whole(message.bytes);
+
+    for (const MessageEntry& wanted : run(store.messagesLackingBytes(accountID, std::nullopt, 10))) {
+        EXPECT_TRUE(run(engine->storeBody(wanted, folder(folderID("INBOX")), account(accountID))));
+        const auto stored = run(store.rawMessage(*wanted.message.id));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, server->message("INBOX", wanted.placement.uid).bytes);
+    }
+    std::map<std::string, MessageRecord> rows;
+    for (const MessageRecord& row : messages())
+        rows.emplace(row.subject, row);
+    ASSERT_TRUE(rows.contains("Scans"));
+    EXPECT_EQ(rows.at("Scans").preview, whole.preview());
+    EXPECT_EQ(rows.at("Scans").hasAttachments, true);
+    EXPECT_TRUE(whole.hasAttachments());
+    EXPECT_EQ(rows.at("Body").preview, "The whole text.");
+    EXPECT_TRUE(MailTree::names(tree.accountURL("me@x.org") / MailTree::stagingName).empty());
+}
+
+// The sink keeps the first body it is told to keep: one before it that was not kept is dropped, and one after
+// it changes nothing.
+TEST_F(FetchBodyTest, AReceivedMessageIsTheFirstBodyKept) {
+    ReceivedMessage received(tree);
+    const auto body = [&received](std::string_view text, std::optional<std::int64_t> kept) {
+        received.begin();
+        received.append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (kept)
+            received.keep(*kept);
+    };
+    body("another message's", std::nullopt);
+    body("Subject: kept\r\n\r\nthe body", 5);
+    body("a second answer", 5);
+    const auto bytes = received.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Subject: kept\r\n\r\nthe body");
+    EXPECT_EQ(received.summary().preview, "the body");
+}
+
+// A disk that fills while the message streams in fails the fetch with its error once the answer has been read
+// whole, and nothing is stored.
+TEST_F(FetchBodyTest, AFailedWriteFailsTheFetchAndStoresNothing) {
+    struct FullDisk : FileCalls {
+        void appendToFile(int, std::span<const std::uint8_t>,
+                          const std::filesystem::path& path) const override {
+            throwFileError(ENOSPC, "cannot write a file", path);
+        }
+    };
+    const FullDisk calls;
+    const auto fullEngine = engineOver(calls);
+    const auto wanted = entry();
+    try {
+        run(fullEngine->storeBody(wanted, folder(folderID("INBOX")), account(accountID)));
+        ADD_FAILURE() << "a failed write was taken for a stored message";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), std::nullopt);
+    EXPECT_EQ(messages().front().byteState, ByteState::headers);
+}
+
+// Where the tree's file system has no unnamed files, the message is held in memory and stored as before.
+TEST_F(FetchBodyTest, AFileSystemWithoutUnnamedFilesStillGetsTheMessage) {
+    struct WithoutUnnamedFiles : FileCalls {
+        int openUnnamedFile(const std::filesystem::path& directory) const override {
+            throwFileError(EOPNOTSUPP, "cannot create a file", directory);
+        }
+    };
+    const WithoutUnnamedFiles calls;
+    const auto plainEngine = engineOver(calls);
+    const auto wanted = entry();
+    const auto bytes = run(plainEngine->fetchBody(wanted, folder(folderID("INBOX")), account(accountID)));
+    EXPECT_EQ(bytes, server->message("INBOX", 1).bytes);
+    EXPECT_EQ(run(store.rawMessage(*wanted.message.id)), bytes);
+    EXPECT_EQ(messages().front().preview, "The whole text.");
 }
 
 } // namespace

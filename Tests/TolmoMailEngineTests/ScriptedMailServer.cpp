@@ -46,9 +46,10 @@ public:
     fetchIdentities(std::vector<std::int64_t> uids) override {
         co_return co_await inner_.fetchIdentities(std::move(uids));
     }
-    asio::awaitable<std::optional<imap::Bytes>> fetchBody(std::int64_t uid) override {
-        co_return co_await inner_.fetchBody(uid);
+    asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override {
+        co_return co_await inner_.fetchBody(uid, sink);
     }
+    using imap::MailServerSession::fetchBody;
 
 private:
     ScriptedMailServer& script_;

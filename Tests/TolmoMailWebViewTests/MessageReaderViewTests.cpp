@@ -2,11 +2,13 @@
 
 #include "TolmoCommon/Views/EmptyStateView.h"
 #include "TolmoCommon/Views/ViewTokens.h"
+#include "TolmoCommon/Views/WindowAppearance.h"
 #include "TolmoMail/Views/InvitationBarView.h"
 #include "TolmoMail/Views/MessageHeaderView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/ReaderLabel.h"
 #include "TolmoMail/Views/RemoteContentBanner.h"
+#include "TolmoMail/Views/SymbolView.h"
 #include "TolmoMailWidgetTests/SampleReading.h"
 #include "WebEngineTesting.h"
 
@@ -166,6 +168,30 @@ TEST_F(MessageReaderViewTest, TheInvitationBarFollowsTheResponseAndTheAnswerBein
     source.setReading(ReadingState::showing(invite.entry, content)); // the same page: nothing to load
     EXPECT_TRUE(bar.isHidden()) << "a cancellation asks for no answer";
     EXPECT_EQ(view.layout().body, Body::page);
+}
+
+// The darkest pixel's lightness: the symbol's ink on a transparent ground.
+int inkLightness(QWidget& symbol) {
+    const QImage image = symbol.grab().toImage();
+    int lightness = 256;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > 200)
+                lightness = std::min(lightness, pixel.lightness());
+    return lightness;
+}
+
+TEST_F(MessageReaderViewTest, TheBarsSymbolsTakeTheInkOfTheAppearanceInForce) {
+    showPage(newsletter(morning, "https://atlas-weekly.example").showing());
+    auto* symbol = view.banner().findChild<SymbolView*>();
+    ASSERT_NE(symbol, nullptr);
+    WindowAppearance::apply(Appearance::light);
+    const int light = inkLightness(*symbol);
+    WindowAppearance::apply(Appearance::dark);
+    const int dark = inkLightness(*symbol);
+    WindowAppearance::apply(Appearance::light);
+    EXPECT_LT(light, 100) << "dark ink on a light window";
+    EXPECT_GT(dark, 150) << "light ink on a dark window";
 }
 
 } // namespace

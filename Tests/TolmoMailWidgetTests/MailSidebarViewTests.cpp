@@ -1,10 +1,12 @@
 #include "SampleMail.h"
 #include "TolmoCommon/Kit/SidebarRowID.h"
 #include "TolmoCommon/Views/EmptyStateView.h"
+#include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoMail/Views/MailSidebarView.h"
 #include "TolmoMail/Views/SidebarRowDelegate.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -239,8 +241,9 @@ TEST_F(MailSidebarViewTest, TheChosenRowOffersANewFolderWhereItBelongs) {
 }
 
 TEST_F(MailSidebarViewTest, EachTrackedRowHasAnIdentityOfItsOwnThatARebuildKeeps) {
-    source.setLibrary(sampleAccounts(), sampleFolders(),
-                      {{2, {AccountReach::failed("Gmail did not accept the password."), AccountWatch::notTried()}}});
+    source.setLibrary(
+        sampleAccounts(), sampleFolders(),
+        {{2, {AccountReach::failed("Gmail did not accept the password."), AccountWatch::notTried()}}});
     auto sidebar = makeSidebar();
     const auto identities = [&] {
         std::vector<std::pair<std::string, SidebarRowID>> out;
@@ -260,8 +263,10 @@ TEST_F(MailSidebarViewTest, EachTrackedRowHasAnIdentityOfItsOwnThatARebuildKeeps
     ASSERT_EQ(before.size(), 18u);
     for (std::size_t a = 0; a < before.size(); ++a)
         for (std::size_t b = a + 1; b < before.size(); ++b)
-            EXPECT_FALSE(before[a].second == before[b].second) << before[a].first << " and " << before[b].first;
-    EXPECT_TRUE(before[1].second == SidebarRowID(MailListScope::unified(FolderRole::sent))) << before[1].first;
+            EXPECT_FALSE(before[a].second == before[b].second)
+                << before[a].first << " and " << before[b].first;
+    EXPECT_TRUE(before[1].second == SidebarRowID(MailListScope::unified(FolderRole::sent)))
+        << before[1].first;
     EXPECT_TRUE(before[4].second == SidebarRowID(std::int64_t(1))) << before[4].first;
     EXPECT_TRUE(before[5].second == SidebarRowID(MailListScope::folder(11))) << before[5].first;
 
@@ -270,6 +275,30 @@ TEST_F(MailSidebarViewTest, EachTrackedRowHasAnIdentityOfItsOwnThatARebuildKeeps
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t index = 0; index < after.size(); ++index)
         EXPECT_TRUE(after[index].second == before[index].second) << after[index].first;
+}
+
+TEST_F(MailSidebarViewTest, TheHealthLineWrapsToAtMostThreeLines) {
+    expansion.setAccountOpen(true, 2);
+    const auto healthRowHeight = [&](const std::string& sentence) {
+        source.setLibrary(sampleAccounts(), sampleFolders(),
+                          {{2, {AccountReach::failed(sentence), AccountWatch::notTried()}}});
+        auto sidebar = makeSidebar();
+        sidebar->resize(260, 900);
+        sidebar->show();
+        QApplication::processEvents();
+        const QModelIndex health = find(*sidebar, QString::fromStdString(sentence));
+        EXPECT_TRUE(health.isValid()) << sentence;
+        return sidebar->tree().visualRect(health).height();
+    };
+    const int oneLine = healthRowHeight("Offline.");
+    const int twoLines = healthRowHeight("Gmail did not accept the password for this account.");
+    std::string endless;
+    for (int word = 0; word < 60; ++word)
+        endless += "unreachable ";
+    const int capped = healthRowHeight(endless);
+    const QFontMetrics caption(ViewTokens::font(DesignTokens::TypeRole::caption));
+    EXPECT_GT(twoLines, oneLine);
+    EXPECT_EQ(capped - twoLines, caption.lineSpacing()) << "one line more, then no more";
 }
 
 } // namespace

@@ -45,6 +45,11 @@ const DovecotTestServer& DovecotTestServer::gmailLike() {
     return server;
 }
 
+const DovecotTestServer& DovecotTestServer::withArchive() {
+    static const DovecotTestServer server = start("archive");
+    return server;
+}
+
 std::optional<std::string> DovecotTestServer::doveadm(const std::string& arguments) const {
     if (!started())
         return std::nullopt;

@@ -21,6 +21,8 @@ struct DovecotTestServer {
     static const DovecotTestServer& shared();
     // Laid out like Gmail: Spam, labels, "[Gmail]/All Mail", IDLE checking every second.
     static const DovecotTestServer& gmailLike();
+    // With an "Archive" folder marked \Archive beside the shared layout's folders.
+    static const DovecotTestServer& withArchive();
 
     bool started() const { return tls != 0; }
     // doveadm with this server's configuration; `arguments` are shell words, quoted by the caller. Its

@@ -40,6 +40,11 @@ int daysInMonth(int year, int month) {
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
+// Only the whole message's sections count: a part's or a partial fetch's bytes are not the message.
+bool isWholeMessage(const StreamedSection& kind) {
+    return kind.family == StreamedSection::Family::body && kind.section.part.empty() && !kind.origin;
+}
+
 } // namespace
 
 std::optional<std::chrono::system_clock::time_point> FetchAssembler::date(const InternalDate& date) {
@@ -66,7 +71,8 @@ FetchAssembler::Carried& FetchAssembler::Carried::operator|=(const Carried& othe
     return *this;
 }
 
-FetchAssembler::FetchAssembler(const UIDFetchCommand& command) : asked_(command.uids) {
+FetchAssembler::FetchAssembler(const UIDFetchCommand& command, BodySink* sink)
+    : asked_(command.uids), sink_(sink) {
     for (const FetchItem& item : command.items) {
         const bool wholeSection =
             (item.kind == FetchItem::Kind::body || item.kind == FetchItem::Kind::bodyPeek) &&
@@ -87,7 +93,6 @@ void FetchAssembler::apply(const Response& event) {
                    [this](const FetchStart& start) {
                        current_ = FetchedMessage(0);
                        carried_ = {};
-                       currentBody_.reset();
                        currentUID_.reset();
                        if (start.isUID)
                            currentUID_ = start.number;
@@ -96,16 +101,24 @@ void FetchAssembler::apply(const Response& event) {
                    [this](const StreamingBegin& begin) {
                        streamKind_ = begin.kind;
                        streamed_.clear();
+                       streamsBody_ =
+                           isWholeMessage(begin.kind) && begin.kind.section.kind == Section::Kind::complete;
+                       if (streamsBody_ && sink_)
+                           sink_->begin();
                    },
                    [this](const StreamingBytes& chunk) {
-                       streamed_.insert(streamed_.end(), chunk.bytes.begin(), chunk.bytes.end());
+                       if (!streamsBody_)
+                           streamed_.insert(streamed_.end(), chunk.bytes.begin(), chunk.bytes.end());
+                       else if (sink_)
+                           sink_->append(chunk.bytes);
                    },
                    [this](const StreamingEnd&) { endSection(); },
                    [this](const FetchEnd&) { endMessage(); },
                    [this](const FetchFailedEnd& end) {
                        failed.push_back(end);
-                       currentBody_.reset();
+                       carried_.body = false;
                        streamKind_.reset();
+                       streamsBody_ = false;
                    },
                    [](const auto&) {},
                },
@@ -147,14 +160,13 @@ void FetchAssembler::gather(FetchedMessage& into) const {
 }
 
 void FetchAssembler::endMessage() {
-    if (!currentUID_ || !isAsked(*currentUID_)) {
-        currentBody_.reset();
+    if (!currentUID_ || !isAsked(*currentUID_))
         return;
-    }
     const std::int64_t uid = *currentUID_;
-    if (currentBody_)
-        bodies[uid] = std::move(*currentBody_);
-    currentBody_.reset();
+    if (carried_.body && sink_) {
+        sink_->keep(uid);
+        keptBodies.insert(uid);
+    }
     if (auto counted = counted_.find(uid); counted != counted_.end()) {
         gather(messages[counted->second]);
         return;
@@ -199,18 +211,15 @@ void FetchAssembler::applyAttribute(const FetchAttribute& attribute) {
 void FetchAssembler::endSection() {
     if (!streamKind_)
         return;
-    const StreamedSection& kind = *streamKind_;
-    // Only the whole message's sections count: a part's or a partial fetch's bytes are not the message.
-    if (kind.family == StreamedSection::Family::body && kind.section.part.empty() && !kind.origin) {
-        if (kind.section.kind == Section::Kind::complete) {
-            currentBody_ = streamed_;
-            carried_.body = true;
-        } else if (kind.section.kind == Section::Kind::header) {
-            current_.header = streamed_;
-            carried_.header = true;
-        }
+    if (streamsBody_) {
+        carried_.body = true;
+    } else if (isWholeMessage(*streamKind_) && streamKind_->section.kind == Section::Kind::header) {
+        current_.header = std::move(streamed_);
+        streamed_.clear();
+        carried_.header = true;
     }
     streamKind_.reset();
+    streamsBody_ = false;
 }
 
 } // namespace tolmo::imap

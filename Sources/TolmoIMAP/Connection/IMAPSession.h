@@ -40,7 +40,8 @@ public:
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<FetchedIdentity>>
     fetchIdentities(std::vector<std::int64_t> uids) override;
-    boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid) override;
+    boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) override;
+    using MailServerSession::fetchBody;
 
     // Runs the command; `handler` sees each response but the tagged status, which is returned when OK. A
     // NO or BAD fails with IMAPSessionError::commandFailed; a lost connection or a cancellation passes
@@ -56,9 +57,9 @@ public:
     static std::optional<SequenceSet> uidSet(const std::vector<std::int64_t>& uids);
 
     // Runs a UID FETCH in `folder`, the one selected, with an assembler made for it and fed every FETCH
-    // event of it. Each message answer that could not be read is logged.
+    // event of it, its bodies streamed into `sink`. Each message answer that could not be read is logged.
     static boost::asio::awaitable<FetchAssembler> fetch(IMAPClientConnection& connection, Command command,
-                                                        std::string folder);
+                                                        std::string folder, BodySink* sink = nullptr);
     // The day a SEARCH SINCE names for an instant, in UTC; none outside the years 1900 to 2500.
     static std::optional<SearchDate> searchDate(std::chrono::system_clock::time_point since);
 

@@ -39,9 +39,9 @@ void logUnreadable(const FetchFailedEnd& failed, const std::string& folder) {
 } // namespace
 
 asio::awaitable<FetchAssembler> IMAPSession::fetch(IMAPClientConnection& connection, Command command,
-                                                   std::string folder) {
+                                                   std::string folder, BodySink* sink) {
     const auto* uidFetch = std::get_if<UIDFetchCommand>(&command);
-    FetchAssembler assembler = uidFetch ? FetchAssembler(*uidFetch) : FetchAssembler();
+    FetchAssembler assembler = uidFetch ? FetchAssembler(*uidFetch, sink) : FetchAssembler(sink);
     auto take = [&assembler, &folder](const Response& response) {
         if (!isFetchEvent(response))
             return;
@@ -204,18 +204,15 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
     co_return identities;
 }
 
-asio::awaitable<std::optional<Bytes>> IMAPSession::fetchBody(std::int64_t uid) {
+asio::awaitable<bool> IMAPSession::fetchBody(std::int64_t uid, BodySink& sink) {
     auto set = uidSet({uid});
     if (!set)
-        co_return std::nullopt;
+        co_return false;
     const std::vector<FetchItem> items{FetchItem{FetchItem::Kind::uid, {}},
                                        FetchItem{FetchItem::Kind::bodyPeek, Section{}}};
     Command command = UIDFetchCommand{std::move(*set), items, {}};
-    auto assembler = co_await fetch(held_.connection(), std::move(command), selectedPath());
-    auto body = assembler.bodies.find(uid);
-    if (body == assembler.bodies.end())
-        co_return std::nullopt;
-    co_return std::move(body->second);
+    auto assembler = co_await fetch(held_.connection(), std::move(command), selectedPath(), &sink);
+    co_return assembler.keptBodies.contains(uid);
 }
 
 } // namespace tolmo::imap

@@ -145,13 +145,17 @@ public:
         co_return identities;
     }
 
-    asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid) override {
+    asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) override {
         server_.ask(Operation::fetchBody, {}, {uid});
         auto found = held({uid});
         if (found.empty())
-            co_return std::nullopt;
-        co_return found.front().second->bytes;
+            co_return false;
+        sink.begin();
+        sink.append(found.front().second->bytes);
+        sink.keep(uid);
+        co_return true;
     }
+    using MailServerSession::fetchBody;
 
 private:
     // The selected folder's messages at those UIDs, in UID order, as a server answers a UID set.

@@ -5,6 +5,7 @@
 // Answers that are merely incomplete come back as absent entries. An empty or all-invalid UID list sends
 // nothing and gives the empty answer.
 
+#include "TolmoIMAP/Server/BodySink.h"
 #include "TolmoIMAP/Server/MailServerValues.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -48,9 +49,21 @@ public:
     virtual boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                                       std::int64_t last) = 0;
     virtual boost::asio::awaitable<std::vector<FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) = 0;
-    // The whole message as the server stores it, not marked seen; absent when none came for the UID.
-    virtual boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid) = 0;
+    // The whole message as the server stores it, not marked seen, streamed into the sink as it arrives; false
+    // when none came for the UID, whatever the sink was given.
+    virtual boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) = 0;
+    // The same message held in memory; absent when none came for the UID.
+    boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid);
 };
+
+inline boost::asio::awaitable<std::optional<Bytes>> MailServerSession::fetchBody(std::int64_t uid) {
+    CollectedBodies collected;
+    // Named before it is awaited: g++ 12 destroys temporaries of a co_await twice.
+    auto fetching = fetchBody(uid, collected);
+    if (!co_await std::move(fetching))
+        co_return std::nullopt;
+    co_return std::move(collected.bodies[uid]);
+}
 
 // The write operations inside one folder selected for reading and writing.
 class MailServerWriter {

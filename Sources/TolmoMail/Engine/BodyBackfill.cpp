@@ -110,8 +110,8 @@ asio::awaitable<BodyBackfill::Outcome> BodyBackfill::fetch(const MessageEntry& e
         auto folder = co_await store_.folder(entry.placement.folderID);
         if (!folder)
             co_return Outcome::failed;
-        auto bytes = co_await engine_->fetchBody(entry, *folder, account);
-        co_return bytes ? Outcome::fetched : Outcome::failed;
+        const bool stored = co_await engine_->storeBody(entry, *folder, account);
+        co_return stored ? Outcome::fetched : Outcome::failed;
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {

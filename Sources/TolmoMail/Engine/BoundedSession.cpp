@@ -68,8 +68,8 @@ BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
         [this, uids = std::move(uids)] { return inner_.fetchIdentities(uids); });
 }
 
-asio::awaitable<std::optional<imap::Bytes>> BoundedSession::fetchBody(std::int64_t uid) {
-    return within<std::optional<imap::Bytes>>([this, uid] { return inner_.fetchBody(uid); });
+asio::awaitable<bool> BoundedSession::fetchBody(std::int64_t uid, imap::BodySink& sink) {
+    return within<bool>([this, uid, &sink] { return inner_.fetchBody(uid, sink); });
 }
 
 } // namespace tolmo

@@ -37,7 +37,8 @@ public:
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<imap::FetchedIdentity>>
     fetchIdentities(std::vector<std::int64_t> uids) override;
-    boost::asio::awaitable<std::optional<imap::Bytes>> fetchBody(std::int64_t uid) override;
+    boost::asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override;
+    using imap::MailServerSession::fetchBody;
 
 private:
     template <class T> boost::asio::awaitable<T> within(std::function<boost::asio::awaitable<T>()> command);

@@ -264,28 +264,45 @@ MailSyncEngine::fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord
     using Bytes = std::vector<std::uint8_t>;
     return actor_.run([this, entry = std::move(entry), folder = std::move(folder),
                        account = std::move(account)]() -> asio::awaitable<std::optional<Bytes>> {
-        if (!entry.message.id)
+        ReceivedMessage received(store_.tree());
+        const bool stored = co_await receive(entry, folder, account, received);
+        if (!stored)
             co_return std::nullopt;
-        auto server = serverOf(account);
-        auto body = [&](imap::MailServerSession& session) -> asio::awaitable<std::optional<Bytes>> {
-            // A folder this connection has open already costs no second EXAMINE, which a server opening a
-            // large folder answers slowly. Its answer there holds for as long as the folder stays selected;
-            // once the store knows the folder further on than that answer, it is asked again.
-            std::optional<imap::FolderStatus> examined = session.openAnswer(folder.path);
-            if (!examined || FolderSync::isAnotherFolder(folder, *examined))
-                examined = co_await session.examine(folder.path);
-            // A renumbered folder, or another under this name, may give this UID to another message.
-            if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, *examined))
-                co_return std::nullopt;
-            co_return co_await session.fetchBody(entry.placement.uid);
-        };
-        auto bytes = co_await server->withSessionValue<std::optional<Bytes>>(body);
-        if (!bytes)
-            co_return std::nullopt;
-        MIMEMessage message(*bytes);
-        co_await store_.storeMessage(*bytes, message.preview(), message.hasAttachments(), *entry.message.id);
-        co_return bytes;
+        co_return received.bytes();
     });
+}
+
+asio::awaitable<bool> MailSyncEngine::storeBody(MessageEntry entry, FolderRecord folder,
+                                                AccountRecord account) {
+    return actor_.run([this, entry = std::move(entry), folder = std::move(folder),
+                       account = std::move(account)]() -> asio::awaitable<bool> {
+        ReceivedMessage received(store_.tree());
+        co_return co_await receive(entry, folder, account, received);
+    });
+}
+
+asio::awaitable<bool> MailSyncEngine::receive(const MessageEntry& entry, const FolderRecord& folder,
+                                              const AccountRecord& account, ReceivedMessage& received) {
+    if (!entry.message.id)
+        co_return false;
+    auto server = serverOf(account);
+    auto body = [&](imap::MailServerSession& session) -> asio::awaitable<bool> {
+        // A folder this connection has open already costs no second EXAMINE, which a server opening a
+        // large folder answers slowly. Its answer there holds for as long as the folder stays selected;
+        // once the store knows the folder further on than that answer, it is asked again.
+        std::optional<imap::FolderStatus> examined = session.openAnswer(folder.path);
+        if (!examined || FolderSync::isAnotherFolder(folder, *examined))
+            examined = co_await session.examine(folder.path);
+        // A renumbered folder, or another under this name, may give this UID to another message.
+        if (!folder.uidValidity || FolderSync::isAnotherFolder(folder, *examined))
+            co_return false;
+        co_return co_await session.fetchBody(entry.placement.uid, received);
+    };
+    const bool fetched = co_await server->withSessionValue<bool>(body);
+    if (!fetched)
+        co_return false;
+    co_await received.store(store_, *entry.message.id);
+    co_return true;
 }
 
 asio::awaitable<void> MailSyncEngine::sweep(PassResult listed) {

@@ -4,6 +4,7 @@
 #include "TolmoMail/Engine/CacheDepth.h"
 #include "TolmoMail/Engine/FolderChangeRule.h"
 #include "TolmoMail/Engine/MailPruner.h"
+#include "TolmoMail/Engine/ReceivedMessage.h"
 #include "TolmoPlatform/Actor.h"
 #include "TolmoPlatform/SystemClock.h"
 #include "TolmoPlatform/Task.h"
@@ -48,6 +49,9 @@ public:
     // since the entry was stored, so another message's bytes are never filed under this one.
     boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>>
     fetchBody(MessageEntry entry, FolderRecord folder, AccountRecord account);
+    // The same without giving the bytes back: whether the message was stored. The message streams into its
+    // file, so it is never held in memory whole.
+    boost::asio::awaitable<bool> storeBody(MessageEntry entry, FolderRecord folder, AccountRecord account);
     // For the quit: cancels the passes running, and every later call that would need a server ends with
     // CancellationError, so nothing asks for a connection once the servers are closed.
     boost::asio::awaitable<void> close();
@@ -69,6 +73,9 @@ private:
     boost::asio::awaitable<void> passBody(imap::MailServerSession& lent, std::int64_t accountID,
                                           CacheWindow window, OpenedWindows opened, PassResult& result) const;
     boost::asio::awaitable<void> settleAttachments(std::int64_t accountID) const;
+    // Fetches the message into `received` and stores it; false when there was nothing to store.
+    boost::asio::awaitable<bool> receive(const MessageEntry& entry, const FolderRecord& folder,
+                                         const AccountRecord& account, ReceivedMessage& received);
     boost::asio::awaitable<void> sweep(PassResult listed);
     boost::asio::awaitable<void> pruneAccount(std::int64_t accountID) const;
     // The account's server; CancellationError once closed.

@@ -1,14 +1,13 @@
 #include "TolmoMail/Views/InvitationBarView.h"
 
 #include "TolmoCommon/Views/PlainText.h"
-#include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoCommon/Views/ViewTokens.h"
 #include "TolmoMail/Views/ReaderFonts.h"
 #include "TolmoMail/Views/ReaderLabel.h"
+#include "TolmoMail/Views/SymbolView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,9 +61,8 @@ InvitationBarView::InvitationBarView(QWidget* parent) : BarGround(parent) {
 
     auto* first = new QHBoxLayout;
     first->setSpacing(spacing);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(ViewIcons::symbol("calendar.badge.clock").pixmap(fontMetrics().height() + 2));
-    first->addWidget(symbol, 0, Qt::AlignTop);
+    first->addWidget(new SymbolView("calendar.badge.clock", fontMetrics().height() + 2, QIcon::Normal, this),
+                     0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
     title_ = new ReaderLabel(1, this);

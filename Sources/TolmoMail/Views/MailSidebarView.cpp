@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view noAccountsTitle = "No Accounts";
 constexpr std::string_view noAccountsDescription = "Add a Gmail account to read its mail here.";
 constexpr std::string_view addAccountTitle = "Add Account…";
+constexpr int healthLines = 3;
 
 // Calls `visit` on every index of the model, parents before their children.
 void forEachIndex(const QAbstractItemModel& model, const QModelIndex& parent,
@@ -144,6 +145,7 @@ QStandardItem* MailSidebarView::item(const SidebarItem& from) {
         item->setFont(font);
         item->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *tree_));
     } else if (from.kind == SidebarItem::Kind::health) {
+        item->setData(healthLines, SidebarRowDelegate::linesRole);
         item->setFont(ViewTokens::font(DesignTokens::TypeRole::caption));
         item->setForeground(ViewTokens::colour(DesignTokens::Palette::textSecondary, *tree_));
     }

@@ -1,9 +1,9 @@
 #include "TolmoMail/Views/MessageHeaderView.h"
 
 #include "TolmoCommon/Views/PlainText.h"
-#include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoMail/Views/ReaderFonts.h"
 #include "TolmoMail/Views/ReaderLabel.h"
+#include "TolmoMail/Views/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -54,9 +54,7 @@ MessageHeaderView::MessageHeaderView(QWidget* parent) : QWidget(parent) {
     auto* attachmentLine = new QHBoxLayout(attachmentRow_);
     attachmentLine->setContentsMargins(0, 0, 0, 0);
     attachmentLine->setSpacing(rowSpacing);
-    auto* paperclip = new QLabel(attachmentRow_);
-    const int iconSize = fontMetrics().height();
-    paperclip->setPixmap(ViewIcons::symbol("paperclip").pixmap(iconSize, QIcon::Disabled));
+    auto* paperclip = new SymbolView("paperclip", fontMetrics().height(), QIcon::Disabled, attachmentRow_);
     attachments_ = new ReaderLabel(1, attachmentRow_);
     attachments_->setSecondary(true);
     attachmentLine->addWidget(paperclip, 0, Qt::AlignVCenter);

@@ -1,9 +1,9 @@
 #include "TolmoMail/Views/RemoteContentBanner.h"
 
 #include "TolmoCommon/Views/PlainText.h"
-#include "TolmoCommon/Views/ViewIcons.h"
 #include "TolmoMail/Reading/ReadingLayout.h"
 #include "TolmoMail/Views/ReaderFonts.h"
+#include "TolmoMail/Views/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +22,9 @@ RemoteContentBanner::RemoteContentBanner(QWidget* parent) : BarGround(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sideInset, edgeInset, sideInset, edgeInset);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(ViewIcons::symbol("photo.badge.exclamationmark").pixmap(fontMetrics().height() + 2));
-    row->addWidget(symbol, 0, Qt::AlignVCenter);
+    row->addWidget(
+        new SymbolView("photo.badge.exclamationmark", fontMetrics().height() + 2, QIcon::Normal, this), 0,
+        Qt::AlignVCenter);
     row->addWidget(PlainText::label(PlainText::of(ReadingLayout::bannerText), this), 0, Qt::AlignVCenter);
     row->addStretch(1);
     load_ = new QPushButton(PlainText::title(PlainText::of(ReadingLayout::loadRemoteContent)), this);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QTreeView>
 #include <algorithm>
 
 namespace tolmo {
@@ -19,6 +20,8 @@ constexpr int trailingInset = 8;
 constexpr int buttonSpacing = 4;
 constexpr double unavailableOpacity = 0.45;
 constexpr int rowHeight = 24; // room around the small icons, as a sidebar's rows have
+constexpr int rowPadding = 8;
+constexpr int titleMargins = 16; // the style's margins around the icon and the title
 
 QFont countFont() {
     return ViewTokens::font(DesignTokens::TypeRole::detail);
@@ -90,9 +93,33 @@ void SidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
+// The width the row's title has in a tree: the column less the row's indentation, its icon and the
+// margins around them.
+int SidebarRowDelegate::titleWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* tree = qobject_cast<const QTreeView*>(option.widget);
+    if (!tree)
+        return option.rect.width();
+    int depth = 1; // the root is decorated too
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        ++depth;
+    return tree->columnWidth(0) - depth * tree->indentation() - tree->iconSize().width() - titleMargins;
+}
+
 QSize SidebarRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), rowHeight));
+    const int lines = index.data(linesRole).toInt();
+    const int width = titleWidth(option, index);
+    if (lines > 1 && width > 0) {
+        QStyleOptionViewItem text = option;
+        initStyleOption(&text, index);
+        const QFontMetrics metrics(text.font);
+        const int wrapped =
+            metrics.boundingRect(QRect(0, 0, width, lines * 1000), Qt::TextWordWrap, text.text).height() /
+            std::max(metrics.lineSpacing(), 1);
+        size.setHeight(
+            std::max(size.height(), std::min(wrapped, lines) * metrics.lineSpacing() + rowPadding));
+    }
     return size;
 }
 

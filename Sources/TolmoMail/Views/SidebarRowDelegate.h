@@ -15,6 +15,8 @@ namespace tolmo {
 class SidebarRowDelegate : public QStyledItemDelegate {
 public:
     static constexpr int countRole = Qt::UserRole + 1;
+    // The most lines a row's title wraps to (1 when unset): the health line takes up to three.
+    static constexpr int linesRole = Qt::UserRole + 5;
 
     struct NewFolderButton {
         // Where the row's new folder would go; none: the row shows no plus button.
@@ -40,6 +42,7 @@ public:
 
 private:
     int countWidth(const QModelIndex& index) const;
+    int titleWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     NewFolderButton button_;
 };

@@ -15,8 +15,8 @@ std::vector<Response> parsed(std::initializer_list<std::string_view> serverLines
     return parser.feed(spanOf(lines(serverLines)));
 }
 
-FetchAssembler assembled(std::initializer_list<std::string_view> serverLines) {
-    FetchAssembler assembler;
+FetchAssembler assembled(BodySink* sink, std::initializer_list<std::string_view> serverLines) {
+    FetchAssembler assembler(sink);
     for (const Response& response : parsed(serverLines))
         assembler.apply(response);
     return assembler;
@@ -36,7 +36,8 @@ TEST(FetchAssembler, aNewMessageHasEveryFieldEmpty) {
 }
 
 TEST(FetchAssembler, fillsAMessageFromItsAttributes) {
-    FetchAssembler assembler = assembled({
+    CollectedBodies collected;
+    FetchAssembler assembler = assembled(&collected, {
         "* 3 FETCH (UID 7 FLAGS (\\SEEN \\Flagged \\Draft $Label) INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" "
         "RFC822.SIZE 4286 X-GM-MSGID 18446744073709551615 X-GM-THRID 1278455344230334865 "
         "BODYSTRUCTURE (\"TEXT\" \"HTML\" (\"CHARSET\" \"UTF-8\") NIL NIL \"7BIT\" 10 1 NIL (\"INLINE\" NIL) NIL NIL) "
@@ -56,11 +57,11 @@ TEST(FetchAssembler, fillsAMessageFromItsAttributes) {
     EXPECT_EQ(message.gmailThreadID, 1278455344230334865u);
     EXPECT_EQ(message.shape, PartShape::leaf(PartShape::Leaf("text", "html", "inline", false)));
     EXPECT_EQ(textOf(message.header), "Subject: hi\r\n\r\n");
-    EXPECT_TRUE(assembler.bodies.empty());
+    EXPECT_TRUE(collected.bodies.empty() && assembler.keptBodies.empty());
 }
 
 TEST(FetchAssembler, takesOnlyMessagesWhoseResponseNamedAUid) {
-    FetchAssembler assembler = assembled({
+    FetchAssembler assembler = assembled(nullptr, {
         "* 3 FETCH (FLAGS (\\Seen))",
         "* 4 FETCH (BODY[HEADER] {4}",
         "a\r\n\r)",
@@ -72,7 +73,8 @@ TEST(FetchAssembler, takesOnlyMessagesWhoseResponseNamedAUid) {
 }
 
 TEST(FetchAssembler, filesABodyUnderItsUidWhicheverComesFirst) {
-    FetchAssembler assembler = assembled({
+    CollectedBodies collected;
+    FetchAssembler assembler = assembled(&collected, {
         "* 1 FETCH (BODY[] {5}",
         "first UID 21)",
         "* 2 FETCH (UID 22 BODY[] {6}",
@@ -86,17 +88,41 @@ TEST(FetchAssembler, filesABodyUnderItsUidWhicheverComesFirst) {
         "par BODY[1.HEADER] {2}",
         "hd)",
     });
-    EXPECT_EQ(assembler.bodies.size(), 2u);
-    EXPECT_EQ(textOf(assembler.bodies.at(21)), "first");
-    EXPECT_EQ(textOf(assembler.bodies.at(22)), "second");
-    EXPECT_FALSE(assembler.bodies.contains(23)) << "a part's bytes are not the message";
-    EXPECT_FALSE(assembler.bodies.contains(25)) << "nor are those of a partial fetch";
+    EXPECT_EQ(assembler.keptBodies, (std::set<std::int64_t>{21, 22}));
+    EXPECT_EQ(collected.bodies.size(), 2u);
+    EXPECT_EQ(textOf(collected.bodies.at(21)), "first");
+    EXPECT_EQ(textOf(collected.bodies.at(22)), "second");
+    EXPECT_FALSE(collected.bodies.contains(23)) << "a part's bytes are not the message";
+    EXPECT_FALSE(collected.bodies.contains(25)) << "nor are those of a partial fetch";
     ASSERT_EQ(assembler.messages.size(), 4u);
     EXPECT_TRUE(assembler.messages[3].header.empty()) << "an enclosed message's header is not the message's";
 }
 
+// The sink hears of every whole-message section as it streams, and is told to keep only the one whose answer
+// names the asked UID.
+TEST(FetchAssembler, keepsOnlyTheAskedMessagesBodyInItsSink) {
+    const UIDFetchCommand command{
+        SequenceSet{{SequenceRange::single(5)}},
+        {FetchItem{FetchItem::Kind::uid, {}}, FetchItem{FetchItem::Kind::bodyPeek, Section{}}},
+        {}};
+    CollectedBodies collected;
+    FetchAssembler assembler(command, &collected);
+    ResponseParser parser;
+    for (const Response& response : parser.feed(spanOf(lines({
+             "* 1 FETCH (UID 6 BODY[] {5}",
+             "other)",
+             "* 2 FETCH (BODY[] {5}",
+             "asked UID 5)",
+         }))))
+        assembler.apply(response);
+    EXPECT_EQ(assembler.keptBodies, std::set<std::int64_t>{5});
+    ASSERT_EQ(collected.bodies.size(), 1u);
+    EXPECT_EQ(textOf(collected.bodies.at(5)), "asked");
+}
+
 TEST(FetchAssembler, passesOverAMessageTheParserCouldNotReadWhole) {
-    FetchAssembler assembler = assembled({
+    CollectedBodies collected;
+    FetchAssembler assembler = assembled(&collected, {
         "* 1 FETCH (UID 31 BODY[] {4}",
         "body FLAGS (\\Seen) RFC822.SIZE x)",
         "* 2 FETCH (UID 32 FLAGS (\\Seen))",
@@ -105,7 +131,8 @@ TEST(FetchAssembler, passesOverAMessageTheParserCouldNotReadWhole) {
     EXPECT_EQ(assembler.failed[0].uid, 31u);
     ASSERT_EQ(assembler.messages.size(), 1u);
     EXPECT_EQ(assembler.messages[0].uid, 32);
-    EXPECT_TRUE(assembler.bodies.empty()) << "a body of a message read in part is not filed";
+    EXPECT_TRUE(collected.bodies.empty() && assembler.keptBodies.empty())
+        << "a body of a message read in part is not filed";
 }
 
 TEST(FetchAssembler, readsInternalDatesAsInstants) {

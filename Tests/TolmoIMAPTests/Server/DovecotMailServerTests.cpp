@@ -187,6 +187,44 @@ TEST_F(DovecotMailServer, aMovedMessageKeepsItsBytesUnderTheNewUIDTheServerRepor
     EXPECT_EQ(inTrash, moving);
 }
 
+// A large body reaches its sink in pieces as the connection reads them, never as one piece of its size.
+TEST_F(DovecotMailServer, aLargeBodyStreamsIntoItsSinkInReadSizedPieces) {
+    std::string body;
+    while (body.size() < 4 * 1024 * 1024)
+        body += "A line of a long report, one of many thousands, each ending in CR LF.\r\n";
+    const Bytes large = message("large", body);
+    struct Pieces : BodySink {
+        std::string bytes;
+        std::size_t count = 0;
+        std::size_t largest = 0;
+        std::optional<std::int64_t> kept;
+        void begin() override { bytes.clear(); }
+        void append(std::span<const std::uint8_t> piece) override {
+            bytes.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+            ++count;
+            largest = std::max(largest, piece.size());
+        }
+        void keep(std::int64_t uid) override { kept = uid; }
+    } pieces;
+    std::optional<std::int64_t> uid;
+    bool fetched = false;
+    runBlocking(context, [&]() -> asio::awaitable<void> {
+        co_await server->withWriter("Projects", [&](MailServerWriter& writer) -> asio::awaitable<void> {
+            uid = co_await writer.append(large, "Projects", {}, utc(2025, 1, 3));
+        });
+        co_await server->withSession([&](MailServerSession& session) -> asio::awaitable<void> {
+            co_await session.examine("Projects");
+            fetched = co_await session.fetchBody(*uid, pieces);
+        });
+    });
+    ASSERT_TRUE(uid);
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(pieces.kept, uid);
+    EXPECT_TRUE(pieces.bytes == textOf(large)) << pieces.bytes.size() << " of " << large.size() << " bytes";
+    EXPECT_GT(pieces.count, 60u);
+    EXPECT_LE(pieces.largest, 64u * 1024) << "no piece larger than one read";
+}
+
 TEST_F(DovecotMailServer, idleReportsAMessageDeliveredByAnotherConnectionWithinASecond) {
     std::optional<IdleEnd> end;
     std::chrono::steady_clock::duration latency{};

@@ -47,6 +47,30 @@ TEST_F(MailStoreBytesTest, AStoredMessageIsWrittenToEveryCopyAndReadBack) {
     EXPECT_EQ(raw(999), std::nullopt);
 }
 
+// A message written as it streamed in: the body passed over before it leaves no trace, and the message is
+// named as every copy's one file, as bytes given whole would be.
+TEST_F(MailStoreBytesTest, AStreamedMessageIsNamedAsEveryCopysFile) {
+    insert(inbox, {incoming(1, "mid:m", 0, "Subject: m\r\n\r\n")});
+    insert(archive, {incoming(2, "mid:m")});
+    const auto before = filesBelow(root);
+    IncomingMessageFile incoming(tree);
+    incoming.append(bytes("another message's body"));
+    EXPECT_EQ(filesBelow(root), before) << "an unnamed file is in no directory";
+    incoming.clear();
+    for (const char* piece : {"Subject: m\r\n", "\r\n", "body"})
+        incoming.append(bytes(piece));
+
+    run(store.storeMessage(incoming, "body", true, messageID("mid:m")));
+    EXPECT_EQ(raw(messageID("mid:m")), "Subject: m\r\n\r\nbody");
+    EXPECT_EQ(MailTree::fileNumber(fileOf(inbox, 1)), MailTree::fileNumber(fileOf(archive, 2)));
+    EXPECT_FALSE(std::filesystem::exists(fileOf(inbox, 1, true)));
+    EXPECT_EQ(messages().front().preview, "body");
+    EXPECT_EQ(messages().front().hasAttachments, true);
+    EXPECT_TRUE(MailTree::names(tree.accountURL("me@x.org") / MailTree::stagingName).empty());
+    const auto held = incoming.readAll();
+    EXPECT_EQ(std::string(held.begin(), held.end()), "Subject: m\r\n\r\nbody") << "still readable once named";
+}
+
 TEST_F(MailStoreBytesTest, AMessageWithNowhereToKeepItsBytesStaysAsItIs) {
     insert(inbox, {incoming(1, "mid:m")});
     execute("UPDATE folder SET directory = NULL");

@@ -46,6 +46,25 @@ public:
         note("flushFiles", paths.empty() ? std::filesystem::path() : paths.front(), paths.size());
         FileCalls::flushFiles(paths);
     }
+    void flushFile(int file, const std::filesystem::path& path) const override {
+        note("flushFile", path);
+        FileCalls::flushFile(file, path);
+    }
+    void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
+        note("linkUnnamedFile", link);
+        FileCalls::linkUnnamedFile(file, link);
+    }
+    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const override {
+        note("hardLink", link);
+        FileCalls::hardLink(existing, link);
+    }
+    std::vector<std::string> order() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> names;
+        for (const auto& call : calls_)
+            names.push_back(call.what);
+        return names;
+    }
     void flushDirectory(const std::filesystem::path& path) const override {
         note("flushDirectory", path);
         FileCalls::flushDirectory(path);
@@ -99,6 +118,27 @@ struct MailStoreDurabilityTest : ::testing::Test, MailStoreFixture {
         run(store.open(archive, 1));
     }
 };
+
+// A power cut leaves a streamed message's copies with all their bytes or without the new file: its bytes
+// reach the disk before it has a name, and its names before the rows that say it is whole.
+TEST_F(MailStoreDurabilityTest, AStreamedMessageIsFlushedBeforeItIsNamedAndItsRowsCommit) {
+    insert(inbox, {incoming(1, "mid:a", 0, "Subject: a\r\n\r\n")});
+    insert(archive, {incoming(2, "mid:a")});
+    IncomingMessageFile incoming(recorded.tree());
+    incoming.append(bytes("Subject: a\r\n\r\nwhole"));
+    calls.clear();
+
+    run(recorded.storeMessage(incoming, "whole", false, messageID("mid:a")));
+
+    EXPECT_THAT(calls.order(), ElementsAre("flushFile", "linkUnnamedFile", "hardLink", "hardLink",
+                                           "flushDirectory", "flushDirectory", "unlink", "unlink"));
+    for (const char* step : {"flushFile", "linkUnnamedFile", "hardLink", "flushDirectory"})
+        for (const auto& call : calls.calls(step))
+            EXPECT_TRUE(call.writerBusy) << step << " outside the store's transaction";
+    for (const auto& call : calls.calls("unlink"))
+        EXPECT_FALSE(call.writerBusy) << call.path << ": a header block removed before the commit";
+    EXPECT_EQ(messageWithIdentity("mid:a")->byteState, ByteState::full);
+}
 
 TEST_F(MailStoreDurabilityTest, AnArrivingBatchIsFlushedOnceBeforeItsRowsCommit) {
     run(recorded.insert({incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"),

@@ -30,7 +30,7 @@ namespace {
 constexpr std::int64_t copiesPerRound = 20;
 const std::string address = "me@x.org";
 
-// One change of the workload: each round arrives 20 copies in INBOX, stores 4 of them whole, marks 6
+// One change of the workload: each round arrives 20 copies in INBOX, stores 4 of them whole (2 streamed in), marks 6
 // answered, moves 4 one by one to the other folder, prunes 3 and renames the other folder.
 enum class Kind { arrive, storeWhole, answer, move, prune, rename };
 struct Step {
@@ -155,7 +155,17 @@ struct Opened {
             for (const auto u : uids)
                 if (const auto entry = messageAt(inbox, u))
                     whole.push_back({text(headerBlock(u) + "Body\r\n"), "Body", false, *entry});
+            // Half in one batch, half streamed in one by one, as the backfill does.
+            const auto streamedFrom = whole.begin() + std::ptrdiff_t(whole.size() / 2);
+            std::vector<MailStore::WholeMessage> streamed(streamedFrom, whole.end());
+            whole.erase(streamedFrom, whole.end());
             runAwaitable(store.storeMessages(std::move(whole)));
+            for (const auto& message : streamed) {
+                IncomingMessageFile incoming(tree);
+                incoming.append(std::span(message.bytes).first(10));
+                incoming.append(std::span(message.bytes).subspan(10));
+                runAwaitable(store.storeMessage(incoming, message.preview, message.hasAttachments, message.messageID));
+            }
             break;
         }
         case Kind::answer: {

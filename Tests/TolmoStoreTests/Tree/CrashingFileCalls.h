@@ -33,6 +33,29 @@ public:
         step(paths.empty() ? std::filesystem::path() : paths.front());
         FileCalls::flushFiles(paths);
     }
+    int openUnnamedFile(const std::filesystem::path& directory) const override {
+        step(directory);
+        return FileCalls::openUnnamedFile(directory);
+    }
+    void appendToFile(int file, std::span<const std::uint8_t> bytes,
+                      const std::filesystem::path& path) const override {
+        if (stepsLeft_ == 0 && !crashed_ && !recovers_)
+            FileCalls::appendToFile(file, bytes.first(bytes.size() / 2), path);
+        step(path);
+        FileCalls::appendToFile(file, bytes, path);
+    }
+    void truncateFile(int file, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::truncateFile(file, path);
+    }
+    void flushFile(int file, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::flushFile(file, path);
+    }
+    void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
+        step(link);
+        FileCalls::linkUnnamedFile(file, link);
+    }
     void flushDirectory(const std::filesystem::path& path) const override {
         step(path);
         FileCalls::flushDirectory(path);

@@ -108,6 +108,17 @@ TEST(MailTreeCrashes, EveryWriteConvergesWhereverItIsCut) {
         {"a link into another folder",
          [](const MailTree& tree) { tree.write(bytes("whole message"), false, {at("INBOX", 5)}); },
          [](const MailTree& tree) { tree.link(at("INBOX", 5), at("Archive", 12)); }},
+        {"a streamed message over a header block and into a new folder",
+         [](const MailTree& tree) { tree.write(bytes("old headers"), true, {at("INBOX", 5)}); },
+         [](const MailTree& tree) {
+             IncomingMessageFile incoming(tree);
+             incoming.append(bytes("a body passed over"));
+             incoming.clear();
+             for (const char* piece : {"new whole", " message"})
+                 incoming.append(bytes(piece));
+             const auto staged = tree.stage(incoming, account);
+             tree.place(staged[0], false, {at("INBOX", 5), at("Work/2024", 9)});
+         }},
         {"a new folder with its marker", [](const MailTree&) {},
          [](const MailTree& tree) {
              tree.makeFolder({account, "Work/2024"}, {"Work/2024", 3});

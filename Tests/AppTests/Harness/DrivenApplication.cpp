@@ -1,0 +1,148 @@
+// tolmo against local peers, as tolmo-loopback runs it, with its windows driven from inside by keys as a
+// user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
+// and Ctrl+Z to take it back, the command bar's "archive" typed, then Ctrl+Q. Each step is written as a
+// line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
+// files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
+//
+//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES
+
+#include "Application.h"
+#include "ApplicationWindows.h"
+#include "Composition.h"
+#include "TolmoMail/Views/MessageListView.h"
+#include "TolmoMail/Views/MessageReaderView.h"
+#include "TolmoMail/Views/MessageWebView.h"
+#include "TolmoShared/AppIdentity.h"
+#include "TolmoShell/Views/MainWindow.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace tolmo;
+
+class Driver {
+public:
+    Driver(Composition& composition, ApplicationWindows& windows, fs::path folder, int messages)
+        : composition_(composition), window_(windows.mainWindow()), folder_(std::move(folder)),
+          messages_(messages) {}
+
+    void run() {
+        QApplication::setActiveWindow(&window_);
+        auto* list = window_.findChild<MessageListView*>();
+        if (!list || !waitFor([&] { return rows(*list) == messages_; }, 90000))
+            return say("no rows");
+        say("rows " + std::to_string(rows(*list)));
+
+        press(Qt::Key_J);
+        if (!waitFor([&] { return selected().has_value(); }, 5000))
+            return say("nothing selected");
+        const std::string first = subject();
+        say("selected " + first);
+        say(bodyShown("The body of " + first) ? "body shown" : "no body");
+        press(Qt::Key_J);
+        waitFor([&] { return subject() != first; }, 5000);
+        say("down to " + subject());
+        press(Qt::Key_K);
+        waitFor([&] { return subject() == first; }, 5000);
+        say("up to " + subject());
+
+        press(Qt::Key_E);
+        // At once: before the server has answered, which takes more than this.
+        waitFor([&] { return rows(*list) < messages_; }, 200);
+        say("archived " + first + ", rows " + std::to_string(rows(*list)));
+        waitForFile("undo");
+        say("undoing");
+        press(Qt::Key_Z, Qt::ControlModifier);
+        waitFor([&] { return rows(*list) == messages_; }, 20000);
+        say("undone, rows " + std::to_string(rows(*list)));
+
+        waitForFile("bar");
+        waitFor([&] { return selected().has_value(); }, 5000);
+        const std::string chosen = subject();
+        press(Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("archive"));
+        press(Qt::Key_Return);
+        waitFor([&] { return rows(*list) < messages_; }, 200);
+        say("bar archived " + chosen + ", rows " + std::to_string(rows(*list)));
+
+        waitForFile("quit");
+        press(Qt::Key_Q, Qt::ControlModifier);
+    }
+
+private:
+    static int rows(const MessageListView& list) { return list.list().model()->rowCount(); }
+
+    std::optional<std::int64_t> selected() const { return composition_.viewer()->selectedMessageID(); }
+    std::string subject() const {
+        for (const auto& entry : composition_.viewer()->messages())
+            if (entry.id() == selected())
+                return entry.message.subject;
+        return "";
+    }
+    bool bodyShown(const std::string& text) {
+        auto* reader = window_.findChild<MessageReaderView*>();
+        if (!reader)
+            return false;
+        // The page answers later, perhaps after this returned: the answer goes where it outlives the wait.
+        auto found = std::make_shared<bool>(false);
+        waitFor(
+            [&] {
+                reader->webView().page()->toPlainText([found, text](const QString& page) {
+                    *found = *found || page.contains(QString::fromStdString(text));
+                });
+                return *found;
+            },
+            60000);
+        return *found;
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window_, key, modifiers);
+    }
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+        return QTest::qWaitFor(condition, milliseconds);
+    }
+    void waitForFile(const char* name) {
+        waitFor([&] { return fs::exists(folder_ / name); }, 120000);
+    }
+    void say(const std::string& line) { std::ofstream(folder_ / "driver.txt", std::ios::app) << line << "\n"; }
+
+    Composition& composition_;
+    MainWindow& window_;
+    fs::path folder_;
+    int messages_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES\n");
+        return 2;
+    }
+    auto secrets = std::make_shared<InMemorySecretStore>();
+    secrets->store(std::string(AppIdentity::bundleIdentifier), argv[2], argv[3]);
+    const fs::path folder = argv[4];
+    const int messages = std::stoi(argv[5]);
+    std::unique_ptr<Driver> driver;
+    ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true, secrets, std::nullopt,
+                           [&](Composition& composition, ApplicationWindows& windows) {
+                               driver = std::make_unique<Driver>(composition, windows, folder, messages);
+                               QTimer::singleShot(0, [&driver] { driver->run(); });
+                           }};
+    return runApplication(seams);
+}
