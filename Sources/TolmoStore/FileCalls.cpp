@@ -84,6 +84,17 @@ template <typename F> void withOpened(const fs::path& path, int flags, const cha
     ::close(file);
 }
 
+// Starts writeback of every file, then waits for each: one journal commit for the batch, and the later
+// waits find their data on its way or done.
+template <typename Name> void flushAll(const std::vector<int>& files, Name name) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::sync_file_range(files[i], 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+            throwFileError(errno, "cannot flush a file", name(i));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (::fdatasync(files[i]) != 0)
+            throwFileError(errno, "cannot flush a file", name(i));
+}
+
 } // namespace
 
 void FileCalls::writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) const {
@@ -124,30 +135,37 @@ void FileCalls::linkUnnamedFile(int file, const fs::path& link) const {
 }
 
 void FileCalls::flushFiles(const std::vector<fs::path>& paths) const {
-    // Starting writeback of every file first lets the file system allocate them all before the first wait,
-    // so one journal commit covers the batch and the later waits find their data on its way or done.
     std::vector<int> files;
     const auto closeAll = [&] {
         for (const int file : files)
             ::close(file);
     };
-    const auto fail = [&](const char* what, const fs::path& path) {
-        const int number = errno;
+    try {
+        for (const fs::path& path : paths) {
+            const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (file < 0)
+                throwFileError(errno, "cannot flush a file", path);
+            files.push_back(file);
+        }
+        flushAll(files, [&](std::size_t i) { return paths[i]; });
+    } catch (...) {
         closeAll();
-        throwFileError(number, what, path);
-    };
-    for (const fs::path& path : paths) {
-        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (file < 0)
-            fail("cannot flush a file", path);
-        files.push_back(file);
-        if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
-            fail("cannot flush a file", path);
+        throw;
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (::fdatasync(files[i]) != 0)
-            fail("cannot flush a file", paths[i]);
     closeAll();
+}
+
+void FileCalls::flushOpenFiles(const std::vector<int>& files, const fs::path& path) const {
+    flushAll(files, [&](std::size_t) { return path; });
+}
+
+bool FileCalls::setOpenFileAttribute(int file, const char* name, std::string_view value,
+                                     const fs::path& path) const {
+    if (::fsetxattr(file, name, value.data(), value.size(), 0) == 0)
+        return true;
+    if (errno == ENOTSUP || errno == EPERM)
+        return false;
+    throwFileError(errno, "cannot set an attribute of a file", path);
 }
 
 void FileCalls::flushDirectory(const fs::path& path) const {

@@ -43,13 +43,17 @@ public:
     virtual void truncateFile(int file, const std::filesystem::path& path) const;
     // Makes the open file's bytes durable.
     virtual void flushFile(int file, const std::filesystem::path& path) const;
-    // Gives the unnamed file a first name, which must not exist.
+    // Gives the unnamed file a name, which must not exist; it may be given more.
     virtual void linkUnnamedFile(int file, const std::filesystem::path& link) const;
+    // `flushFiles` for open files; `path` names them in the error.
+    virtual void flushOpenFiles(const std::vector<int>& files, const std::filesystem::path& path) const;
     // Makes the names in a directory durable (a new, renamed or deleted entry survives a power cut).
     virtual void flushDirectory(const std::filesystem::path& path) const;
     // A small named value kept with a file; false when the file system keeps none.
     virtual bool setAttribute(const std::filesystem::path& path, const char* name,
                               std::string_view value) const;
+    virtual bool setOpenFileAttribute(int file, const char* name, std::string_view value,
+                                      const std::filesystem::path& path) const;
     virtual std::optional<std::string> attribute(const std::filesystem::path& path, const char* name) const;
     // A hard link; never a copy, whatever the file system can do.
     virtual void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) const;

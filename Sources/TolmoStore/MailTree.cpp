@@ -210,14 +210,40 @@ MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::stri
         return staged;
     const fs::path staging = stagingURL(account);
     makeDirectories(staging);
+    // Unnamed files take no directory entry until each is linked where it belongs: one change of a directory
+    // per copy, and nothing to clear away after a crash.
+    staged.unnamed_.reserve(contents.size());
+    try {
+        for (const Content& content : contents) {
+            IncomingMessageFile& file = staged.unnamed_.emplace_back(*this);
+            file.append(content.bytes);
+            if (content.wholeSize)
+                calls_->setOpenFileAttribute(file.descriptor(), wholeSizeAttribute,
+                                             std::to_string(*content.wholeSize), file.directory());
+        }
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() != std::errc::operation_not_supported && error.code() != std::errc::is_a_directory)
+            throw;
+        staged.unnamed_.clear();
+        return stageNamed(contents, staging);
+    }
+    std::vector<int> files;
+    for (const IncomingMessageFile& file : staged.unnamed_)
+        files.push_back(file.descriptor());
+    calls_->flushOpenFiles(files, staged.unnamed_.front().directory());
+    return staged;
+}
+
+MailTree::Staged MailTree::stageNamed(const std::vector<Content>& contents, const fs::path& staging) const {
+    Staged staged(*calls_);
     for (const Content& content : contents) {
         const fs::path file = staging / stagedName();
         calls_->createFile(file, content.bytes);
-        staged.files_.push_back(file);
+        staged.named_.push_back(file);
         if (content.wholeSize)
             calls_->setAttribute(file, wholeSizeAttribute, std::to_string(*content.wholeSize));
     }
-    calls_->flushFiles(staged.files_);
+    calls_->flushFiles(staged.named_);
     return staged;
 }
 
@@ -228,18 +254,18 @@ MailTree::Staged MailTree::stage(const IncomingMessageFile& file, std::string_vi
     calls_->flushFile(file.descriptor(), file.directory());
     const fs::path named = staging / stagedName();
     calls_->linkUnnamedFile(file.descriptor(), named);
-    staged.files_.push_back(named);
+    staged.named_.push_back(named);
     return staged;
 }
 
-void MailTree::place(const fs::path& staged, bool headersOnly, const std::vector<Placement>& placements,
+void MailTree::place(StagedFile staged, bool headersOnly, const std::vector<Placement>& placements,
                      Replacing replacing) const {
     for (const Placement& placement : placements)
         placeOne(staged, placement, headersOnly, replacing == Replacing::maybe);
 }
 
 MailTree::Staged::~Staged() {
-    for (const fs::path& file : files_) {
+    for (const fs::path& file : named_) {
         try {
             calls_->unlinkIfPresent(file);
         } catch (const fs::filesystem_error&) {
@@ -258,12 +284,12 @@ std::optional<std::int64_t> MailTree::wholeSize(const Placement& placement) cons
     return size;
 }
 
-void MailTree::placeOne(const fs::path& staged, const Placement& at, bool headersOnly, bool replacing) const {
+void MailTree::placeOne(StagedFile staged, const Placement& at, bool headersOnly, bool replacing) const {
     const fs::path target = fileURL(at, headersOnly);
     makeDirectories(target.parent_path());
     // A free name takes the link itself, in one step; a taken one is replaced by a rename, in one step too.
     try {
-        calls_->hardLink(staged, target);
+        linkStaged(staged, target);
     } catch (const fs::filesystem_error& error) {
         if (error.code() != std::errc::file_exists)
             throw;
@@ -276,11 +302,18 @@ void MailTree::placeOne(const fs::path& staged, const Placement& at, bool header
         removeName(fileURL(at, !headersOnly));
 }
 
-void MailTree::replaceWith(const fs::path& staged, const fs::path& target, std::string_view account) const {
+void MailTree::linkStaged(StagedFile staged, const fs::path& link) const {
+    if (staged.unnamed)
+        calls_->linkUnnamedFile(staged.unnamed->descriptor(), link);
+    else
+        calls_->hardLink(*staged.named, link);
+}
+
+void MailTree::replaceWith(StagedFile staged, const fs::path& target, std::string_view account) const {
     const fs::path staging = stagingURL(account);
     makeDirectories(staging);
     const fs::path link = staging / stagedName();
-    calls_->hardLink(staged, link);
+    linkStaged(staged, link);
     try {
         calls_->rename(link, target);
     } catch (const fs::filesystem_error& error) {
@@ -302,7 +335,8 @@ ByteState MailTree::link(const Placement& from, const Placement& to) const {
     if (linked == ByteState::none)
         throwFileError(ENOENT, "no message file to link", url(from.folder));
     const bool headersOnly = linked == ByteState::headers;
-    placeOne(fileURL(from, headersOnly), to, headersOnly, true);
+    const fs::path source = fileURL(from, headersOnly);
+    placeOne({nullptr, &source}, to, headersOnly, true);
     return linked;
 }
 

@@ -22,10 +22,11 @@ namespace tolmo {
 // Each folder directory holds a marker ".tolmo-folder"; each account directory a marker ".tolmo-account"
 // naming its address once it has been moved, and a staging directory ".incoming".
 //
-// A file only ever gets a message's name by one rename of a complete, flushed file, so a reader sees the old
-// file or the new one, never part of one, and every directory whose names changed is flushed. Directories are
-// made 0700 and files 0600. Every path is built from names the tree's rules made safe: nothing it writes,
-// moves or deletes lies outside the root.
+// A file only ever gets a message's name once it is complete and flushed, by one link of a file that had no
+// name (or, where the file system makes no unnamed files, was staged under another) or one rename, so a
+// reader sees the old file or the new one, never part of one, and every directory whose names changed is
+// flushed. Directories are made 0700 and files 0600. Every path is built from names the tree's rules made
+// safe: nothing it writes, moves or deletes lies outside the root.
 //
 // Holds no state but its root, the file calls it makes and, inside a store transaction, the changes that
 // wait for its commit (`within`): there directories are flushed once before the commit and the names a change
@@ -97,26 +98,37 @@ public:
     void write(std::span<const std::uint8_t> bytes, bool headersOnly,
                const std::vector<Placement>& placements,
                std::optional<std::int64_t> wholeSize = std::nullopt) const;
-    // The same in steps, for a batch: every content written to the account's staging directory and flushed
-    // together, then linked where needed, then the staged files discarded.
+    // The same in steps, for a batch: every content written unnamed (or, where the file system can't, to the
+    // account's staging directory) and flushed together, then linked where needed, then the staged files
+    // discarded.
     struct Content {
         std::span<const std::uint8_t> bytes;
         std::optional<std::int64_t> wholeSize; // of a header block's message
+    };
+    // One staged content: an unnamed open file, or a file in the staging directory.
+    struct StagedFile {
+        const IncomingMessageFile* unnamed = nullptr;
+        const std::filesystem::path* named = nullptr;
     };
     // Staged files, in the order of their contents; deleted when the value ends.
     class Staged {
     public:
         explicit Staged(const FileCalls& calls) : calls_(&calls) {}
-        Staged(Staged&& other) noexcept : calls_(other.calls_), files_(std::exchange(other.files_, {})) {}
+        Staged(Staged&& other) noexcept
+            : calls_(other.calls_), unnamed_(std::move(other.unnamed_)),
+              named_(std::exchange(other.named_, {})) {}
         Staged& operator=(Staged&&) = delete;
         ~Staged();
-        const std::filesystem::path& operator[](std::size_t i) const { return files_[i]; }
-        bool empty() const { return files_.empty(); }
+        StagedFile operator[](std::size_t i) const {
+            return unnamed_.empty() ? StagedFile{nullptr, &named_[i]} : StagedFile{&unnamed_[i], nullptr};
+        }
+        bool empty() const { return unnamed_.empty() && named_.empty(); }
 
     private:
         friend class MailTree;
         const FileCalls* calls_;
-        std::vector<std::filesystem::path> files_;
+        std::vector<IncomingMessageFile> unnamed_;
+        std::vector<std::filesystem::path> named_;
     };
     Staged stage(const std::vector<Content>& contents, std::string_view account) const;
     // A whole message streamed into an unnamed file of this tree, flushed and then named in the account's
@@ -124,8 +136,8 @@ public:
     Staged stage(const IncomingMessageFile& file, std::string_view account) const;
     // `nothing`: the placements are known to have no file, so no other variant is looked for.
     enum class Replacing { maybe, nothing };
-    void place(const std::filesystem::path& staged, bool headersOnly,
-               const std::vector<Placement>& placements, Replacing replacing = Replacing::maybe) const;
+    void place(StagedFile staged, bool headersOnly, const std::vector<Placement>& placements,
+               Replacing replacing = Replacing::maybe) const;
     // The size of the whole message a header block file was written for, when the file system kept it.
     std::optional<std::int64_t> wholeSize(const Placement& placement) const;
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
@@ -187,10 +199,11 @@ public:
 
 private:
     std::filesystem::path stagingURL(std::string_view account) const;
-    void placeOne(const std::filesystem::path& staged, const Placement& at, bool headersOnly,
-                  bool replacing) const;
-    void replaceWith(const std::filesystem::path& staged, const std::filesystem::path& target,
-                     std::string_view account) const;
+    void placeOne(StagedFile staged, const Placement& at, bool headersOnly, bool replacing) const;
+    // Links the staged file to `link`; EEXIST when the name is taken.
+    void linkStaged(StagedFile staged, const std::filesystem::path& link) const;
+    void replaceWith(StagedFile staged, const std::filesystem::path& target, std::string_view account) const;
+    Staged stageNamed(const std::vector<Content>& contents, const std::filesystem::path& staging) const;
     std::vector<std::string> subdirectories(const std::string& directory, std::string_view account) const;
     void makeDirectories(const std::filesystem::path& path) const;
     void changedDirectory(const std::filesystem::path& directory) const;

@@ -1,3 +1,4 @@
+#include "ScriptedMailServer.h"
 #include "TimedEngineFixture.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoMail/Engine/BodyBackfill.h"
@@ -71,6 +72,52 @@ TEST_F(BodyBackfillTest, FetchesNewestFirstAtItsPaceThenNapsWhenDone) {
     advance(BodyBackfill::whenIdle - 1ms);
     advance(1ms);
     EXPECT_EQ(bodiesAsked().size(), 3u);
+}
+
+// A fetch that takes its time (a large folder opened first, a slow answer) counts toward the pause, so the
+// pace stays at 2.5 messages a second however long each answer takes below that.
+TEST_F(BodyBackfillTest, ThePauseIsCountedFromTheStartOfTheTurn) {
+    struct Case {
+        const char* name;
+        Clock::Duration fetching;
+        Clock::Duration pauseAfter;
+    };
+    const Case cases[] = {
+        {"quicker than the pace", 300ms, BodyBackfill::betweenMessages - 300ms},
+        {"slower than the pace", 1s, Clock::Duration::zero()},
+    };
+    for (const auto& [name, fetching, pauseAfter] : cases) {
+        SCOPED_TRACE(name);
+        auto scripted = std::make_shared<ScriptedMailServer>(server);
+        const auto paced = std::make_shared<MailSyncEngine>(
+            context.get_executor(), store, [scripted](const AccountRecord&) { return scripted; }, depth,
+            [this] { return now; });
+        const auto older = addDatedMessage("INBOX", 1);
+        const auto newer = addDatedMessage("INBOX", 2);
+        syncHeaders();
+        scripted->hang(ScriptedMailServer::Operation::fetchBody, ScriptedMailServer::When::beforeDoing);
+        BodyBackfill body(store, paced, depth, clock);
+        backfill = Task<void>::start(context.get_executor(),
+                                     [body, account = account(accountID)]() { return body.run(account); });
+        runUntil([&] { return scripted->isHanging(); });
+        clock.advance(fetching);
+        scripted->release();
+        if (pauseAfter > Clock::Duration::zero()) {
+            runUntil([&] { return clock.sleeperCount() == 1; });
+            EXPECT_EQ(bodiesAsked(), std::vector<std::int64_t>{newer});
+            advance(pauseAfter - 1ms);
+            EXPECT_EQ(bodiesAsked(), std::vector<std::int64_t>{newer});
+            clock.advance(1ms);
+        }
+        runUntil([&] { return bodiesAsked().size() == 2; });
+        EXPECT_EQ(bodiesAsked(), (std::vector<std::int64_t>{newer, older}));
+        backfill->cancel();
+        runUntil([&] { return backfill->isFinished(); });
+        backfill.reset();
+        server->expunge("INBOX", older);
+        server->expunge("INBOX", newer);
+        syncHeaders();
+    }
 }
 
 TEST_F(BodyBackfillTest, AnOutagePausesWithoutSettingTheMessageAside) {

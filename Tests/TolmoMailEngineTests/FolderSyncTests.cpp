@@ -1,9 +1,12 @@
 #include "EngineFixture.h"
+#include "ScriptedMailServer.h"
 #include "TolmoIMAP/Connection/IMAPErrors.h"
 #include "TolmoMail/Engine/FolderSync.h"
 #include "TolmoStore/MessageIdentity.h"
 
+#include <boost/asio/detached.hpp>
 #include <filesystem>
+#include <future>
 
 namespace tolmo::testing {
 namespace {
@@ -70,6 +73,58 @@ TEST_F(FolderSyncTest, AFirstSyncStoresEveryHeaderInTheWindowNewestFirstInHundre
     EXPECT_EQ(inbox.serverCount, 251);
     EXPECT_EQ(inbox.syncedAt, std::chrono::duration<double>(now.time_since_epoch()).count());
     EXPECT_TRUE(std::filesystem::exists(tree.fileURL({{"me@x.org", *inbox.directory}, 251}, true)));
+}
+
+// While the store is busy, the next pieces are fetched and wait for it, up to a bound; then the fetching
+// waits too. Everything fetched is stored, in order, once the store goes on.
+TEST_F(FolderSyncTest, HeadersFetchedWhileTheStoreWritesWaitForItUpToABound) {
+    addRecent(600);
+    ScriptedMailServer scripted(server);
+    scripted.hang(Operation::fetchHeaders, ScriptedMailServer::When::afterDoing);
+    const FolderRecord record = folder(inboxID);
+    auto body = [&](imap::MailServerSession& session) -> boost::asio::awaitable<std::set<std::int64_t>> {
+        FolderSync folderSync(session, store, pruner, depth, now);
+        co_return co_await folderSync.run(record, std::nullopt);
+    };
+    auto syncing = boost::asio::co_spawn(context, scripted.withSessionValue<std::set<std::int64_t>>(body),
+                                         boost::asio::use_future);
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            context.restart();
+            context.run_one_for(5ms);
+        }
+        ASSERT_TRUE(done()) << "the awaited state never came";
+    };
+    runUntil([&] { return scripted.isHanging(); });
+
+    // The store's writer held up from the first piece on.
+    std::promise<void> holding;
+    std::promise<void> release;
+    auto hold = [&holding, released = release.get_future().share()](Connection&) {
+        holding.set_value();
+        released.wait();
+    };
+    boost::asio::co_spawn(context, database->writer().write(std::move(hold)), boost::asio::detached);
+    auto held = holding.get_future();
+    runUntil([&] { return held.wait_for(0s) == std::future_status::ready; });
+    scripted.release();
+
+    const int bound = 1 + int(FolderSync::mostWaiting / FolderSync::headerPiece);
+    runUntil([&] { return server->count(Operation::fetchHeaders) == bound; });
+    const auto after = std::chrono::steady_clock::now() + 100ms;
+    while (std::chrono::steady_clock::now() < after) {
+        context.restart();
+        context.run_one_for(5ms);
+    }
+    EXPECT_EQ(server->count(Operation::fetchHeaders), bound) << "the first piece, then as many as may wait";
+
+    release.set_value();
+    runUntil([&] { return syncing.wait_for(0s) == std::future_status::ready; });
+    EXPECT_EQ(syncing.get().size(), 600u);
+    EXPECT_EQ(heldUIDs(inboxID), range(1, 600));
+    EXPECT_EQ(uidsAsked(Operation::fetchHeaders).size(), 6u);
+    EXPECT_EQ(uidsAsked(Operation::fetchHeaders).back(), descending(100, 1));
 }
 
 TEST_F(FolderSyncTest, AWindowOfEverythingListsEveryMessage) {

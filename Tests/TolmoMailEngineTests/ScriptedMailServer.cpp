@@ -32,7 +32,10 @@ public:
         co_return co_await inner_.searchUIDs(since);
     }
     asio::awaitable<std::vector<imap::FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override {
-        co_return co_await inner_.fetchHeaders(std::move(uids));
+        co_await script_.pass(Operation::fetchHeaders, When::beforeDoing);
+        auto messages = co_await inner_.fetchHeaders(std::move(uids));
+        co_await script_.pass(Operation::fetchHeaders, When::afterDoing);
+        co_return messages;
     }
     asio::awaitable<std::map<std::int64_t, MessageFlags>>
     fetchFlagsChangedSince(std::int64_t modSeq) override {
@@ -47,7 +50,10 @@ public:
         co_return co_await inner_.fetchIdentities(std::move(uids));
     }
     asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override {
-        co_return co_await inner_.fetchBody(uid, sink);
+        co_await script_.pass(Operation::fetchBody, When::beforeDoing);
+        const bool fetched = co_await inner_.fetchBody(uid, sink);
+        co_await script_.pass(Operation::fetchBody, When::afterDoing);
+        co_return fetched;
     }
     using imap::MailServerSession::fetchBody;
 

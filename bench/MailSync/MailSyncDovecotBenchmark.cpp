@@ -3,7 +3,8 @@
 // without flushing its message files to the disk, to show the share of the per-file flush. Then the bodies
 // of that folder once its headers are stored: the backfill's rate with its pauses kept (argument 1) and
 // taken out (0), and the time from a reading pane's request for a body not held to its bytes in the store,
-// on a connection that has the folder open (1) or another one (0).
+// on a connection that has the folder open (1) or another one (0). Last, where the time to the first rows of
+// the big folder goes in a first pass: when each of its commands left, and when 100 of its rows committed.
 
 #include "PassBenchmarks.h"
 #include "TolmoCommon/SettingsStore.h"
@@ -21,8 +22,11 @@
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +44,7 @@ public:
         createFile(path, bytes);
     }
     void flushFiles(const std::vector<std::filesystem::path>&) const override {}
+    void flushOpenFiles(const std::vector<int>&, const std::filesystem::path&) const override {}
     void flushDirectory(const std::filesystem::path&) const override {}
 };
 
@@ -63,8 +68,31 @@ bool mailboxFilled() {
     return filled;
 }
 
+// When each command of the account's connections went out, from the first one on.
+class Timeline {
+public:
+    using Clock = std::chrono::steady_clock;
+    void sent(std::string_view command) {
+        std::lock_guard lock(mutex_);
+        commands_.emplace_back(Clock::now(), std::string(command));
+    }
+    std::vector<std::pair<Clock::time_point, std::string>> commands() const {
+        std::lock_guard lock(mutex_);
+        return commands_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, std::string>> commands_;
+};
+
 struct Account {
-    explicit Account(bool flushes) : tree(scratch.path() / tolmo::MailTree::rootName, fileCalls(flushes)) {}
+    explicit Account(bool flushes, std::shared_ptr<Timeline> timeline = nullptr)
+        : tree(scratch.path() / tolmo::MailTree::rootName, fileCalls(flushes)),
+          server(tolmo::imap::test::gmailLikeMailServer(
+              "tolmo", timeline ? tolmo::imap::CommandTrace(
+                                      [timeline](std::string_view command) { timeline->sent(command); })
+                                : tolmo::imap::CommandTrace())) {}
     ~Account() {
         run(server->close());
         tolmo::detail::settleBeforeDestruction(context);
@@ -78,7 +106,7 @@ struct Account {
     tolmo::SettingsStore settings = tolmo::SettingsStore::open(scratch.path() / "defaults.json");
     tolmo::CacheDepth depth{settings, [] { return std::chrono::system_clock::now(); }};
     boost::asio::io_context context;
-    std::shared_ptr<tolmo::imap::IMAPMailServer> server = tolmo::imap::test::gmailLikeMailServer();
+    std::shared_ptr<tolmo::imap::IMAPMailServer> server;
     std::shared_ptr<tolmo::MailSyncEngine> engine = std::make_shared<tolmo::MailSyncEngine>(
         context.get_executor(), store, [this](const tolmo::AccountRecord&) { return server; }, depth,
         [] { return std::chrono::system_clock::now(); });
@@ -181,8 +209,9 @@ void readingPaneBody(benchmark::State& state) {
     auto account = std::make_unique<Account>(true);
     account->pass();
     const auto folders = account->run(account->store.folders(*account->account.id));
-    const auto big = std::find_if(folders.begin(), folders.end(),
-                                  [](const tolmo::FolderRecord& folder) { return folder.path == folderPath; });
+    const auto big = std::find_if(folders.begin(), folders.end(), [](const tolmo::FolderRecord& folder) {
+        return folder.path == folderPath;
+    });
     const auto other = std::find_if(folders.begin(), folders.end(),
                                     [](const tolmo::FolderRecord& folder) { return folder.path == "INBOX"; });
     auto examine = [&](const std::string& path) {
@@ -192,7 +221,8 @@ void readingPaneBody(benchmark::State& state) {
         account->run(account->server->withSession(std::move(body)));
     };
     auto lacking = account->run(account->store.messagesLackingBytes(*account->account.id, std::nullopt, 400));
-    std::erase_if(lacking, [&](const tolmo::MessageEntry& entry) { return entry.placement.folderID != *big->id; });
+    std::erase_if(lacking,
+                  [&](const tolmo::MessageEntry& entry) { return entry.placement.folderID != *big->id; });
     std::size_t next = 0;
     if (open)
         examine(folderPath);
@@ -211,7 +241,68 @@ void readingPaneBody(benchmark::State& state) {
     }
 }
 
+// A first pass of a fresh store, from its first command until 100 rows of the big folder are committed (what
+// the list shows as it opens); the counters say when, in ms from the first command, the big folder's EXAMINE,
+// its window SEARCH and its first two UID FETCHes went out. The second fetch goes out once the first piece's
+// answer is read, so "first fetch answered" less "first fetch sent" is the server's answer with our reading
+// of it, and "100 rows" less "first fetch answered" is the store's first write and its commit.
+void firstRows(benchmark::State& state) {
+    if (!ready(state))
+        return;
+    constexpr std::int64_t shown = 100;
+    std::map<std::string, double> sums;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto timeline = std::make_shared<Timeline>();
+        auto account = std::make_unique<Account>(state.range(0) != 0, timeline);
+        state.ResumeTiming();
+        std::thread passing([&] { account->pass(); });
+        const auto rows = [&] {
+            return account->database->writer().readNow([](tolmo::Connection& db) {
+                return db
+                    .fetchValue<std::int64_t>(
+                        "SELECT COUNT(*) FROM placement JOIN folder ON folder.id = placement.folderID\n"
+                        "WHERE folder.path = ?",
+                        std::string(folderPath))
+                    .value_or(0);
+            });
+        };
+        while (rows() < shown)
+            std::this_thread::sleep_for(1ms);
+        const auto committed = Timeline::Clock::now();
+        state.PauseTiming();
+        passing.join();
+        const auto commands = timeline->commands();
+        const auto since = [&](Timeline::Clock::time_point at) {
+            return std::chrono::duration<double, std::milli>(at - commands.front().first).count();
+        };
+        std::map<std::string, double> times;
+        std::vector<Timeline::Clock::time_point> fetches;
+        for (const auto& [at, command] : commands) {
+            if (command.starts_with("EXAMINE") && command.find(folderPath) != std::string::npos)
+                times.try_emplace("examine sent ms", since(at));
+            else if (command.starts_with("UID SEARCH") && times.contains("examine sent ms"))
+                times.try_emplace("search sent ms", since(at));
+            else if (command.starts_with("UID FETCH") && times.contains("search sent ms") &&
+                     fetches.size() < 2)
+                fetches.push_back(at);
+        }
+        if (fetches.size() == 2) {
+            times["first fetch sent ms"] = since(fetches[0]);
+            times["first fetch answered ms"] = since(fetches[1]);
+        }
+        times["100 rows ms"] = since(committed);
+        for (const auto& [name, time] : times)
+            sums[name] += time;
+        account.reset();
+        state.ResumeTiming();
+    }
+    for (const auto& [name, sum] : sums)
+        state.counters[name] = sum / double(state.iterations());
+}
+
 BENCHMARK(firstPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(firstRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(backfill)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(readingPaneBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(unchangedPass)->Arg(1)->Unit(benchmark::kMillisecond);

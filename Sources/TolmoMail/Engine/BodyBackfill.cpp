@@ -86,11 +86,13 @@ asio::awaitable<void> BodyBackfill::run(AccountRecord account) const {
 
 asio::awaitable<Clock::Duration> BodyBackfill::turn(const AccountRecord& account, std::int64_t accountID,
                                                     SetAside& setAside) const {
-    const auto now = clock_->now();
+    const auto began = clock_->now();
+    const auto now = began;
     std::erase_if(setAside, [now](const auto& entry) { return now - entry.second >= setAsideFor; });
     // Asked for as many more as are set aside, so older messages are reached past them.
     const int limit = perTurn + int(setAside.size());
-    auto entries = co_await store_.messagesLackingBytes(accountID, secondsSince1970(depth_.arrivedSince()), limit);
+    auto entries =
+        co_await store_.messagesLackingBytes(accountID, secondsSince1970(depth_.arrivedSince()), limit);
     auto next = std::find_if(entries.begin(), entries.end(), [&setAside](const MessageEntry& entry) {
         return entry.message.id && !setAside.contains(*entry.message.id);
     });
@@ -99,9 +101,12 @@ asio::awaitable<Clock::Duration> BodyBackfill::turn(const AccountRecord& account
     const Outcome outcome = co_await fetch(*next, account);
     if (outcome == Outcome::paused)
         co_return whenIdle;
+    const auto ended = clock_->now();
     if (outcome == Outcome::failed)
-        setAside[*next->message.id] = clock_->now();
-    co_return betweenMessages;
+        setAside[*next->message.id] = ended;
+    // Counted from the turn's start, so the time the turn took (a folder opened first, a slow answer) is not
+    // added to the pause: turns start at most, and on a quick server nearly, 2.5 times a second.
+    co_return std::max(Clock::Duration::zero(), betweenMessages - (ended - began));
 }
 
 asio::awaitable<BodyBackfill::Outcome> BodyBackfill::fetch(const MessageEntry& entry,

@@ -23,7 +23,8 @@ class BodyBackfill {
 public:
     // After a turn with nothing to fetch, a failed store read or an outage.
     static constexpr Clock::Duration whenIdle = std::chrono::seconds(30);
-    // After each message fetched or set aside: at most 2.5 fetches a second.
+    // From the start of a turn that fetched or set aside a message to the start of the next: at most 2.5
+    // fetches a second.
     static constexpr Clock::Duration betweenMessages = std::chrono::milliseconds(400);
     // How long a message that failed waits before it is tried again.
     static constexpr Clock::Duration setAsideFor = std::chrono::hours(1);

@@ -171,35 +171,48 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
     if (!folder.id)
         co_return;
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
-    // Each piece is fetched and read while the one before it is stored, so a first sync takes about the
-    // longer of the server's time and the store's, not their sum. One piece is stored at a time, in order,
-    // which bounds what waits in memory to the piece being stored and the one just fetched.
+    // Pieces are fetched and read while the store writes, so a first sync takes about the longer of the
+    // server's time and the store's, not their sum. What arrives while a write is under way is stored by the
+    // next write together, up to `mostWaiting`: the first piece shows at once, and a store slower than the
+    // server pays its durable point per several pieces instead of per piece. Writes follow one another in
+    // order, and what waits in memory is bounded.
     const auto executor = co_await asio::this_coro::executor;
     std::optional<Task<void>> storing;
+    std::vector<IncomingPlacement> waiting;
+    const auto storeWaiting = [&]() -> asio::awaitable<void> {
+        if (storing)
+            co_await storing->value();
+        auto store = [store = store_, placements = std::exchange(waiting, {}), folderID = *folder.id,
+                      listed]() mutable -> asio::awaitable<void> {
+            co_await store.insert(std::move(placements), folderID, std::move(listed));
+        };
+        storing = Task<void>::start(executor, std::move(store));
+    };
     std::exception_ptr failure;
     try {
         for (auto& piece : pieces(fresh, headerPiece)) {
             co_await checkCancellation();
             auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
-            if (storing)
-                co_await storing->value();
-            auto store = [store = store_, placements = std::move(placements), folderID = *folder.id,
-                          listed]() mutable -> asio::awaitable<void> {
-                co_await store.insert(std::move(placements), folderID, std::move(listed));
-            };
-            storing = Task<void>::start(executor, std::move(store));
+            waiting.insert(waiting.end(), std::make_move_iterator(placements.begin()),
+                           std::make_move_iterator(placements.end()));
+            if (!storing || storing->isFinished() || waiting.size() >= mostWaiting)
+                co_await storeWaiting();
         }
+        if (!waiting.empty())
+            co_await storeWaiting();
     } catch (...) {
         failure = std::current_exception();
     }
-    // A failed fetch still waits for the piece being stored: nothing of this run goes on behind its back.
-    if (storing) {
-        try {
+    // A failed fetch still stores what was fetched before it and waits for that: nothing of this run goes on
+    // behind its back.
+    try {
+        if (!waiting.empty())
+            co_await storeWaiting();
+        if (storing)
             co_await storing->value();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -49,6 +49,8 @@ public:
 
     static constexpr std::size_t identityPiece = 500;
     static constexpr std::size_t headerPiece = 100;
+    // Fetched headers that wait for the store at most, stored by its next write together.
+    static constexpr std::size_t mostWaiting = 400;
 
     FolderSync(imap::MailServerSession& session, MailStore store, MailPruner pruner, CacheDepth depth,
                Date now)

@@ -23,20 +23,24 @@ inline std::uint16_t gmailLikeDovecotPort() {
 }
 
 // The mail server of `user` on a test Dovecot's TLS port, trusting `authority`; for a process that did not
-// start that Dovecot itself.
-inline std::unique_ptr<IMAPMailServer>
-dovecotMailServer(std::uint16_t port, const std::filesystem::path& authority, const std::string& user) {
+// start that Dovecot itself. `trace` sees every command sent.
+inline std::unique_ptr<IMAPMailServer> dovecotMailServer(std::uint16_t port,
+                                                         const std::filesystem::path& authority,
+                                                         const std::string& user, CommandTrace trace = {}) {
     auto clock = std::make_shared<SystemClock>();
     const MailCredential password = PasswordCredential{user, "test-password"};
-    IMAPConnector connector{"127.0.0.1", port, TransportSecurity::tls,
-                            [password]() -> boost::asio::awaitable<MailCredential> { co_return password; },
-                            IMAPPipeline(ChannelOpener::network(), TLSClient::trusting(authority), clock)};
+    IMAPConnector connector{
+        "127.0.0.1", port, TransportSecurity::tls,
+        [password]() -> boost::asio::awaitable<MailCredential> { co_return password; },
+        IMAPPipeline(ChannelOpener::network(), TLSClient::trusting(authority), clock, std::move(trace))};
     return std::make_unique<IMAPMailServer>(std::move(connector), clock);
 }
 
 // `user`'s mail server on the Gmail-like Dovecot, signed in with the password.
-inline std::unique_ptr<IMAPMailServer> gmailLikeMailServer(const std::string& user = "tolmo") {
-    return dovecotMailServer(gmailLikeDovecotPort(), testing::TestCertificates::shared().authority, user);
+inline std::unique_ptr<IMAPMailServer> gmailLikeMailServer(const std::string& user = "tolmo",
+                                                           CommandTrace trace = {}) {
+    return dovecotMailServer(gmailLikeDovecotPort(), testing::TestCertificates::shared().authority, user,
+                             std::move(trace));
 }
 
 // A plain text message, its subject and Message-ID made from `number`, with a body of about `bodyBytes`.

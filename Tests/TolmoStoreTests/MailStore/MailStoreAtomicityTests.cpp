@@ -264,6 +264,11 @@ public:
             throwFileError(EIO, "link", existing, link);
         FileCalls::hardLink(existing, link);
     }
+    void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
+        if (--linksLeft < 0)
+            throwFileError(EIO, "link", link);
+        FileCalls::linkUnnamedFile(file, link);
+    }
 };
 
 struct MailStoreTreeFailureTest : ::testing::Test, MailStoreFixture {

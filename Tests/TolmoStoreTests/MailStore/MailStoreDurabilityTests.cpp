@@ -46,6 +46,10 @@ public:
         note("flushFiles", paths.empty() ? std::filesystem::path() : paths.front(), paths.size());
         FileCalls::flushFiles(paths);
     }
+    void flushOpenFiles(const std::vector<int>& files, const std::filesystem::path& path) const override {
+        note("flushFiles", path, files.size());
+        FileCalls::flushOpenFiles(files, path);
+    }
     void flushFile(int file, const std::filesystem::path& path) const override {
         note("flushFile", path);
         FileCalls::flushFile(file, path);

@@ -10,11 +10,15 @@ namespace tolmo::testing {
 // Carries out `stepsBeforeCrash` changing calls, then fails that one and every one after it, as a stopped
 // machine would: cleanup after the failure does not happen either. A write that is cut leaves half its bytes.
 // With `recovering`, only that one call fails, as an I/O error would, and every later one is carried out.
+// With `named`, the file system makes no unnamed files, so contents are staged under names.
 class CrashingFileCalls : public FileCalls {
 public:
     enum class After { stopped, recovering };
-    explicit CrashingFileCalls(int stepsBeforeCrash, After after = After::stopped)
-        : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering) {}
+    enum class Staging { unnamed, named };
+    explicit CrashingFileCalls(int stepsBeforeCrash, After after = After::stopped,
+                               Staging staging = Staging::unnamed)
+        : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering),
+          unnamed_(staging == Staging::unnamed) {}
     bool crashed() const { return crashed_; }
 
     void makeDirectories(const std::filesystem::path& path) const override {
@@ -33,7 +37,10 @@ public:
         step(paths.empty() ? std::filesystem::path() : paths.front());
         FileCalls::flushFiles(paths);
     }
+    // A stop leaves nothing of an unnamed file.
     int openUnnamedFile(const std::filesystem::path& directory) const override {
+        if (!unnamed_)
+            throwFileError(EOPNOTSUPP, "cannot create a file", directory);
         step(directory);
         return FileCalls::openUnnamedFile(directory);
     }
@@ -55,6 +62,15 @@ public:
     void linkUnnamedFile(int file, const std::filesystem::path& link) const override {
         step(link);
         FileCalls::linkUnnamedFile(file, link);
+    }
+    void flushOpenFiles(const std::vector<int>& files, const std::filesystem::path& path) const override {
+        step(path);
+        FileCalls::flushOpenFiles(files, path);
+    }
+    bool setOpenFileAttribute(int file, const char* name, std::string_view value,
+                              const std::filesystem::path& path) const override {
+        step(path);
+        return FileCalls::setOpenFileAttribute(file, name, value, path);
     }
     void flushDirectory(const std::filesystem::path& path) const override {
         step(path);
@@ -109,6 +125,7 @@ private:
 
     mutable int stepsLeft_;
     bool recovers_;
+    bool unnamed_;
     mutable bool crashed_ = false;
 };
 

@@ -46,7 +46,7 @@ MailTree::Placement at(std::string directory, std::int64_t uid) {
     return {{account, std::move(directory)}, uid};
 }
 
-void expectConvergesAfterEveryCrash(const CrashCase& c) {
+void expectConvergesAfterEveryCrash(const CrashCase& c, CrashingFileCalls::Staging staging) {
     MailTreeFixture clean;
     c.before(clean.tree);
     const auto before = filesBelow(clean.root);
@@ -62,7 +62,7 @@ void expectConvergesAfterEveryCrash(const CrashCase& c) {
     for (int steps = 0; crashed; ++steps) {
         MailTreeFixture fixture;
         c.before(fixture.tree);
-        const CrashingFileCalls calls(steps);
+        const CrashingFileCalls calls(steps, CrashingFileCalls::After::stopped, staging);
         try {
             c.write(MailTree(fixture.root, calls));
         } catch (const fs::filesystem_error&) {
@@ -131,8 +131,11 @@ TEST(MailTreeCrashes, EveryWriteConvergesWhereverItIsCut) {
              tree.writeMarker({"Projects", 4}, {account, "Work"});
          }},
     };
-    for (const CrashCase& c : cases)
-        expectConvergesAfterEveryCrash(c);
+    for (const auto staging : {CrashingFileCalls::Staging::unnamed, CrashingFileCalls::Staging::named}) {
+        SCOPED_TRACE(staging == CrashingFileCalls::Staging::unnamed ? "unnamed files" : "named staging");
+        for (const CrashCase& c : cases)
+            expectConvergesAfterEveryCrash(c, staging);
+    }
 }
 
 // Where the file system has no hard links the write fails with its error: no copy in their place, no crash.
@@ -142,6 +145,9 @@ TEST(MailTreeCrashes, FileSystemWithoutHardLinksFailsWithItsError) {
         explicit NoHardLinks(int number) : number(number) {}
         void hardLink(const fs::path& existing, const fs::path& link) const override {
             throwFileError(number, "cannot link a file", existing, link);
+        }
+        void linkUnnamedFile(int, const fs::path& link) const override {
+            throwFileError(number, "cannot link a file", link);
         }
     };
     for (int number : {EPERM, EOPNOTSUPP, EXDEV, EMLINK}) {
