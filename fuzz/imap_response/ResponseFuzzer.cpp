@@ -2,6 +2,9 @@
 // overflow, and every split must give the same responses as one read, and the client codec (which has
 // written nothing, so holds no literal and awaits no challenge) the same as the parser. The stream is ended
 // with a line end: the parser may notice a malformed response only once a byte arrives that could end it.
+// A split read may still hold an element back where one read already found it malformed (when that line
+// end makes a literal header, the element waits for the literal's bytes): then its responses so far are
+// the first of those one read gave.
 //
 // Input: as SplitInput lays it out, the stream being the server's bytes.
 
@@ -10,6 +13,7 @@
 #include "TolmoIMAP/ResponseParser.h"
 #include "TolmoIMAPTests/JoinedChunks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pieces.feed(bytes.subspan(at), got);
     codec.read(bytes.subspan(at), routed);
-    if (test::joinedChunks(std::move(got)) != expected)
+    got = test::joinedChunks(std::move(got));
+    if (test::joinedChunks(std::move(routed)) != got)
         __builtin_trap();
-    if (test::joinedChunks(std::move(routed)) != expected)
+    const bool heldBack = pieces.bufferedBytes() != 0 && whole.bufferedBytes() == 0;
+    if (heldBack ? got.size() > expected.size() || !std::equal(got.begin(), got.end(), expected.begin())
+                 : got != expected)
         __builtin_trap();
     return 0;
 }
