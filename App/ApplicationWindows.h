@@ -10,7 +10,10 @@
 #include "TolmoMail/Sidebar/MailSidebarSource.h"
 #include "TolmoMail/Sidebar/SidebarExpansion.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <optional>
 
 namespace tolmo {
 
@@ -18,6 +21,7 @@ class Composition;
 class KeyEventFilter;
 class MainWindow;
 class ShellMenuBar;
+class ShortcutOverview;
 class TrayIcon;
 class WindowedDesktop;
 
@@ -40,6 +44,8 @@ public:
 
 private:
     void mainWindowClosed();
+    // The shortcuts sheet is up while the window's commands say so.
+    void followOverview();
 
     Composition& composition_;
     WindowedDesktop& desktop_;
@@ -52,6 +58,8 @@ private:
     ShellMenuBar* menuBar_ = nullptr;
     std::unique_ptr<KeyEventFilter> keys_;
     std::unique_ptr<TrayIcon> tray_;
+    QPointer<ShortcutOverview> overview_;
+    std::optional<ChangeSignal::Subscription> commandsWatch_;
 };
 
 } // namespace tolmo

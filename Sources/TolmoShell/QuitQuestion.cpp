@@ -15,6 +15,14 @@ ConfirmationRequest QuitQuestion::request() {
     return {"Quit tolmo?", "The app closes. Unsent mail is lost.", "Cancel", "Quit", true, std::nullopt};
 }
 
+bool QuitQuestion::answerQuit() {
+    const auto shown = confirmations_.question();
+    if (!shown || shown->request != request())
+        return false;
+    confirmations_.answer(shown->id, ConfirmationAnswer::yes, false);
+    return true;
+}
+
 boost::asio::awaitable<bool> QuitQuestion::ask() {
     if (showMainWindow_)
         showMainWindow_();

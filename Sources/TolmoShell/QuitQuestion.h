@@ -27,6 +27,8 @@ public:
     boost::asio::awaitable<bool> ask();
 
     static ConfirmationRequest request();
+    // Answers "Quit" for the user when the question is the one on show; false when it is not.
+    bool answerQuit();
 
 private:
     Confirmations& confirmations_;

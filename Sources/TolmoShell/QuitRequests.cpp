@@ -28,6 +28,12 @@ std::string_view QuitRequests::text(Source source) {
 
 bool QuitRequests::request(Source source) {
     if (quitting_) {
+        // A signal cannot wait for the user (the system stops the process soon after): it answers the
+        // question on show with Quit, so the quit still lets every connection go.
+        if (source == Source::signal && question_.answerQuit()) {
+            log_.notice({"quit requested again ", logPublic(text(source)), "; the quit question is answered Quit"});
+            return false;
+        }
         log_.info({"quit requested again ", logPublic(text(source)), "; one is under way"});
         return false;
     }

@@ -12,7 +12,7 @@ namespace tolmo {
 
 // The one road out of the application, whatever asks: the menu, the tray, the keys, the session manager
 // or a signal. While a quit is under way (its question waits, or the library closes) a second request
-// adds nothing: it asks no second question. The caller's teardown after `terminate` releases the session
+// adds nothing: it asks no second question; only a signal answers a question on show with Quit. The caller's teardown after `terminate` releases the session
 // marker and drains the log, so every road that ends the process passes there. Main thread only.
 class QuitRequests {
 public:

@@ -112,11 +112,25 @@ TEST_F(QuitRoad, AsksOnceWhateverAsksAgainWhileTheQuestionWaits) {
     EXPECT_EQ(mainWindowShown, 1) << "the question is asked on the main window";
     const int asked = confirmations.question()->id;
     for (auto source : {QuitRequests::Source::tray, QuitRequests::Source::sessionManager,
-                        QuitRequests::Source::signal, QuitRequests::Source::menu})
+                        QuitRequests::Source::menu, QuitRequests::Source::window})
         EXPECT_FALSE(requests->request(source));
     settle();
     EXPECT_EQ(confirmations.question()->id, asked) << "no second question queued behind it";
     answer(ConfirmationAnswer::yes);
+    EXPECT_FALSE(confirmations.question());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(terminated, 1);
+}
+
+// SIGTERM while "Quit tolmo?" waits: the system will not wait for the user, so the question is answered
+// Quit and the library still closes before the end.
+TEST_F(QuitRoad, ASignalWhileTheQuestionWaitsAnswersItQuit) {
+    question.composerOpened("draft", [this] { ++mainWindowShown; });
+    EXPECT_TRUE(requests->request(QuitRequests::Source::menu));
+    settle();
+    ASSERT_TRUE(confirmations.question());
+    EXPECT_FALSE(requests->request(QuitRequests::Source::signal));
+    settle();
     EXPECT_FALSE(confirmations.question());
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(terminated, 1);

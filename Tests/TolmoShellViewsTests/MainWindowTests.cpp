@@ -313,3 +313,18 @@ TEST_F(MainWindowTest, SettingsShowTheirSectionsBesideThePageAndTheBackStepLeave
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AResizeThatKeepsTheWidthWakesNoObserverOfTheShellState) {
+    showAt(1400, 800);
+    int changes = 0;
+    auto watch = shell.changes().subscribe([&] { ++changes; });
+    window->resize(1400, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    resize(1300);
+    EXPECT_GT(changes, 0);
+}
+
+} // namespace
