@@ -5,16 +5,66 @@
 #include "WindowSystem.h"
 
 #include "TolmoCommon/Views/KeyEventFilter.h"
+#include "TolmoCommon/Log.h"
 #include "TolmoMail/Sidebar/MailSidebarHandlers.h"
+#include "TolmoMail/Views/MessageListView.h"
 #include "TolmoShell/QuitRequests.h"
 #include "TolmoShell/Views/MainWindow.h"
 #include "TolmoShell/Views/ShellMenuBar.h"
 #include "TolmoShell/Views/ShortcutOverview.h"
 #include "TolmoShell/Views/TrayIcon.h"
 
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QListView>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
 namespace tolmo {
 
 namespace {
+
+// The time since the process started: its start in the kernel's clock ticks since boot.
+std::chrono::milliseconds sinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's closing parenthesis; the start time is the 20th of them.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int index = 0; index < 20 && fields >> field; ++index) {
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    return std::chrono::milliseconds(std::int64_t((double(now.tv_sec) + now.tv_nsec / 1e9 - started) * 1000));
+}
+
+// Logs once, when the message list first paints rows, how long after the process started that was.
+class FirstRowsWatch final : public QObject {
+public:
+    explicit FirstRowsWatch(QListView& list) : QObject(&list), list_(list) {
+        list.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && list_.model() && list_.model()->rowCount() > 0) {
+            watched->removeEventFilter(this);
+            Log("Application").info({"first inbox rows painted after ", logPublic(sinceProcessStart().count()),
+                                     " ms"});
+        }
+        return false;
+    }
+
+private:
+    QListView& list_;
+};
 
 MailSidebarHandlers sidebarHandlers(Composition& composition) {
     const std::weak_ptr<WindowCommands> weak = composition.commands();
@@ -69,6 +119,8 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
                                  [&composition] { composition.supportFiles().showDataFolder(); },
                                  [&composition] { composition.quits().request(QuitRequests::Source::menu); }});
     mainWindow_->setMenuBar(menuBar_);
+    if (auto* list = mainWindow_->findChild<MessageListView*>())
+        new FirstRowsWatch(list->list());
     desktop_.setShowMainWindow([this] { showMainWindow(); });
     commandsWatch_ = composition.commands()->changes().subscribe([this] { followOverview(); });
 }

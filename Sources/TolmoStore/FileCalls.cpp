@@ -2,14 +2,19 @@
 
 #include "TolmoPlatform/DescriptorIO.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/xattr.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -85,14 +90,33 @@ template <typename F> void withOpened(const fs::path& path, int flags, const cha
 }
 
 // Starts writeback of every file, then waits for each: one journal commit for the batch, and the later
-// waits find their data on its way or done.
+// waits find their data on its way or done. Each wait may still cost the disk a cache flush of its own, so
+// they are made from several threads at once, whose flushes the block layer merges.
 template <typename Name> void flushAll(const std::vector<int>& files, Name name) {
+    constexpr std::size_t mostWaiting = 8;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (::sync_file_range(files[i], 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
             throwFileError(errno, "cannot flush a file", name(i));
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (::fdatasync(files[i]) != 0)
-            throwFileError(errno, "cannot flush a file", name(i));
+    std::atomic<std::size_t> next = 0;
+    std::mutex failing;
+    std::optional<std::pair<int, std::size_t>> failure; // errno, file
+    const auto wait = [&] {
+        for (std::size_t i; (i = next++) < files.size();)
+            if (::fdatasync(files[i]) != 0) {
+                const int number = errno;
+                std::lock_guard lock(failing);
+                if (!failure)
+                    failure = std::pair(number, i);
+            }
+    };
+    std::vector<std::thread> waiting;
+    for (std::size_t t = 1; t < std::min(mostWaiting, files.size()); ++t)
+        waiting.emplace_back(wait);
+    wait();
+    for (std::thread& thread : waiting)
+        thread.join();
+    if (failure)
+        throwFileError(failure->first, "cannot flush a file", name(failure->second));
 }
 
 } // namespace

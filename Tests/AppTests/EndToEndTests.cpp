@@ -4,6 +4,7 @@
 // a quit that logs every connection out.
 
 #include "AppLogs.h"
+#include "StoredAccount.h"
 #include "WindowSystemVariables.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 #include "TolmoGoogle/GoogleClient.h"
@@ -74,15 +75,7 @@ std::string rfc5322Now() {
 // The data folder of `home` holding one account on the Dovecot's TLS port, and the client file naming the
 // fake token endpoint.
 fs::path prepareDataFolder(const fs::path& home, std::uint16_t port, const FakeHTTPServer& google) {
-    const fs::path dataFolder = home / ".local/share/app.tolmo.client";
-    fs::create_directories(dataFolder);
-    fs::permissions(dataFolder, fs::perms::owner_all, fs::perm_options::replace);
-    const MailTree tree{DataFolder::mailTree(dataFolder)};
-    MailDatabase database(dataFolder / MailDatabase::fileName, tree);
-    MailStore store(database, tree);
-    runAwaitable(store.addAccount(
-        AccountRecord(address, std::nullopt, AccountKind::gmail, "127.0.0.1", port, TransportSecurity::tls,
-                      std::string(AccountRecord::gmailSMTPHost), 465, TransportSecurity::tls, 0)));
+    const fs::path dataFolder = StoredAccount(home, address, port).dataFolder;
     std::ofstream(dataFolder / GoogleClient::fileName) << clientFile(google);
     fs::permissions(dataFolder / GoogleClient::fileName, fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);

@@ -18,11 +18,13 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QListView>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,6 +55,9 @@ public:
         const std::string first = subject();
         say("selected " + first);
         say(bodyShown("The body of " + first) ? "body shown" : "no body");
+        // For a person to look at the real window over a synced account: TOLMO_DRIVER_PICTURE=FILE.png.
+        if (const char* picture = std::getenv("TOLMO_DRIVER_PICTURE"))
+            window_.grab().save(QString::fromLocal8Bit(picture));
         press(Qt::Key_J);
         waitFor([&] { return subject() != first; }, 5000);
         say("down to " + subject());
