@@ -4,6 +4,7 @@
 #include "Composition.h"
 #include "WindowSystem.h"
 
+#include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoCommon/Views/KeyEventFilter.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoMail/Sidebar/MailSidebarHandlers.h"
@@ -122,11 +123,14 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
     if (auto* list = mainWindow_->findChild<MessageListView*>())
         new FirstRowsWatch(list->list());
     desktop_.setShowMainWindow([this] { showMainWindow(); });
+    composition.setShowAddAccount([this] { showAddAccount(); });
     commandsWatch_ = composition.commands()->changes().subscribe([this] { followOverview(); });
 }
 
 ApplicationWindows::~ApplicationWindows() {
     commandsWatch_.reset();
+    composition_.setShowAddAccount({});
+    delete addAccount_;
     delete overview_;
     desktop_.attachTray(nullptr);
     desktop_.setShowMainWindow({});
@@ -175,6 +179,22 @@ void ApplicationWindows::followOverview() {
             commands->setShortcutOverviewOpen(false);
     });
     overview_->open();
+}
+
+void ApplicationWindows::showAddAccount() {
+    showMainWindow();
+    if (addAccount_) {
+        addAccount_->raise();
+        return;
+    }
+    addAccount_ = new AddAccountView(
+        composition_.makeAddAccount(),
+        [this] {
+            if (addAccount_)
+                addAccount_->deleteLater();
+        },
+        mainWindow_.get());
+    addAccount_->open();
 }
 
 void ApplicationWindows::mainWindowClosed() {

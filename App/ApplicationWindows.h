@@ -17,6 +17,7 @@
 
 namespace tolmo {
 
+class AddAccountView;
 class Composition;
 class KeyEventFilter;
 class MainWindow;
@@ -46,6 +47,8 @@ private:
     void mainWindowClosed();
     // The shortcuts sheet is up while the window's commands say so.
     void followOverview();
+    // The add-account sheet over the main window; one at a time.
+    void showAddAccount();
 
     Composition& composition_;
     WindowedDesktop& desktop_;
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<KeyEventFilter> keys_;
     std::unique_ptr<TrayIcon> tray_;
     QPointer<ShortcutOverview> overview_;
+    QPointer<AddAccountView> addAccount_;
     std::optional<ChangeSignal::Subscription> commandsWatch_;
 };
 

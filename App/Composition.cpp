@@ -144,7 +144,10 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
         [toasts = toasts_](const std::string& text) { toasts->show(text); },
         [this] { supportFiles_->showDataFolder(); },
         [this] { supportFiles_->showLogFile(); },
-        {},
+        [this] {
+            if (showAddAccount_)
+                showAddAccount_();
+        },
         [weakViewer] {
             if (auto viewer = weakViewer.lock())
                 viewer->openScopedInbox();
@@ -156,6 +159,11 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
 }
 
 Composition::~Composition() = default;
+
+std::shared_ptr<AddAccountModel> Composition::makeAddAccount() const {
+    return std::make_shared<AddAccountModel>(main_, google_, *store_, desktop_.openBrowser,
+                                             [] { return std::chrono::system_clock::now(); });
+}
 
 AppVersion Composition::appVersion() {
     return AppVersion{TOLMO_VERSION, std::nullopt};

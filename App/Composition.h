@@ -6,6 +6,7 @@
 
 #include "ApplicationSeams.h"
 
+#include "TolmoAccounts/AddAccountModel.h"
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
 #include "TolmoCommon/Keyboard/ShortcutCapture.h"
@@ -103,6 +104,10 @@ public:
     KeyMonitor& keys() { return *keys_; }
     // Absent until the calendars are part of the run.
     CalendarLibrary* calendars() const { return nullptr; }
+    // A fresh add-account flow, for the window's sheet.
+    std::shared_ptr<AddAccountModel> makeAddAccount() const;
+    // How the windows show that sheet, which the command "account.add" asks for; none while no window can.
+    void setShowAddAccount(std::function<void()> show) { showAddAccount_ = std::move(show); }
 
 private:
     boost::asio::any_io_executor main_;
@@ -134,6 +139,7 @@ private:
     std::optional<ShortcutRegistry> shortcuts_;
     ShortcutCapture capture_;
     std::optional<KeyMonitor> keys_;
+    std::function<void()> showAddAccount_;
     // The viewer's list follows the accounts and folders as they come and go.
     std::optional<ChangeSignal::Subscription> settlingScope_;
     std::optional<QuitRequests> quits_;

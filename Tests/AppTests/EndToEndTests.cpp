@@ -298,6 +298,9 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     const std::string chosen = barred->substr(std::string("bar archived ").size(), first.size());
     EXPECT_TRUE(barred->ends_with(", rows 2")) << *barred;
     EXPECT_TRUE(eventually([&] { return holds("Archive", chosen); }, 20s)) << errors();
+    // Its "add account" opens the add-account sheet over the window; Escape closes it.
+    EXPECT_TRUE(driverSaid("add account sheet shown", 10s)) << errors();
+    EXPECT_TRUE(driverSaid("add account sheet closed", 10s)) << errors();
 
     // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
     letDriverGoOn("quit");

@@ -1,6 +1,7 @@
 // tolmo against local peers, as tolmo-loopback runs it, with its windows driven from inside by keys as a
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
-// and Ctrl+Z to take it back, the command bar's "archive" typed, then Ctrl+Q. Each step is written as a
+// and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
+// sheet and Escape closing it, then Ctrl+Q. Each step is written as a
 // line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
 // files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
 //
@@ -9,6 +10,7 @@
 #include "Application.h"
 #include "ApplicationWindows.h"
 #include "Composition.h"
+#include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
@@ -83,6 +85,16 @@ public:
         press(Qt::Key_Return);
         waitFor([&] { return rows(*list) < messages_; }, 200);
         say("bar archived " + chosen + ", rows " + std::to_string(rows(*list)));
+
+        press(Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("add account"));
+        press(Qt::Key_Return);
+        const auto sheet = [&] { return window_.findChild<AddAccountView*>(); };
+        say(waitFor([&] { return sheet() && sheet()->isVisible(); }, 5000) ? "add account sheet shown"
+                                                                          : "no add account sheet");
+        if (sheet())
+            QTest::keyClick(sheet(), Qt::Key_Escape);
+        say(waitFor([&] { return !sheet(); }, 5000) ? "add account sheet closed" : "add account sheet stays");
 
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
