@@ -6,6 +6,7 @@
 
 #include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoCommon/Views/KeyEventFilter.h"
+#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoMail/Sidebar/MailSidebarHandlers.h"
 #include "TolmoMail/Views/MessageListView.h"
@@ -124,12 +125,20 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
         new FirstRowsWatch(list->list());
     desktop_.setShowMainWindow([this] { showMainWindow(); });
     composition.setShowAddAccount([this] { showAddAccount(); });
+    composition.setOpenComposer([this](const ComposeRequest& request) { openComposer(request); });
     commandsWatch_ = composition.commands()->changes().subscribe([this] { followOverview(); });
 }
 
 ApplicationWindows::~ApplicationWindows() {
     commandsWatch_.reset();
     composition_.setShowAddAccount({});
+    composition_.setOpenComposer({});
+    // The quit question has been answered by now: what the composers still hold goes without asking.
+    for (auto& composer : composers_)
+        if (composer) {
+            composer->discard();
+            delete composer;
+        }
     delete addAccount_;
     delete overview_;
     desktop_.attachTray(nullptr);
@@ -195,6 +204,20 @@ void ApplicationWindows::showAddAccount() {
         },
         mainWindow_.get());
     addAccount_->open();
+}
+
+void ApplicationWindows::openComposer(const ComposeRequest& request) {
+    auto* window =
+        new ComposerWindow(composition_.shortcuts(), [this, request] { return composition_.makeComposer(request); });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    composition_.quitQuestion().composerOpened(request.id, [this] { showMainWindow(); });
+    QObject::connect(window, &ComposerWindow::closed, mainWindow_.get(),
+                     [this, id = request.id] { composition_.quitQuestion().composerClosed(id); });
+    std::erase_if(composers_, [](const QPointer<ComposerWindow>& composer) { return composer.isNull(); });
+    composers_.emplace_back(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void ApplicationWindows::mainWindowClosed() {

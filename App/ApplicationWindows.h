@@ -18,7 +18,9 @@
 namespace tolmo {
 
 class AddAccountView;
+class ComposerWindow;
 class Composition;
+struct ComposeRequest;
 class KeyEventFilter;
 class MainWindow;
 class ShellMenuBar;
@@ -49,6 +51,8 @@ private:
     void followOverview();
     // The add-account sheet over the main window; one at a time.
     void showAddAccount();
+    // A composer window of its own for the request; the quit question counts it while it is open.
+    void openComposer(const ComposeRequest& request);
 
     Composition& composition_;
     WindowedDesktop& desktop_;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     QPointer<ShortcutOverview> overview_;
     QPointer<AddAccountView> addAccount_;
+    std::vector<QPointer<ComposerWindow>> composers_;
     std::optional<ChangeSignal::Subscription> commandsWatch_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/Log.h"
+#include "TolmoCompose/ComposeCommands.h"
 #include "TolmoGoogle/GoogleClient.h"
 #include "TolmoMail/Commands/MailCommands.h"
 #include "TolmoMail/Engine/IMAPClient.h"
@@ -134,7 +135,16 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
                  return std::vector<CommandBinding>();
              return MailCommands::bindings(library, viewer, toasts, std::move(showMail));
          },
-         {},
+         [this, weakLibrary, weakViewer] {
+             auto library = weakLibrary.lock();
+             auto viewer = weakViewer.lock();
+             if (!library || !viewer)
+                 return std::vector<CommandBinding>();
+             return ComposeCommands::bindings(library, viewer, [this](const ComposeRequest& request) {
+                 if (openComposer_)
+                     openComposer_(request);
+             });
+         },
          {}},
         [weakViewer] {
             auto viewer = weakViewer.lock();
@@ -163,6 +173,11 @@ Composition::~Composition() = default;
 std::shared_ptr<AddAccountModel> Composition::makeAddAccount() const {
     return std::make_shared<AddAccountModel>(main_, google_, *store_, desktop_.openBrowser,
                                              [] { return std::chrono::system_clock::now(); });
+}
+
+std::shared_ptr<ComposerModel> Composition::makeComposer(const ComposeRequest& request) const {
+    return std::make_shared<ComposerModel>(
+        ComposerModel::Parts{request, library_, toasts_, engineWork_.executor(), {}});
 }
 
 AppVersion Composition::appVersion() {

@@ -7,6 +7,8 @@
 #include "ApplicationSeams.h"
 
 #include "TolmoAccounts/AddAccountModel.h"
+#include "TolmoCompose/ComposeRequest.h"
+#include "TolmoCompose/ComposerModel.h"
 #include "TolmoCommon/AppVersion.h"
 #include "TolmoCommon/Confirmations.h"
 #include "TolmoCommon/Keyboard/ShortcutCapture.h"
@@ -108,6 +110,11 @@ public:
     std::shared_ptr<AddAccountModel> makeAddAccount() const;
     // How the windows show that sheet, which the command "account.add" asks for; none while no window can.
     void setShowAddAccount(std::function<void()> show) { showAddAccount_ = std::move(show); }
+    // The model of a composer window opened for the request.
+    std::shared_ptr<ComposerModel> makeComposer(const ComposeRequest& request) const;
+    // How the windows open a composer, which the commands "mail.compose", "mail.reply", ... ask for; none
+    // while no window can.
+    void setOpenComposer(std::function<void(const ComposeRequest&)> open) { openComposer_ = std::move(open); }
 
 private:
     boost::asio::any_io_executor main_;
@@ -140,6 +147,7 @@ private:
     ShortcutCapture capture_;
     std::optional<KeyMonitor> keys_;
     std::function<void()> showAddAccount_;
+    std::function<void(const ComposeRequest&)> openComposer_;
     // The viewer's list follows the accounts and folders as they come and go.
     std::optional<ChangeSignal::Subscription> settlingScope_;
     std::optional<QuitRequests> quits_;

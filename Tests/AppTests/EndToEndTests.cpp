@@ -301,6 +301,9 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     // Its "add account" opens the add-account sheet over the window; Escape closes it.
     EXPECT_TRUE(driverSaid("add account sheet shown", 10s)) << errors();
     EXPECT_TRUE(driverSaid("add account sheet closed", 10s)) << errors();
+    // Its "compose" opens a composer window, which the quit question counts until it closes.
+    EXPECT_EQ(driverSaid("composer shown", 10s).value_or(""), "composer shown, New Message") << errors();
+    EXPECT_TRUE(driverSaid("composer closed", 10s)) << errors();
 
     // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
     letDriverGoOn("quit");

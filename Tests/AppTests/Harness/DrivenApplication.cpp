@@ -1,7 +1,8 @@
 // tolmo against local peers, as tolmo-loopback runs it, with its windows driven from inside by keys as a
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
 // and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
-// sheet and Escape closing it, then Ctrl+Q. Each step is written as a
+// sheet and Escape closing it, its "compose" opening a composer window that the quit question counts until
+// it closes, then Ctrl+Q. Each step is written as a
 // line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
 // files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
 //
@@ -11,6 +12,7 @@
 #include "ApplicationWindows.h"
 #include "Composition.h"
 #include "TolmoAccounts/Views/AddAccountView.h"
+#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
@@ -80,21 +82,36 @@ public:
         waitForFile("bar");
         waitFor([&] { return selected().has_value(); }, 5000);
         const std::string chosen = subject();
-        press(Qt::Key_K, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("archive"));
-        press(Qt::Key_Return);
+        runInBar("archive");
         waitFor([&] { return rows(*list) < messages_; }, 200);
         say("bar archived " + chosen + ", rows " + std::to_string(rows(*list)));
 
-        press(Qt::Key_K, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("add account"));
-        press(Qt::Key_Return);
+        runInBar("add account");
         const auto sheet = [&] { return window_.findChild<AddAccountView*>(); };
         say(waitFor([&] { return sheet() && sheet()->isVisible(); }, 5000) ? "add account sheet shown"
                                                                           : "no add account sheet");
         if (sheet())
             QTest::keyClick(sheet(), Qt::Key_Escape);
         say(waitFor([&] { return !sheet(); }, 5000) ? "add account sheet closed" : "add account sheet stays");
+
+        runInBar("compose");
+        ComposerWindow* composer = nullptr;
+        waitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* found = qobject_cast<ComposerWindow*>(window); found && found->isVisible())
+                        composer = found;
+                return composer != nullptr;
+            },
+            5000);
+        const bool counted = composition_.quitQuestion().isNeeded();
+        say(!composer  ? "no composer"
+            : counted ? "composer shown, " + composer->windowTitle().toStdString()
+                      : "composer shown but not counted");
+        if (composer)
+            composer->close();
+        say(waitFor([&] { return !composition_.quitQuestion().isNeeded(); }, 5000) ? "composer closed"
+                                                                                   : "composer still counted");
 
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
@@ -125,6 +142,16 @@ private:
             },
             60000);
         return *found;
+    }
+    // Ctrl+K, the command typed, Return; the main window is made active first, as a sheet that closed
+    // leaves no window active here.
+    void runInBar(const char* command) {
+        QApplication::setActiveWindow(&window_);
+        press(Qt::Key_K, Qt::ControlModifier);
+        if (!waitFor([] { return QApplication::focusWidget() != nullptr; }, 5000))
+            return say("the command bar took no focus");
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(command));
+        press(Qt::Key_Return);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* focused = QApplication::focusWidget();
