@@ -4,6 +4,7 @@
 #include "Composition.h"
 #include "WindowSystem.h"
 
+#include "TolmoAccounts/Views/AccountsSection.h"
 #include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoCommon/Views/KeyEventFilter.h"
 #include "TolmoCompose/Views/ComposerWindow.h"
@@ -79,7 +80,10 @@ MailSidebarHandlers sidebarHandlers(Composition& composition) {
             if (auto commands = weak.lock())
                 commands->openSettings(std::nullopt);
         },
-        [] {}, // no settings model yet: no section to choose
+        [weak] {
+            if (auto commands = weak.lock())
+                commands->openSettings("accounts");
+        },
         [weak](const CommandID& id, std::optional<CommandValue> value) {
             auto commands = weak.lock();
             if (!commands)
@@ -100,7 +104,18 @@ MailSidebarHandlers sidebarHandlers(Composition& composition) {
 ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop& desktop)
     : composition_(composition), desktop_(desktop), list_(*composition.viewer()),
       sidebar_(*composition.library(), *composition.viewer()), chip_(*composition.library(), *composition.viewer()),
-      reader_(*composition.viewer()), expansion_(composition.settings()) {
+      reader_(*composition.viewer()), expansion_(composition.settings()),
+      settingsSurface_{composition.settingsModel(), composition.settings(),    composition.version(),
+                       composition.supportFiles(),  composition.shortcutsSection(), [&composition] {
+                           const std::weak_ptr<MailLibrary> library = composition.library();
+                           return new AccountsSection(
+                               [library] {
+                                   auto held = library.lock();
+                                   return held ? held->accounts() : std::vector<AccountRecord>();
+                               },
+                               [&composition] { return composition.makeAddAccount(); },
+                               &composition.library()->changes());
+                       }} {
     auto& library = *composition.library();
     const std::weak_ptr<WindowCommands> commands = composition.commands();
     mainWindow_ = std::make_unique<MainWindow>(MainWindow::Parts{
@@ -114,7 +129,7 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
         [&composition] { composition.startLibraries(); },
         [this] { mainWindowClosed(); },
         true,
-        SurfaceModels{composition.calendars()},
+        SurfaceModels{composition.calendars(), nullptr, &settingsSurface_},
     });
     menuBar_ = new ShellMenuBar({composition.commands(), composition.shortcuts(), [this] { showMainWindow(); },
                                  [&composition] { composition.supportFiles().showLogFile(); },

@@ -10,6 +10,8 @@
 #include "TolmoMail/Sidebar/MailSidebarSource.h"
 #include "TolmoMail/Sidebar/SidebarExpansion.h"
 
+#include "TolmoShell/Views/ShellColumnFactory.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -61,6 +63,7 @@ private:
     LibraryChipSource chip_;
     ViewerReaderSource reader_;
     SidebarExpansion expansion_;
+    SettingsParts settingsSurface_;
     std::unique_ptr<MainWindow> mainWindow_;
     ShellMenuBar* menuBar_ = nullptr;
     std::unique_ptr<KeyEventFilter> keys_;

@@ -1,4 +1,5 @@
 #include "Composition.h"
+#include "SettingsModelNavigation.h"
 
 #include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/Log.h"
@@ -118,6 +119,7 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
         MailViewer::Parts{library_, toasts_, confirmations_, *settings_, engineWork_.executor()});
     shell_.emplace(*settings_, ShellSurface::allIDs());
     theme_.emplace(*settings_, desktop_.appearance);
+    settingsModel_.emplace(*settings_);
     // Held by pointer or weakly: the quit waits for the library's last holders, the syncs, to let it go.
     MailLibrary* const mail = library_.get();
     const std::weak_ptr<MailLibrary> weakLibrary = library_;
@@ -127,7 +129,7 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
     commands_ = WindowCommands::make({
         *shell_,
         *theme_,
-        nullptr,
+        std::make_shared<SettingsModelNavigation>(*settingsModel_),
         {[weakLibrary, weakViewer, toasts = toasts_](std::function<void()> showMail) {
              auto library = weakLibrary.lock();
              auto viewer = weakViewer.lock();
@@ -166,6 +168,7 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
     shortcuts_.emplace(DefaultShortcuts::bindings(commands_), DefaultShortcuts::systemShortcuts(),
                        *settings_);
     keys_.emplace(*shortcuts_, capture_, commands_);
+    shortcutsSection_.emplace(*shortcuts_, capture_, confirmations_, commands_->availableCommands());
 }
 
 Composition::~Composition() = default;

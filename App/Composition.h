@@ -25,6 +25,8 @@
 #include "TolmoPlatform/InstanceDoorbell.h"
 #include "TolmoPlatform/InstanceLock.h"
 #include "TolmoPlatform/SystemClock.h"
+#include "TolmoSettings/SettingsModel.h"
+#include "TolmoSettings/ShortcutsSectionModel.h"
 #include "TolmoShell/KeyMonitor.h"
 #include "TolmoShell/QuitQuestion.h"
 #include "TolmoShell/QuitRequests.h"
@@ -104,6 +106,8 @@ public:
     ShortcutRegistry& shortcuts() { return *shortcuts_; }
     ShortcutCapture& capture() { return capture_; }
     KeyMonitor& keys() { return *keys_; }
+    SettingsModel& settingsModel() { return *settingsModel_; }
+    ShortcutsSectionModel& shortcutsSection() { return *shortcutsSection_; }
     // Absent until the calendars are part of the run.
     CalendarLibrary* calendars() const { return nullptr; }
     // A fresh add-account flow, for the window's sheet.
@@ -141,11 +145,13 @@ private:
     std::shared_ptr<MailViewer> viewer_;
     std::optional<ShellState> shell_;
     std::optional<ThemeController> theme_;
+    std::optional<SettingsModel> settingsModel_;
     std::optional<UnreadWatcher> unread_;
     std::shared_ptr<WindowCommands> commands_;
     std::optional<ShortcutRegistry> shortcuts_;
     ShortcutCapture capture_;
     std::optional<KeyMonitor> keys_;
+    std::optional<ShortcutsSectionModel> shortcutsSection_;
     std::function<void()> showAddAccount_;
     std::function<void(const ComposeRequest&)> openComposer_;
     // The viewer's list follows the accounts and folders as they come and go.

@@ -304,6 +304,9 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     // Its "compose" opens a composer window, which the quit question counts until it closes.
     EXPECT_EQ(driverSaid("composer shown", 10s).value_or(""), "composer shown, New Message") << errors();
     EXPECT_TRUE(driverSaid("composer closed", 10s)) << errors();
+    // Its "settings" shows the settings surface, whose accounts page is there to choose.
+    EXPECT_TRUE(driverSaid("settings shown", 10s)) << errors();
+    EXPECT_TRUE(driverSaid("accounts page shown", 10s)) << errors();
 
     // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
     letDriverGoOn("quit");

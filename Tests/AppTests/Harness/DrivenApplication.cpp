@@ -2,7 +2,8 @@
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
 // and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
 // sheet and Escape closing it, its "compose" opening a composer window that the quit question counts until
-// it closes, then Ctrl+Q. Each step is written as a
+// it closes, its "settings" showing the settings surface with the accounts page listing the account, then
+// Ctrl+Q. Each step is written as a
 // line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
 // files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
 //
@@ -13,6 +14,8 @@
 #include "Composition.h"
 #include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoCompose/Views/ComposerWindow.h"
+#include "TolmoAccounts/Views/AccountsSection.h"
+#include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
@@ -113,11 +116,28 @@ public:
         say(waitFor([&] { return !composition_.quitQuestion().isNeeded(); }, 5000) ? "composer closed"
                                                                                    : "composer still counted");
 
+        runInBar("settings");
+        const auto settings = [&] { return child<SettingsView>(); };
+        say(waitFor([&] { return settings() && settings()->isVisible(); }, 5000) ? "settings shown"
+                                                                                : "no settings");
+        composition_.commands()->openSettings("accounts");
+        const auto accounts = [&] { return child<AccountsSection>(); };
+        say(waitFor([&] { return accounts() && accounts()->isVisible(); }, 5000) ? "accounts page shown"
+                                                                                : "no accounts page");
+        composition_.shell().closeSettings();
+
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
     }
 
 private:
+    // By its C++ type: not every view declares itself to Qt's type system, which findChild asks.
+    template <class View> View* child() const {
+        for (QWidget* widget : window_.findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<View*>(widget))
+                return found;
+        return nullptr;
+    }
     static int rows(const MessageListView& list) { return list.list().model()->rowCount(); }
 
     std::optional<std::int64_t> selected() const { return composition_.viewer()->selectedMessageID(); }
