@@ -90,7 +90,7 @@ public:
         say("bar archived " + chosen + ", rows " + std::to_string(rows(*list)));
 
         runInBar("add account");
-        const auto sheet = [&] { return window_.findChild<AddAccountView*>(); };
+        const auto sheet = [&] { return child<AddAccountView>(); };
         say(waitFor([&] { return sheet() && sheet()->isVisible(); }, 5000) ? "add account sheet shown"
                                                                           : "no add account sheet");
         if (sheet())
