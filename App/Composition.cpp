@@ -113,11 +113,11 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork_.executor()), engineWork_.executor()});
 
-    // The window's models, each given only what was made before it. The update check joins here when it
-    // lands: it fills its seam of the window's commands.
+    // The window's models, each given only what was made before it.
     viewer_ = std::make_shared<MailViewer>(
         MailViewer::Parts{library_, toasts_, confirmations_, *settings_, engineWork_.executor()});
     makeCalendarsAndTasks(seams.google);
+    makeUpdateCheck(seams);
     shell_.emplace(*settings_, ShellSurface::allIDs());
     theme_.emplace(*settings_, desktop_.appearance);
     settingsModel_.emplace(*settings_);
@@ -148,7 +148,16 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
                      openComposer_(request);
              });
          },
-         {}},
+         [updates = std::weak_ptr<UpdateController>(updates_)] {
+             auto controller = updates.lock();
+             if (!controller)
+                 return std::vector<CommandBinding>();
+             CommandBinding::Options options;
+             options.unavailableReason = [controller] { return controller->unavailableReason(); };
+             return std::vector<CommandBinding>{CommandBinding(
+                 WindowCommands::checkUpdates(), [controller](const CommandArguments&) { controller->checkForUpdates(); },
+                 std::move(options))};
+         }},
         [weakViewer] {
             auto viewer = weakViewer.lock();
             return viewer && viewer->selectedMessageID().has_value();
@@ -173,6 +182,18 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
 }
 
 Composition::~Composition() = default;
+
+void Composition::makeUpdateCheck(const ApplicationSeams& seams) {
+    std::optional<UpdateChecker> checker;
+    if (auto feed = UpdateController::configuredFeed()) {
+        CurlHTTPTransport::Options http;
+        http.trustAnchorsFile = seams.httpTrustAnchors.string();
+        http.maximumBodyBytes = UpdateChecker::maximumFeedBytes;
+        checker.emplace(std::make_shared<CurlHTTPTransport>(http), *feed, version_.marketing.value_or("0"));
+    }
+    updates_ = std::make_shared<UpdateController>(main_, std::move(checker));
+    updateAnnouncer_.emplace(*updates_, toasts_, desktop_.openBrowser);
+}
 
 void Composition::makeCalendarsAndTasks(const GoogleServices& services) {
     // Each account's calls carry its own access token, to Google's services only.
@@ -225,6 +246,7 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
     theme_->apply();
     if (showWindows)
         showWindows();
+    updates_->start();
     unread_->start();
     startLibraries();
     tellWhenNoAccount(main_, *store_, logFile_);

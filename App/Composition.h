@@ -39,6 +39,8 @@
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
 #include "TolmoTasks/TaskLibrary.h"
+#include "TolmoUpdates/UpdateAnnouncer.h"
+#include "TolmoUpdates/UpdateController.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <chrono>
@@ -73,8 +75,8 @@ public:
     Composition& operator=(const Composition&) = delete;
 
     // Starts the run on the main thread: the theme before any window draws, then `showWindows`, the
-    // watchers, the window's commands, the library, the start-up health check and the doorbell of later
-    // launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
+    // update check, the watchers, the window's commands, the libraries, the start-up health check and the
+    // doorbell of later launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
     // which ends the main loop.
     void launch(std::function<void()> showWindows, std::function<void()> terminate);
     QuitRequests& quits() { return *quits_; }
@@ -111,6 +113,7 @@ public:
     ShortcutsSectionModel& shortcutsSection() { return *shortcutsSection_; }
     CalendarLibrary& calendars() { return *calendars_; }
     TaskLibrary& tasks() { return *tasks_; }
+    UpdateController& updates() { return *updates_; }
     // A fresh add-account flow, for the window's sheet.
     std::shared_ptr<AddAccountModel> makeAddAccount() const;
     // How the windows show that sheet, which the command "account.add" asks for; none while no window can.
@@ -123,6 +126,7 @@ public:
 
 private:
     void makeCalendarsAndTasks(const GoogleServices& services);
+    void makeUpdateCheck(const ApplicationSeams& seams);
 
     boost::asio::any_io_executor main_;
     DesktopParts desktop_;
@@ -149,6 +153,8 @@ private:
     std::shared_ptr<MailViewer> viewer_;
     std::shared_ptr<CalendarLibrary> calendars_;
     std::shared_ptr<TaskLibrary> tasks_;
+    std::shared_ptr<UpdateController> updates_;
+    std::optional<UpdateAnnouncer> updateAnnouncer_;
     std::optional<ShellState> shell_;
     std::optional<ThemeController> theme_;
     std::optional<SettingsModel> settingsModel_;
