@@ -2,25 +2,27 @@
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
 // and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
 // sheet and Escape closing it, its "compose" opening a composer window that the quit question counts until
-// it closes, its "settings" showing the settings surface with the accounts page listing the account, then
-// Ctrl+Q. Each step is written as a
-// line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
-// files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
+// it closes, its "settings" showing the settings surface with the accounts page listing the account, the
+// calendar's week and the task list as read from Google (GOOGLE: the fake's address), then Ctrl+Q. Each
+// step is written as a line to FOLDER/driver.txt; before undoing, before the command bar and before quitting
+// it waits for the files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
 //
-//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES
+//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES
 
 #include "Application.h"
 #include "ApplicationWindows.h"
 #include "Composition.h"
-#include "TolmoAccounts/Views/AddAccountView.h"
-#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoAccounts/Views/AccountsSection.h"
+#include "TolmoAccounts/Views/AddAccountView.h"
+#include "TolmoCalendars/Views/WeekGridView.h"
+#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShell/Views/MainWindow.h"
+#include "TolmoTasks/Views/TasksView.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -126,6 +128,18 @@ public:
                                                                                 : "no accounts page");
         composition_.shell().closeSettings();
 
+        composition_.commands()->show(ViewKind::calendar);
+        const auto week = [&] { return child<WeekGridView>(); };
+        const bool weekShown = waitFor([&] { return week() && week()->isVisible(); }, 5000);
+        waitFor([&] { return !composition_.calendars().events().empty(); }, 30000);
+        say(weekShown ? "week shown, " + titles(composition_.calendars().events()) : "no week");
+        composition_.commands()->show(ViewKind::tasks);
+        const auto tasks = [&] { return child<TasksView>(); };
+        const bool tasksShown = waitFor([&] { return tasks() && tasks()->isVisible(); }, 5000);
+        waitFor([&] { return !composition_.tasks().tasks().empty(); }, 30000);
+        say(tasksShown ? "tasks shown, " + titles(composition_.tasks().tasks()) : "no tasks");
+        composition_.commands()->show(ViewKind::mail);
+
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
     }
@@ -139,6 +153,13 @@ private:
         return nullptr;
     }
     static int rows(const MessageListView& list) { return list.list().model()->rowCount(); }
+    // "A, B": the titles of events or tasks, in the library's order.
+    template <class Records> static std::string titles(const Records& records) {
+        std::string text;
+        for (const auto& record : records)
+            text += (text.empty() ? "" : ", ") + record.title;
+        return text;
+    }
 
     std::optional<std::int64_t> selected() const { return composition_.viewer()->selectedMessageID(); }
     std::string subject() const {
@@ -194,19 +215,20 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES\n");
         return 2;
     }
     auto secrets = std::make_shared<InMemorySecretStore>();
     secrets->store(std::string(AppIdentity::bundleIdentifier), argv[2], argv[3]);
-    const fs::path folder = argv[4];
-    const int messages = std::stoi(argv[5]);
+    const fs::path folder = argv[5];
+    const int messages = std::stoi(argv[6]);
     std::unique_ptr<Driver> driver;
     ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true, secrets, std::nullopt,
                            [&](Composition& composition, ApplicationWindows& windows) {
                                driver = std::make_unique<Driver>(composition, windows, folder, messages);
                                QTimer::singleShot(0, [&driver] { driver->run(); });
-                           }};
+                           },
+                           GoogleServices::at(argv[4])};
     return runApplication(seams);
 }
