@@ -28,9 +28,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -282,9 +284,33 @@ struct WindowsEndToEndTest : EndToEndTest {
         return said;
     }
     void letDriverGoOn(const char* step) const { std::ofstream(driver / step) << step; }
+    // What the server's INBOX holds now, whatever earlier tests of this run left there.
+    int inboxMessages() const {
+        const auto found = dovecot.doveadm("search -u tolmo mailbox INBOX ALL");
+        return found ? occurrences(*found, "\n") : 0;
+    }
+
+    // Starts tolmo-driven over a home that holds the account; `script` chooses the driver's script.
+    void startDriven(int messages, const std::string& script = "") {
+        prepareDataFolder(home.path(), dovecot.tls, google.server);
+        fs::create_directories(driver);
+        std::vector<std::string> arguments{TestCertificates::shared().authority.string(), address, refreshToken,
+                                           google.server.address(), driver.string(), std::to_string(messages)};
+        if (!script.empty())
+            arguments.push_back(script);
+        app.emplace(TOLMO_DRIVEN_APP_PATH, arguments, home.path() / "errors.txt");
+    }
+    // What the driver said, what the program wrote to its error output, and its log.
+    std::string errors() const {
+        return "driver: " + contents(driver / "driver.txt") + contents(home.path() / "errors.txt") +
+               loggedText(home.path());
+    }
 
     WindowSystemVariables offscreen{"offscreen"};
     fs::path driver = scratch.path() / "driver";
+    TemporaryHome home;
+    GoogleEndpoints google;
+    std::optional<ChildProcess> app;
 };
 
 TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgrees) {
@@ -292,19 +318,8 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     const std::string prefix = "Window " + std::to_string(std::time(nullptr)) + " ";
     for (int number = 1; number <= delivered; ++number)
         deliver(prefix + std::to_string(number));
-    TemporaryHome home;
-    GoogleEndpoints google;
-    prepareDataFolder(home.path(), dovecot.tls, google.server);
-    fs::create_directories(driver);
-    ChildProcess app(TOLMO_DRIVEN_APP_PATH,
-                     {TestCertificates::shared().authority.string(), address, refreshToken, google.server.address(),
-                      driver.string(), std::to_string(delivered)},
-                     home.path() / "errors.txt");
-    ASSERT_TRUE(app.started());
-    const auto errors = [&] {
-        return "driver: " + contents(driver / "driver.txt") + contents(home.path() / "errors.txt") +
-               loggedText(home.path());
-    };
+    startDriven(delivered);
+    ASSERT_TRUE(app->started());
 
     // The inbox's rows appear; j chooses the first and the reading pane shows its body; j and k step.
     const auto rows = driverSaid("rows ", 120s);
@@ -352,11 +367,30 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
 
     // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
     letDriverGoOn("quit");
-    const auto status = app.waitForExit(30s);
+    const auto status = app->waitForExit(30s);
     ASSERT_TRUE(status) << "no quit within 30 s; " << errors();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
     const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find("QuitRequests quit requested by key"), std::string::npos) << logged;
+    expectEveryConnectionLoggedOut();
+}
+
+// A signal while the quit question is on show (a composer open, Ctrl+Q pressed) answers it Quit: the run
+// still ends cleanly, every connection logged out.
+TEST_F(WindowsEndToEndTest, ASignalDuringTheQuitQuestionStillQuitsCleanly) {
+    deliver("Quit question " + std::to_string(std::time(nullptr)));
+    startDriven(inboxMessages(), "quit-question");
+    ASSERT_TRUE(app->started());
+    ASSERT_TRUE(driverSaid("quit question shown", 120s)) << driverSaid("no", 1s).value_or("") << errors();
+
+    app->signal(SIGTERM);
+    const auto status = app->waitForExit(30s);
+    ASSERT_TRUE(status) << "no quit within 30 s; " << errors();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
+    const std::string logged = loggedText(home.path());
+    EXPECT_NE(logged.find("quit requested again by a signal; the quit question is answered Quit"),
+              std::string::npos)
+        << logged;
     expectEveryConnectionLoggedOut();
 }
 

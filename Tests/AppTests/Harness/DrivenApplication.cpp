@@ -6,8 +6,10 @@
 // calendar's week and the task list as read from Google (GOOGLE: the fake's address), then Ctrl+Q. Each
 // step is written as a line to FOLDER/driver.txt; before undoing, before the command bar and before quitting
 // it waits for the files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
+// With SCRIPT "quit-question" it only opens a composer once the rows are there and presses Ctrl+Q, which
+// asks the quit question, and leaves it on show for the test's signal.
 //
-//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES
+//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]
 
 #include "Application.h"
 #include "ApplicationWindows.h"
@@ -51,12 +53,29 @@ public:
         : composition_(composition), window_(windows.mainWindow()), folder_(std::move(folder)),
           messages_(messages) {}
 
-    void run() {
+    void run(const std::string& script) {
         QApplication::setActiveWindow(&window_);
         auto* list = window_.findChild<MessageListView*>();
         if (!list || !waitFor([&] { return rows(*list) == messages_; }, 90000))
             return say("no rows");
         say("rows " + std::to_string(rows(*list)));
+        if (script == "quit-question")
+            return askTheQuitQuestion();
+        readArchiveAndVisitEverySurface(list);
+    }
+
+private:
+    void askTheQuitQuestion() {
+        runInBar("compose");
+        if (!composer())
+            return say("no composer");
+        QApplication::setActiveWindow(&window_);
+        press(Qt::Key_Q, Qt::ControlModifier);
+        say(waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000) ? "quit question shown"
+                                                                                       : "no quit question");
+    }
+
+    void readArchiveAndVisitEverySurface(MessageListView* list) {
 
         press(Qt::Key_J);
         if (!waitFor([&] { return selected().has_value(); }, 5000))
@@ -100,15 +119,7 @@ public:
         say(waitFor([&] { return !sheet(); }, 5000) ? "add account sheet closed" : "add account sheet stays");
 
         runInBar("compose");
-        ComposerWindow* composer = nullptr;
-        waitFor(
-            [&] {
-                for (QWidget* window : QApplication::topLevelWidgets())
-                    if (auto* found = qobject_cast<ComposerWindow*>(window); found && found->isVisible())
-                        composer = found;
-                return composer != nullptr;
-            },
-            5000);
+        ComposerWindow* const composer = this->composer();
         const bool counted = composition_.quitQuestion().isNeeded();
         say(!composer  ? "no composer"
             : counted ? "composer shown, " + composer->windowTitle().toStdString()
@@ -144,7 +155,19 @@ public:
         press(Qt::Key_Q, Qt::ControlModifier);
     }
 
-private:
+    // The composer window on show, once one is (at most 5 s).
+    ComposerWindow* composer() const {
+        ComposerWindow* shown = nullptr;
+        waitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* found = qobject_cast<ComposerWindow*>(window); found && found->isVisible())
+                        shown = found;
+                return shown != nullptr;
+            },
+            5000);
+        return shown;
+    }
     // By its C++ type: not every view declares itself to Qt's type system, which findChild asks.
     template <class View> View* child() const {
         for (QWidget* widget : window_.findChildren<QWidget*>())
@@ -215,19 +238,20 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]\n");
         return 2;
     }
     auto secrets = std::make_shared<InMemorySecretStore>();
     secrets->store(std::string(AppIdentity::bundleIdentifier), argv[2], argv[3]);
     const fs::path folder = argv[5];
     const int messages = std::stoi(argv[6]);
+    const std::string script = argc == 8 ? argv[7] : "";
     std::unique_ptr<Driver> driver;
     ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true, secrets, std::nullopt,
                            [&](Composition& composition, ApplicationWindows& windows) {
                                driver = std::make_unique<Driver>(composition, windows, folder, messages);
-                               QTimer::singleShot(0, [&driver] { driver->run(); });
+                               QTimer::singleShot(0, [&driver, &script] { driver->run(script); });
                            },
                            GoogleServices::at(argv[4])};
     return runApplication(seams);
