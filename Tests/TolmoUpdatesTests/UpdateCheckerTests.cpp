@@ -148,7 +148,7 @@ TEST_F(UpdateControl, OneCheckAtATimeOnceStarted) {
         loop.restart();
         loop.run_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(controller->outcome()->kind, Kind::newer);
+    ASSERT_EQ(controller->outcome()->kind, Kind::newer) << controller->outcome()->sentence;
     EXPECT_EQ(controller->outcome()->release->page, "https://tolmo.example/download/1.10");
     EXPECT_TRUE(controller->canCheckForUpdates());
 }
