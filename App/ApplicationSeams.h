@@ -1,10 +1,13 @@
 #pragma once
 
 // What the application takes from outside: whom its connections trust, where an access token may go,
-// which token endpoints a client file may name, where refresh tokens are kept, and the desktop's parts
-// (appearance, launcher badge, wake notices, browser, file manager, the main window's showing).
+// which token endpoints a client file may name, where refresh tokens are kept, where the calendars and
+// tasks are read, and the desktop's parts (appearance, launcher badge, wake notices, browser, file manager,
+// the main window's showing).
 
 #include "TolmoCommon/SupportFiles.h"
+#include "TolmoGoogle/GoogleCalendarClient.h"
+#include "TolmoGoogle/GoogleTasksClient.h"
 #include "TolmoMail/Engine/IMAPClient.h"
 #include "TolmoPlatform/SecretStore.h"
 #include "TolmoShell/ThemeController.h"
@@ -42,6 +45,15 @@ struct DesktopParts {
     static DesktopParts headless();
 };
 
+// Where an account's access token is sent for its calendars and its tasks.
+struct GoogleServices {
+    std::string calendar = GoogleCalendarClient::defaultBaseAddress;
+    std::string tasks = GoogleTasksClient::defaultBaseAddress;
+
+    // Both under one root, at Google's paths ("http://127.0.0.1:8080" for a local fake).
+    static GoogleServices at(const std::string& root) { return {root + "/calendar/v3", root + "/tasks/v1"}; }
+};
+
 struct ApplicationSeams {
     // Whom IMAP connections trust and which hosts may receive an account's access token.
     IMAPClient::ServerTrust imap;
@@ -55,8 +67,9 @@ struct ApplicationSeams {
     std::optional<DesktopParts> desktop;
     // A test harness's look at the running windows, once they are shown; the shipped program has none.
     std::function<void(Composition&, ApplicationWindows&)> windowsShown;
+    GoogleServices google;
 
-    // The system's trust stores, Google's hosts, https endpoints only, the Secret Service.
+    // The system's trust stores, Google's hosts and services, https endpoints only, the Secret Service.
     static ApplicationSeams production();
 };
 

@@ -129,7 +129,7 @@ ApplicationWindows::ApplicationWindows(Composition& composition, WindowedDesktop
         [&composition] { composition.startLibraries(); },
         [this] { mainWindowClosed(); },
         true,
-        SurfaceModels{composition.calendars(), nullptr, &settingsSurface_},
+        SurfaceModels{&composition.calendars(), &composition.tasks(), &settingsSurface_},
     });
     menuBar_ = new ShellMenuBar({composition.commands(), composition.shortcuts(), [this] { showMainWindow(); },
                                  [&composition] { composition.supportFiles().showLogFile(); },

@@ -1,6 +1,7 @@
 #include "Composition.h"
 #include "SettingsModelNavigation.h"
 
+#include "TolmoCalendars/InvitationService.h"
 #include "TolmoCommon/AccountHealth.h"
 #include "TolmoCommon/Log.h"
 #include "TolmoCompose/ComposeCommands.h"
@@ -92,13 +93,13 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
     CurlHTTPTransport::Options http;
     http.allowLoopbackHTTP = seams.allowLoopbackHTTP;
     http.trustAnchorsFile = seams.httpTrustAnchors.string();
+    http_ = std::make_shared<CurlHTTPTransport>(http);
     GoogleSignIn::Options signIn;
     signIn.allowLoopbackHTTP = seams.allowLoopbackHTTP;
     google_ = std::make_shared<GoogleAccess>(
         engineWork_.executor(), dataFolder / GoogleClient::fileName,
-        TokenStore(std::string(AppIdentity::bundleIdentifier), seams.secrets),
-        std::make_shared<CurlHTTPTransport>(http), [] { return std::chrono::system_clock::now(); },
-        systemClock_, signIn);
+        TokenStore(std::string(AppIdentity::bundleIdentifier), seams.secrets), http_,
+        [] { return std::chrono::system_clock::now(); }, systemClock_, signIn);
     MailServers::AccessToken accessToken = [google = google_](std::string address) {
         return google->accessToken(std::move(address));
     };
@@ -112,11 +113,11 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
                            [] { return std::chrono::system_clock::now(); },
                            IMAPClient::watches(engineWork_.executor()), engineWork_.executor()});
 
-    // The window's models, each given only what was made before it. The composer, the settings model, the
-    // calendar and task libraries and the update check join here as they land: each fills its table or
-    // seam of the window's commands.
+    // The window's models, each given only what was made before it.
     viewer_ = std::make_shared<MailViewer>(
         MailViewer::Parts{library_, toasts_, confirmations_, *settings_, engineWork_.executor()});
+    makeCalendarsAndTasks(seams.google);
+    makeUpdateCheck(seams);
     shell_.emplace(*settings_, ShellSurface::allIDs());
     theme_.emplace(*settings_, desktop_.appearance);
     settingsModel_.emplace(*settings_);
@@ -147,7 +148,16 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
                      openComposer_(request);
              });
          },
-         {}},
+         [updates = std::weak_ptr<UpdateController>(updates_)] {
+             auto controller = updates.lock();
+             if (!controller)
+                 return std::vector<CommandBinding>();
+             CommandBinding::Options options;
+             options.unavailableReason = [controller] { return controller->unavailableReason(); };
+             return std::vector<CommandBinding>{CommandBinding(
+                 WindowCommands::checkUpdates(), [controller](const CommandArguments&) { controller->checkForUpdates(); },
+                 std::move(options))};
+         }},
         [weakViewer] {
             auto viewer = weakViewer.lock();
             return viewer && viewer->selectedMessageID().has_value();
@@ -172,6 +182,44 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
 }
 
 Composition::~Composition() = default;
+
+void Composition::makeUpdateCheck(const ApplicationSeams& seams) {
+    std::optional<UpdateChecker> checker;
+    if (auto feed = UpdateController::configuredFeed()) {
+        CurlHTTPTransport::Options http;
+        http.trustAnchorsFile = seams.httpTrustAnchors.string();
+        http.maximumBodyBytes = UpdateChecker::maximumFeedBytes;
+        checker.emplace(std::make_shared<CurlHTTPTransport>(http), *feed, version_.marketing.value_or("0"));
+    }
+    updates_ = std::make_shared<UpdateController>(main_, std::move(checker));
+    updateAnnouncer_.emplace(*updates_, toasts_, desktop_.openBrowser);
+}
+
+void Composition::makeCalendarsAndTasks(const GoogleServices& services) {
+    // Each account's calls carry its own access token, to Google's services only.
+    const auto token = [google = google_](const AccountRecord& account) -> AccessTokenFunction {
+        return [google, address = account.address] { return google->accessToken(address); };
+    };
+    const CalendarSync::ClientFactory calendarClient = [http = http_, token,
+                                                        base = services.calendar](const AccountRecord& account) {
+        return GoogleCalendarClient(http, token(account), base);
+    };
+    const TaskSync::ClientFactory taskClient = [http = http_, token,
+                                                base = services.tasks](const AccountRecord& account) {
+        return GoogleTasksClient(http, token(account), base);
+    };
+    const auto wallClock = [] { return std::chrono::system_clock::now(); };
+    const double now = std::chrono::duration<double>(wallClock().time_since_epoch()).count();
+
+    calendars_ = std::make_shared<CalendarLibrary>(CalendarLibrary::Parts{
+        CalendarStore(*database_), *store_,
+        std::make_shared<CalendarSync>(engineWork_.executor(), CalendarStore(*database_), calendarClient, wallClock),
+        clock_, &CalendarDays::current, now});
+    tasks_ = std::make_shared<TaskLibrary>(TaskLibrary::Parts{
+        TaskStore(*database_), *store_, std::make_shared<TaskSync>(engineWork_.executor(), TaskStore(*database_), taskClient),
+        toasts_, clock_});
+    viewer_->setInvitations(std::make_shared<InvitationService>(CalendarStore(*database_), *store_, calendarClient));
+}
 
 std::shared_ptr<AddAccountModel> Composition::makeAddAccount() const {
     return std::make_shared<AddAccountModel>(main_, google_, *store_, desktop_.openBrowser,
@@ -198,6 +246,7 @@ void Composition::launch(std::function<void()> showWindows, std::function<void()
     theme_->apply();
     if (showWindows)
         showWindows();
+    updates_->start();
     unread_->start();
     startLibraries();
     tellWhenNoAccount(main_, *store_, logFile_);
@@ -223,6 +272,8 @@ void Composition::startLibraries() {
         viewer_->settleScope();
     }
     library_->start(); // with no account, nothing connects
+    calendars_->start();
+    tasks_->start();
     commands_->start();
 }
 
@@ -239,11 +290,15 @@ void Composition::finish(const std::function<void(std::chrono::milliseconds)>& r
     while (library_.use_count() > 1 && std::chrono::steady_clock::now() < settleBy)
         runFor(std::chrono::milliseconds(10));
     doorbell_.reset();
+    calendars_->stop();
+    tasks_->stop();
     runFor(std::chrono::milliseconds(0));
     keys_.reset();
     shortcuts_.reset();
     commands_.reset();
     unread_.reset();
+    tasks_.reset();
+    calendars_.reset();
     library_.reset();
     engineWork_.join();
     database_.reset();

@@ -7,6 +7,7 @@
 #include "ApplicationSeams.h"
 
 #include "TolmoAccounts/AddAccountModel.h"
+#include "TolmoCalendars/CalendarLibrary.h"
 #include "TolmoCompose/ComposeRequest.h"
 #include "TolmoCompose/ComposerModel.h"
 #include "TolmoCommon/AppVersion.h"
@@ -37,6 +38,9 @@
 #include "TolmoShell/WindowCommands.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoStore/Schema/MailDatabase.h"
+#include "TolmoTasks/TaskLibrary.h"
+#include "TolmoUpdates/UpdateAnnouncer.h"
+#include "TolmoUpdates/UpdateController.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <chrono>
@@ -46,8 +50,6 @@
 #include <optional>
 
 namespace tolmo {
-
-class CalendarLibrary;
 
 // Why the application cannot start: the sentence the failure window shows.
 class CannotOpenData : public std::runtime_error {
@@ -73,12 +75,13 @@ public:
     Composition& operator=(const Composition&) = delete;
 
     // Starts the run on the main thread: the theme before any window draws, then `showWindows`, the
-    // watchers, the window's commands, the library, the start-up health check and the doorbell of later
-    // launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
+    // update check, the watchers, the window's commands, the libraries, the start-up health check and the
+    // doorbell of later launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
     // which ends the main loop.
     void launch(std::function<void()> showWindows, std::function<void()> terminate);
     QuitRequests& quits() { return *quits_; }
-    // Each showing of the main window: the libraries start (once) and the window's commands start.
+    // Each showing of the main window: the mail, calendar and task libraries start (once) and the window's
+    // commands start.
     void startLibraries();
 
     // After the main loop ended and every window is gone: lets the library's last holders go (running the
@@ -108,8 +111,9 @@ public:
     KeyMonitor& keys() { return *keys_; }
     SettingsModel& settingsModel() { return *settingsModel_; }
     ShortcutsSectionModel& shortcutsSection() { return *shortcutsSection_; }
-    // Absent until the calendars are part of the run.
-    CalendarLibrary* calendars() const { return nullptr; }
+    CalendarLibrary& calendars() { return *calendars_; }
+    TaskLibrary& tasks() { return *tasks_; }
+    UpdateController& updates() { return *updates_; }
     // A fresh add-account flow, for the window's sheet.
     std::shared_ptr<AddAccountModel> makeAddAccount() const;
     // How the windows show that sheet, which the command "account.add" asks for; none while no window can.
@@ -121,6 +125,9 @@ public:
     void setOpenComposer(std::function<void(const ComposeRequest&)> open) { openComposer_ = std::move(open); }
 
 private:
+    void makeCalendarsAndTasks(const GoogleServices& services);
+    void makeUpdateCheck(const ApplicationSeams& seams);
+
     boost::asio::any_io_executor main_;
     DesktopParts desktop_;
     Instance instance_;
@@ -140,9 +147,14 @@ private:
     std::optional<StartupHealth> startupHealth_;
     std::unique_ptr<MailDatabase> database_;
     std::optional<MailStore> store_;
+    std::shared_ptr<HTTPTransport> http_;
     std::shared_ptr<GoogleAccess> google_;
     std::shared_ptr<MailLibrary> library_;
     std::shared_ptr<MailViewer> viewer_;
+    std::shared_ptr<CalendarLibrary> calendars_;
+    std::shared_ptr<TaskLibrary> tasks_;
+    std::shared_ptr<UpdateController> updates_;
+    std::optional<UpdateAnnouncer> updateAnnouncer_;
     std::optional<ShellState> shell_;
     std::optional<ThemeController> theme_;
     std::optional<SettingsModel> settingsModel_;

@@ -72,8 +72,11 @@ void AddAccountModel::chooseClientFile(std::filesystem::path file) {
             Step next = Step::readyToSignIn();
             try {
                 co_await google->install(file);
-            } catch (const ClientReadError&) {
-                next = Step::needsClientFile(notADesktopClient);
+            } catch (const ClientReadError& error) {
+                // A file that would send the secret elsewhere says where; any other is not a client file.
+                next = Step::needsClientFile(error.kind() == ClientReadError::Kind::foreignEndpoint
+                                                 ? std::string(error.what())
+                                                 : std::string(notADesktopClient));
             } catch (...) {
                 next = Step::needsClientFile("Could not use this file: " +
                                              description(std::current_exception()));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
@@ -133,10 +134,17 @@ std::optional<double> CalendarDays::localMidnight(double date) const {
         return std::nullopt;
     using namespace std::chrono;
     const year_month_day civil{floor<std::chrono::days>(sys_seconds(seconds(static_cast<long long>(std::floor(date)))))};
-    calendar_->clear();
-    calendar_->set(static_cast<int>(civil.year()), static_cast<int>(static_cast<unsigned>(civil.month())) - 1,
-                   static_cast<int>(static_cast<unsigned>(civil.day())));
-    return timeOf(*calendar_);
+    // The date is Gregorian whatever calendar the user reads it in (a Hebrew, Buddhist or Japanese one
+    // numbers its years and months otherwise): it is formed in a Gregorian calendar of the same zone.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar gregorian(calendar_->getTimeZone(), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    gregorian.clear();
+    gregorian.set(UCAL_EXTENDED_YEAR, static_cast<int>(civil.year()));
+    gregorian.set(UCAL_MONTH, static_cast<int>(static_cast<unsigned>(civil.month())) - 1);
+    gregorian.set(UCAL_DATE, static_cast<int>(static_cast<unsigned>(civil.day())));
+    return timeOf(gregorian);
 }
 
 std::optional<TimeInterval> CalendarDays::allDaySpan(double startDate, double endDate) const {

@@ -108,6 +108,8 @@ void CalendarLibrary::stop() {
     if (eventTask_)
         eventTask_->cancel();
     eventTask_.reset();
+    syncs_.cancelAll();
+    sync_->cancel();
 }
 
 void CalendarLibrary::accountsChanged(std::vector<AccountRecord> accounts) {
@@ -124,7 +126,7 @@ void CalendarLibrary::accountsChanged(std::vector<AccountRecord> accounts) {
 
 void CalendarLibrary::syncNow(const AccountRecord& account) {
     std::weak_ptr<CalendarLibrary> weak = weak_from_this();
-    Task<void>::start(main_, [weak, sync = sync_, account]() -> asio::awaitable<void> {
+    syncs_.add(Task<void>::start(main_, [weak, sync = sync_, account]() -> asio::awaitable<void> {
         std::optional<std::string> failure;
         try {
             co_await sync->sync(account);
@@ -136,7 +138,7 @@ void CalendarLibrary::syncNow(const AccountRecord& account) {
         }
         if (auto self = weak.lock(); self && account.id)
             self->settle(*account.id, std::move(failure));
-    });
+    }));
 }
 
 void CalendarLibrary::settle(std::int64_t accountID, std::optional<std::string> failure) {

@@ -10,6 +10,7 @@
 #include "TolmoCommon/ChangeSignal.h"
 #include "TolmoPlatform/Clock.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoPlatform/TaskGroup.h"
 #include "TolmoStore/MailStore.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -57,7 +58,7 @@ public:
 
     // The observations and the periodic sync, unless they run already.
     void start();
-    // Cancels every task it keeps, without waiting.
+    // Cancels its observations and the syncs still running, without waiting.
     void stop();
 
     static double startOfWeek(double date, const CalendarDays& calendar);
@@ -98,6 +99,7 @@ private:
 
     std::vector<Task<void>> tasks_;
     std::optional<Task<void>> eventTask_;
+    TaskGroup syncs_; // cancelled by stop()
 };
 
 } // namespace tolmo

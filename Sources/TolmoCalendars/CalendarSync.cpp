@@ -2,6 +2,8 @@
 
 #include "TolmoPlatform/Cancellation.h"
 
+#include <boost/asio/post.hpp>
+
 namespace tolmo {
 namespace asio = boost::asio;
 
@@ -43,6 +45,13 @@ asio::awaitable<void> CalendarSync::sync(AccountRecord account) {
         }
         Task<void> task = running->second;
         co_await task.value();
+    });
+}
+
+void CalendarSync::cancel() {
+    asio::post(actor_.executor(), [self = shared_from_this()] {
+        for (const auto& [accountID, task] : self->running_)
+            task.cancel();
     });
 }
 

@@ -35,6 +35,8 @@ public:
     // Runs the account's pass or joins the one running; its error reaches every caller. Accounts that are
     // not Google accounts, or not stored, return at once.
     boost::asio::awaitable<void> sync(AccountRecord account);
+    // Cancels the passes still running, without waiting; their callers end with CancellationError.
+    void cancel();
 
     static CalendarRecord record(const GoogleCalendar& calendar, std::int64_t accountID);
     // None when the event's start or end cannot be read.

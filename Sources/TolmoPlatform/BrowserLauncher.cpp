@@ -2,6 +2,9 @@
 
 #include "TolmoPlatform/HTTPAddress.h"
 
+#include <cerrno>
+#include <future>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,13 +34,20 @@ bool openInBrowser(const std::string& address) {
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return false;
-    // xdg-open may wait for the browser; reap it aside so no zombie is left.
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // xdg-open may wait for the browser, so it is reaped aside (no zombie is left); an exit that says no
+    // browser took the address comes soon, and is waited for that long.
+    auto exited = std::make_shared<std::promise<int>>();
+    std::future<int> status = exited->get_future();
+    std::thread([child, exited] {
+        int code = 0;
+        while (waitpid(child, &code, 0) < 0 && errno == EINTR) {
         }
+        exited->set_value(code);
     }).detach();
-    return true;
+    if (status.wait_for(refusalWait) != std::future_status::ready)
+        return true; // still running: the browser has it
+    const int code = status.get();
+    return WIFEXITED(code) && WEXITSTATUS(code) == 0;
 }
 
 } // namespace tolmo

@@ -73,6 +73,7 @@ void TaskLibrary::stop() {
     if (taskObservation_)
         taskObservation_->cancel();
     taskObservation_.reset();
+    syncs_.cancelAll();
 }
 
 void TaskLibrary::listsChanged(std::vector<TaskListRecord> lists) {
@@ -115,7 +116,7 @@ void TaskLibrary::syncAll() {
     for (const auto& account : accounts_) {
         if (!account.id)
             continue;
-        Task<void>::start(main_, [weak, sync = sync_, account]() -> asio::awaitable<void> {
+        syncs_.add(Task<void>::start(main_, [weak, sync = sync_, account]() -> asio::awaitable<void> {
             std::optional<std::string> failure;
             try {
                 co_await sync->sync(account);
@@ -126,7 +127,7 @@ void TaskLibrary::syncAll() {
             }
             if (auto self = weak.lock())
                 self->settle(*account.id, std::move(failure));
-        });
+        }));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "TolmoCommon/Toasts.h"
 #include "TolmoPlatform/Clock.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoPlatform/TaskGroup.h"
 #include "TolmoStore/MailStore.h"
 #include "TolmoTasks/TaskSync.h"
 
@@ -47,7 +48,8 @@ public:
     ChangeSignal& changes() { return changes_; }
 
     void start();
-    // Cancels every task it keeps, without waiting.
+    // Cancels its observations and the syncs still running, without waiting; an edit already on its way to
+    // Google goes on to its end.
     void stop();
 
     void select(std::optional<std::int64_t> listID);
@@ -86,6 +88,7 @@ private:
 
     std::vector<Task<void>> observations_;
     std::optional<Task<void>> taskObservation_;
+    TaskGroup syncs_; // cancelled by stop()
 };
 
 } // namespace tolmo

@@ -1,11 +1,13 @@
 // The application's own composition, run by the loopback harness, against a real Dovecot over TLS that
-// checks XOAUTH2 tokens, and a fake of Google's token endpoint that turns the account's refresh token into
-// the token Dovecot accepts: the first sync, the backfill of whole messages, a delivery seen over IDLE, and
-// a quit that logs every connection out.
+// checks XOAUTH2 tokens, and a fake of Google whose token endpoint turns the account's refresh token into
+// the token Dovecot accepts and which keeps a calendar and a task list: the first sync, the backfill of
+// whole messages, a delivery seen over IDLE, and a quit that logs every connection out.
 
 #include "AppLogs.h"
 #include "StoredAccount.h"
 #include "WindowSystemVariables.h"
+#include "TolmoFakeGoogle/FakeCalendarService.h"
+#include "TolmoFakeGoogle/FakeTasksService.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 #include "TolmoGoogle/GoogleClient.h"
 #include "TolmoShared/DataFolder.h"
@@ -26,9 +28,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -53,6 +57,43 @@ FakeResponse tokenEndpoint(const FakeRequest& request) {
         nlohmann::json{{"access_token", accessToken}, {"expires_in", 3599}, {"token_type", "Bearer"}}.dump());
 }
 
+// The moment in UTC, as strftime writes it with `format`.
+std::string utcText(std::chrono::system_clock::time_point moment, const char* format) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
+std::string rfc3339(std::chrono::system_clock::time_point moment) {
+    return utcText(moment, "%Y-%m-%dT%H:%M:%SZ");
+}
+
+// Google as the application meets it: the token endpoint, a calendar with a meeting now, a task list.
+struct GoogleEndpoints {
+    GoogleEndpoints() {
+        const auto now = std::chrono::system_clock::now();
+        calendar.addCalendar({{"id", "tolmo"}, {"summary", "tolmo"}, {"primary", true}},
+                             {{{"id", "standup"},
+                               {"summary", "Stand-up"},
+                               {"start", {{"dateTime", rfc3339(now - 10min)}}},
+                               {"end", {{"dateTime", rfc3339(now + 20min)}}}}});
+        tasks.addList("errands", "Errands", {{{"id", "milk"}, {"title", "Buy milk"}, {"status", "needsAction"}}});
+    }
+
+    FakeCalendarService calendar;
+    FakeTasksService tasks;
+    FakeHTTPServer server{[this](const FakeRequest& request) {
+        if (request.path().starts_with("/calendar/v3/"))
+            return calendar.answer(request);
+        if (request.path().starts_with("/tasks/v1/"))
+            return tasks.answer(request);
+        return tokenEndpoint(request);
+    }};
+};
+
 std::string clientFile(const FakeHTTPServer& google) {
     return nlohmann::json{{"installed",
                            {{"client_id", "tolmo-test.apps.example"},
@@ -64,12 +105,7 @@ std::string clientFile(const FakeHTTPServer& google) {
 }
 
 std::string rfc5322Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
-    return text;
+    return utcText(std::chrono::system_clock::now(), "%a, %d %b %Y %H:%M:%S +0000");
 }
 
 // The data folder of `home` holding one account on the Dovecot's TLS port, and the client file naming the
@@ -178,19 +214,24 @@ TEST_F(EndToEndTest, SyncsBackfillsFollowsIdleAndLogsEveryConnectionOutOnQuit) {
         deliver(prefix + std::to_string(number));
 
     TemporaryHome home;
-    FakeHTTPServer google(tokenEndpoint);
-    const fs::path dataFolder = prepareDataFolder(home.path(), dovecot.tls, google);
+    GoogleEndpoints google;
+    const fs::path dataFolder = prepareDataFolder(home.path(), dovecot.tls, google.server);
     const StoreReader store{dataFolder / MailDatabase::fileName};
 
     ChildProcess app(TOLMO_LOOPBACK_APP_PATH,
-                     {TestCertificates::shared().authority.string(), address, refreshToken},
+                     {TestCertificates::shared().authority.string(), address, refreshToken, google.server.address()},
                      home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
 
     // The first sync stores every header block.
     ASSERT_TRUE(eventually([&] { return store.messages(prefix) == delivered; }, 60s))
         << "not synced; " << loggedText(home.path());
-    EXPECT_GE(google.requestCount(), 1u) << "the token came from the fake endpoint";
+    EXPECT_GE(google.server.requestCount(), 1u) << "the token came from the fake endpoint";
+    // The account's calendar and task list are read from Google beside its mail.
+    EXPECT_TRUE(eventually([&] { return store.count("SELECT count(*) FROM event") == 1; }, 30s))
+        << loggedText(home.path());
+    EXPECT_TRUE(eventually([&] { return store.count("SELECT count(*) FROM task") == 1; }, 30s))
+        << loggedText(home.path());
 
     // The backfill, which found nothing before the sync, fetches every body after its pause when idle.
     ASSERT_TRUE(eventually([&] { return store.messages(prefix, "byteState = 'full'") == delivered; }, 90s))
@@ -243,9 +284,33 @@ struct WindowsEndToEndTest : EndToEndTest {
         return said;
     }
     void letDriverGoOn(const char* step) const { std::ofstream(driver / step) << step; }
+    // What the server's INBOX holds now, whatever earlier tests of this run left there.
+    int inboxMessages() const {
+        const auto found = dovecot.doveadm("search -u tolmo mailbox INBOX ALL");
+        return found ? occurrences(*found, "\n") : 0;
+    }
+
+    // Starts tolmo-driven over a home that holds the account; `script` chooses the driver's script.
+    void startDriven(int messages, const std::string& script = "") {
+        prepareDataFolder(home.path(), dovecot.tls, google.server);
+        fs::create_directories(driver);
+        std::vector<std::string> arguments{TestCertificates::shared().authority.string(), address, refreshToken,
+                                           google.server.address(), driver.string(), std::to_string(messages)};
+        if (!script.empty())
+            arguments.push_back(script);
+        app.emplace(TOLMO_DRIVEN_APP_PATH, arguments, home.path() / "errors.txt");
+    }
+    // What the driver said, what the program wrote to its error output, and its log.
+    std::string errors() const {
+        return "driver: " + contents(driver / "driver.txt") + contents(home.path() / "errors.txt") +
+               loggedText(home.path());
+    }
 
     WindowSystemVariables offscreen{"offscreen"};
     fs::path driver = scratch.path() / "driver";
+    TemporaryHome home;
+    GoogleEndpoints google;
+    std::optional<ChildProcess> app;
 };
 
 TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgrees) {
@@ -253,19 +318,8 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     const std::string prefix = "Window " + std::to_string(std::time(nullptr)) + " ";
     for (int number = 1; number <= delivered; ++number)
         deliver(prefix + std::to_string(number));
-    TemporaryHome home;
-    FakeHTTPServer google(tokenEndpoint);
-    prepareDataFolder(home.path(), dovecot.tls, google);
-    fs::create_directories(driver);
-    ChildProcess app(TOLMO_DRIVEN_APP_PATH,
-                     {TestCertificates::shared().authority.string(), address, refreshToken, driver.string(),
-                      std::to_string(delivered)},
-                     home.path() / "errors.txt");
-    ASSERT_TRUE(app.started());
-    const auto errors = [&] {
-        return "driver: " + contents(driver / "driver.txt") + contents(home.path() / "errors.txt") +
-               loggedText(home.path());
-    };
+    startDriven(delivered);
+    ASSERT_TRUE(app->started());
 
     // The inbox's rows appear; j chooses the first and the reading pane shows its body; j and k step.
     const auto rows = driverSaid("rows ", 120s);
@@ -307,14 +361,36 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     // Its "settings" shows the settings surface, whose accounts page is there to choose.
     EXPECT_TRUE(driverSaid("settings shown", 10s)) << errors();
     EXPECT_TRUE(driverSaid("accounts page shown", 10s)) << errors();
+    // The calendar's week and the task list hold what Google keeps for the account.
+    EXPECT_EQ(driverSaid("week ", 40s).value_or(""), "week shown, Stand-up") << errors();
+    EXPECT_EQ(driverSaid("tasks ", 40s).value_or(""), "tasks shown, Buy milk") << errors();
 
     // Ctrl+Q with no composer open asks nothing: the run ends and every connection logged out.
     letDriverGoOn("quit");
-    const auto status = app.waitForExit(30s);
+    const auto status = app->waitForExit(30s);
     ASSERT_TRUE(status) << "no quit within 30 s; " << errors();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
     const std::string logged = loggedText(home.path());
     EXPECT_NE(logged.find("QuitRequests quit requested by key"), std::string::npos) << logged;
+    expectEveryConnectionLoggedOut();
+}
+
+// A signal while the quit question is on show (a composer open, Ctrl+Q pressed) answers it Quit: the run
+// still ends cleanly, every connection logged out.
+TEST_F(WindowsEndToEndTest, ASignalDuringTheQuitQuestionStillQuitsCleanly) {
+    deliver("Quit question " + std::to_string(std::time(nullptr)));
+    startDriven(inboxMessages(), "quit-question");
+    ASSERT_TRUE(app->started());
+    ASSERT_TRUE(driverSaid("quit question shown", 120s)) << driverSaid("no", 1s).value_or("") << errors();
+
+    app->signal(SIGTERM);
+    const auto status = app->waitForExit(30s);
+    ASSERT_TRUE(status) << "no quit within 30 s; " << errors();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
+    const std::string logged = loggedText(home.path());
+    EXPECT_NE(logged.find("quit requested again by a signal; the quit question is answered Quit"),
+              std::string::npos)
+        << logged;
     expectEveryConnectionLoggedOut();
 }
 

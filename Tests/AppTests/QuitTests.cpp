@@ -53,6 +53,8 @@ TEST(Application, MakesItsDataFolderAndQuitsCleanlyOnEachQuitSignal) {
         ASSERT_TRUE(app.started());
         ASSERT_TRUE(waitFor(dataFolder, 10s));
         EXPECT_EQ(mode(dataFolder), 0700u);
+        // The signal goes once the quit road is in place, which start-up ends with.
+        ASSERT_TRUE(waitForLogged(home.path(), "start-up finished", 30s));
         EXPECT_FALSE(app.waitForExit(50ms)) << "it keeps running until asked to quit";
         app.signal(quitSignal);
         auto status = app.waitForExit(10s);

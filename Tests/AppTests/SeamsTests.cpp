@@ -13,6 +13,8 @@ TEST(ApplicationSeams, ProductionTrustsTheSystemAndSendsTokensToGoogleOnly) {
     const ApplicationSeams seams = ApplicationSeams::production();
     EXPECT_TRUE(seams.imap.trustAnchors.empty());
     EXPECT_EQ(seams.imap.tokenHosts, std::set<std::string>{"imap.gmail.com"});
+    EXPECT_EQ(seams.google.calendar, "https://www.googleapis.com/calendar/v3");
+    EXPECT_EQ(seams.google.tasks, "https://tasks.googleapis.com/tasks/v1");
     EXPECT_TRUE(seams.httpTrustAnchors.empty());
     EXPECT_FALSE(seams.allowLoopbackHTTP);
     EXPECT_NE(dynamic_cast<SecretServiceStore*>(seams.secrets.get()), nullptr)

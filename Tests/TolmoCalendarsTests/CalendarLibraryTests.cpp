@@ -1,4 +1,4 @@
-#include "FakeCalendarService.h"
+#include "TolmoFakeGoogle/FakeCalendarService.h"
 #include "LocalTime.h"
 #include "TolmoCalendars/CalendarLibrary.h"
 #include "TolmoGoogleTests/RESTHarness.h"
@@ -70,6 +70,19 @@ protected:
         CalendarStore(*scratch.database), scratch.store, sync, clock, [this] { return berlin; },
         localTime(berlin, 2025, 10, 22, 14)});
 };
+
+// A quit does not wait for Google: the pass still waiting for its answer ends, and with it every hold on the
+// sync.
+TEST_F(CalendarLibraryTest, StopEndsAPassStillWaitingForGoogle) {
+    google.delayCalendarList(std::chrono::seconds(5));
+    library->start();
+    runUntil([&] { return !server.requests().empty(); });
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    library->stop();
+    runUntil([&] { return sync.use_count() == 2; }); // the test's and the library's
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(2));
+    EXPECT_FALSE(library->failure()) << "a cancelled pass is no failure";
+}
 
 TEST_F(CalendarLibraryTest, OneAccountsSuccessLeavesAnothersFailureStanding) {
     addAccount("bob@example.com");

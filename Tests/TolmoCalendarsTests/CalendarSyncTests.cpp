@@ -1,4 +1,4 @@
-#include "FakeCalendarService.h"
+#include "TolmoFakeGoogle/FakeCalendarService.h"
 #include "TolmoCalendars/CalendarSync.h"
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoStore/Database/RecordRows.h"

@@ -1,4 +1,4 @@
-#include "FakeCalendarService.h"
+#include "TolmoFakeGoogle/FakeCalendarService.h"
 #include "TolmoCalendars/InvitationService.h"
 #include "TolmoCalendars/InvitationStatus.h"
 #include "TolmoGoogleTests/RESTHarness.h"

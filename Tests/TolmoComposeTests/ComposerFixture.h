@@ -3,30 +3,15 @@
 // A composer over the real library, store and viewer (an in-memory IMAP server behind them) that submits to
 // the real submission server of the tests, with the account's token checked there.
 
-#include "TolmoCompose/ComposerModel.h"
+#include "ComposerParts.h"
 #include "TolmoMIME/Bytes.h"
 #include "TolmoMailViewTests/ViewerFixture.h"
-#include "TolmoSMTP/NetworkSMTPTransport.h"
 #include "TolmoSMTPTests/SMTPTestServer.h"
 #include "TolmoTestSupport/TemporaryDirectory.h"
-#include "TolmoTestSupport/TestCertificates.h"
 
 #include <fstream>
-#include <stdexcept>
 
 namespace tolmo::testing {
-
-// An editor page that hands over what was typed, or fails like a page that is not there yet.
-struct TypedEditor final : EditorBridge {
-    std::optional<std::string> text;
-    explicit TypedEditor(std::optional<std::string> text) : text(std::move(text)) {}
-    void format(std::string_view, std::optional<std::string_view>) override {}
-    boost::asio::awaitable<std::string> html() override {
-        if (!text)
-            throw std::runtime_error("The page has not loaded.");
-        co_return *text;
-    }
-};
 
 struct ComposerFixture : ViewerFixture {
     static constexpr const char* ownAddress = "me@x.org";
@@ -35,17 +20,11 @@ struct ComposerFixture : ViewerFixture {
     std::uint16_t smtpPort = smtp.port();
     TemporaryDirectory files;
 
-    // Connects to a submission server of the tests (by default the one whose token the library gives).
-    ComposerModel::OpenTransport toServer(std::uint16_t port, std::string host = "localhost") {
-        return [port, host]() -> boost::asio::awaitable<std::unique_ptr<SMTPTransport>> {
-            NetworkSMTPTransport::Options options{TestCertificates::shared().authority, nullptr, {}};
-            co_return co_await NetworkSMTPTransport::open(host, port, options);
-        };
-    }
     std::shared_ptr<ComposerModel> composer(ReplyDraft::Kind kind = ReplyDraft::Kind::newMessage,
                                             std::optional<std::int64_t> messageID = std::nullopt,
                                             std::optional<std::string> typed = "<p>Hello</p>",
                                             ComposerModel::OpenTransport open = {}) {
+        // By default the submission server whose token the library gives.
         auto model = std::make_shared<ComposerModel>(
             ComposerModel::Parts{ComposeRequest(kind, messageID), library, toasts, context.get_executor(),
                                  open ? std::move(open) : toServer(smtpPort)});

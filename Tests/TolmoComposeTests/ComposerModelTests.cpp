@@ -1,6 +1,7 @@
 // The composer's model over the real library and store, sending to the real submission server of the tests.
 
 #include "ComposerFixture.h"
+#include "LunchMessage.h"
 #include "TolmoCompose/ComposeCommands.h"
 #include "TolmoMIME/AddressList.h"
 #include "TolmoMIME/MIMEMessage.h"
@@ -15,20 +16,7 @@ namespace {
 
 using Kind = ReplyDraft::Kind;
 
-const std::string lunch = "From: Ann <ann@example.com>\r\n"
-                          "To: me@x.org, Bob <bob@example.com>\r\n"
-                          "Cc: ME@x.org, carl@example.com\r\n"
-                          "Subject: Lunch\r\n"
-                          "Date: Mon, 2 Mar 2026 09:00:00 +0000\r\n"
-                          "Message-ID: <lunch@example.com>\r\n"
-                          "References: <plans@example.com>\r\n"
-                          "MIME-Version: 1.0\r\n"
-                          "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
-                          "--b\r\nContent-Type: text/plain\r\n\r\nSee you at noon.\r\n"
-                          "--b\r\nContent-Type: application/pdf; name=menu.pdf\r\n"
-                          "Content-Disposition: attachment\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-                          "JVBERi0xLjQK\r\n"
-                          "--b--\r\n";
+const std::string lunch = lunchMessage("me@x.org", "<lunch@example.com>");
 
 struct ComposerModelTest : ComposerFixture {
     static std::string shownList(const std::string& field) {

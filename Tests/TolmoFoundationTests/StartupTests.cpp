@@ -42,23 +42,35 @@ protected:
         return ChildProcess::spawn(TOLMO_APP_PATH, options);
     }
 
-    // The log file of the running instance, once start-up has finished and the marker names it.
-    fs::path waitForStartedLog() {
+    // How many start-ups the log files tell of: a day's runs share one file.
+    int startsLogged() const {
+        int starts = 0;
+        if (fs::exists(logFolder))
+            for (const auto& entry : fs::directory_iterator(logFolder)) {
+                const std::string text = contents(entry.path());
+                for (auto at = text.find(startupFinished); at != std::string::npos;
+                     at = text.find(startupFinished, at + 1))
+                    ++starts;
+            }
+        return starts;
+    }
+
+    // The log file of the running instance, once its start-up (one more than `startsBefore`) has finished
+    // and the marker names that file.
+    fs::path waitForStartedLog(int startsBefore = 0) {
         fs::path found;
         EXPECT_TRUE(eventually([&] {
-            if (!fs::exists(marker) || !fs::exists(logFolder))
+            if (!fs::exists(marker) || startsLogged() <= startsBefore)
                 return false;
-            for (const auto& entry : fs::directory_iterator(logFolder)) {
-                if (contents(entry.path()).find("Application start-up finished") != std::string::npos &&
-                    contents(marker) == entry.path().string()) {
+            for (const auto& entry : fs::directory_iterator(logFolder))
+                if (contents(marker) == entry.path().string())
                     found = entry.path();
-                    return true;
-                }
-            }
-            return false;
+            return !found.empty();
         }));
         return found;
     }
+
+    static constexpr const char* startupFinished = "Application start-up finished";
 };
 
 } // namespace
@@ -93,15 +105,17 @@ TEST_F(StartupTest, ASecondInstanceAsksTheFirstForItsWindowAndTouchesNothingElse
 TEST_F(StartupTest, AQuitSignalIsACleanEndAndAKillIsNot) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
+        const int startsBefore = startsLogged();
         auto session = start();
-        waitForStartedLog();
+        waitForStartedLog(startsBefore);
         session.signal(signal);
         EXPECT_EQ(session.wait(), 0);
         EXPECT_EQ(tolmo::SessionMarker(dataFolder).read(), std::nullopt)
             << "the next start finds a clean end";
     }
+    const int startsBefore = startsLogged();
     auto killed = start();
-    fs::path log = waitForStartedLog();
+    fs::path log = waitForStartedLog(startsBefore);
     killed.signal(SIGKILL);
     EXPECT_EQ(killed.wait(), 128 + SIGKILL);
     auto unclean = tolmo::SessionMarker(dataFolder).read();

@@ -17,6 +17,7 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/SecretStore.h"
 #include "TolmoShared/AppIdentity.h"
+#include "TolmoTestSupport/ShellQuoted.h"
 
 #include <iostream>
 #include <algorithm>
@@ -35,14 +36,6 @@ struct ServerCopy {
     MessageFlags flags;
     std::string messageID;
 };
-
-// A word the shell reads back unchanged.
-inline std::string shellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char each : word)
-        quoted += each == '\'' ? std::string("'\\''") : std::string(1, each);
-    return quoted + "'";
-}
 
 struct DovecotEngineFixture : EngineFixture {
     static constexpr const char* accessToken = "tolmo-test-token";

@@ -29,7 +29,8 @@ TEST(LoadRule, OnlyOurPageInlinePartsAndAllowedRemoteImagesLoad) {
         {"data:image/png;base64,iVBORw0KGgo=", Kind::image, true, true},
         {"data:text/html,<script>alert(1)</script>", Kind::other, false, false},
         {"http://tracker.example/p.gif", Kind::image, false, true},
-        {"HTTPS://cdn.example/font.woff2", Kind::other, false, true},
+        {"HTTPS://cdn.example/photo.jpg", Kind::image, false, true},
+        {"https://cdn.example/font.woff2", Kind::other, false, false}, // remote, but no image
         {"file:///home/me/.ssh/id_rsa", Kind::image, false, false},
         {"ftp://files.example/a.png", Kind::image, false, false},
         {"ws://socket.example/", Kind::other, false, false},

@@ -58,7 +58,8 @@ TEST_F(MessageWebViewTest, NothingRemoteLoadsUntilAllowedAndOnlyImagesAfter) {
         ADD_FAILURE() << "requested while blocked: " << path;
 
     shown(content, true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paths.contains("/img"); }, engineWait));
+    for (const char* image : {"/img", "/srcset", "/css", "/poster", "/svg"})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paths.contains(image); }, engineWait)) << image;
     QTest::qWait(1000);
     for (const char* refused : {"/import", "/font", "/link", "/object", "/refresh", "/iframe"})
         EXPECT_FALSE(recorder.paths.contains(refused)) << refused;
@@ -165,22 +166,29 @@ private:
 };
 
 TEST_F(MessageWebViewTest, AClickedLinkOpensOutsideOnlyForWebAndMailAddresses) {
-    const std::vector<std::pair<const char*, const char*>> cases{
-        {"https://example.org/a?b=c", "https://example.org/a?b=c"},
-        {"http://example.org/", "http://example.org/"},
-        {"mailto:ann@example.org", "mailto:ann@example.org"},
-        {"javascript:alert(1)", ""},
-        {"file:///etc/passwd", ""},
-        {"data:text/html,<h1>x</h1>", ""},
+    struct Case {
+        const char* href;
+        const char* target;
+        const char* opened;
     };
-    for (const auto& [href, opened] : cases) {
+    const std::vector<Case> cases{
+        {"https://example.org/a?b=c", "", "https://example.org/a?b=c"},
+        {"http://example.org/", "", "http://example.org/"},
+        {"mailto:ann@example.org", "", "mailto:ann@example.org"},
+        {"https://example.org/new", "_blank", "https://example.org/new"}, // as newsletters' links are
+        {"javascript:alert(1)", "", ""},
+        {"file:///etc/passwd", "", ""},
+        {"data:text/html,<h1>x</h1>", "", ""},
+        {"file:///etc/passwd", "_blank", ""},
+    };
+    for (const auto& [href, target, opened] : cases) {
         DesktopHandler handler;
         MessageContent content;
-        content.html = std::string("<a href=\"") + href +
+        content.html = std::string("<a href=\"") + href + "\" target=\"" + target +
                        "\" style=\"display:block;width:300px;height:200px;background:#eee\">link</a>";
         shown(content, false);
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+        QWidget* clicked = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(100, 100));
         if (*opened)
             EXPECT_TRUE(QTest::qWaitFor([&] { return handler.opened() == opened; }, engineWait))
                 << href << " opened " << handler.opened().toStdString();

@@ -120,6 +120,21 @@ TEST_F(MailSidebarViewTest, AllAccountsShowTheUnifiedRowsAndOneGroupPerAccount) 
     EXPECT_EQ(lines(*sidebar).size(), 21u);
 }
 
+// Light to dark while the window is open: the section rows take the new palette's colours at once.
+TEST_F(MailSidebarViewTest, SectionRowsFollowAChangeOfPalette) {
+    source.setLibrary(sampleAccounts(), sampleFolders(), {});
+    auto sidebar = makeSidebar();
+    const auto sectionColour = [&] { return sidebar->model().item(0)->foreground().color(); };
+    ASSERT_EQ(sidebar->model().item(0)->text(), "Mailbox");
+    EXPECT_EQ(sectionColour(), ViewTokens::colour(DesignTokens::Palette::textSecondary, Appearance::light));
+    QPalette dark = sidebar->palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    sidebar->setPalette(dark);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return sectionColour() == ViewTokens::colour(DesignTokens::Palette::textSecondary, Appearance::dark);
+    }, 1000));
+}
+
 TEST_F(MailSidebarViewTest, TheSelectionIsTheViewersListScopeBothWays) {
     source.setLibrary(sampleAccounts(), sampleFolders());
     auto sidebar = makeSidebar();

@@ -56,6 +56,19 @@ TEST(BrowserLauncher, HandsTheAddressOverAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "x"));
 }
 
+// xdg-open's own answer counts: with no browser to take the address it fails, and so does the launch; one
+// that waits for the browser is a launch that worked, said without waiting for the browser to close.
+TEST(BrowserLauncher, FailsWhenXdgOpenSaysNoBrowserTookTheAddress) {
+    {
+        FakeOpener opener("exit 3");
+        EXPECT_FALSE(openInBrowser("https://accounts.example/auth"));
+    }
+    FakeOpener opener("sleep 10");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(openInBrowser("https://accounts.example/auth"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, refusalWait + std::chrono::seconds(1));
+}
+
 // A descriptor left without close-on-exec (as a socket is for a moment between its creation and the flag)
 // still does not reach the browser.
 TEST(BrowserLauncher, TheProgramGetsNoDescriptorOfOursButTheStandardThree) {

@@ -4,6 +4,7 @@
 #include "TolmoPlatform/Promise.h"
 #include "TolmoPlatform/RunBlocking.h"
 #include "TolmoPlatform/Task.h"
+#include "TolmoPlatform/TaskGroup.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <gtest/gtest.h>
@@ -78,6 +79,35 @@ TEST(Task, CancelEndsTheWorkAndEveryCallerWithCancellation) {
         EXPECT_FALSE(reachedEnd);
         EXPECT_TRUE(task.isFinished());
         task.cancel(); // and after the end
+    });
+}
+
+TEST(TaskGroup, LetsFinishedTasksGoAndCancelsTheRunningOnes) {
+    runBlocking([]() -> awaitable<void> {
+        auto executor = co_await boost::asio::this_coro::executor;
+        ManualClock clock;
+        TaskGroup group;
+        int ended = 0;
+        const auto sleeper = [&](std::chrono::minutes length) {
+            return Task<void>::start(executor, [&clock, &ended, length]() -> awaitable<void> {
+                co_await clock.sleep(length);
+                ++ended;
+            });
+        };
+        const auto quick = sleeper(std::chrono::minutes(1));
+        group.add(quick);
+        const auto slow = sleeper(std::chrono::minutes(30));
+        group.add(slow);
+        co_await yieldTimes(5);
+        clock.advance(std::chrono::minutes(1));
+        EXPECT_EQ(co_await outcome(quick.value()), "done");
+
+        group.add(sleeper(std::chrono::minutes(30)));
+        EXPECT_EQ(group.size(), 2u) << "the finished one was let go";
+        group.cancelAll();
+        EXPECT_EQ(co_await outcome(slow.value()), "cancelled");
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(group.size(), 0u);
     });
 }
 

@@ -18,7 +18,8 @@ namespace tolmo::testing {
 namespace {} // namespace
 
 SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key,
-                               std::string user, std::string token) {
+                               std::string user, std::string token,
+                               const std::filesystem::path& dovecotConfiguration) {
     int toServer[2], fromServer[2];
     if (pipe(toServer) != 0 || pipe(fromServer) != 0)
         throw std::runtime_error("pipe failed");
@@ -42,6 +43,8 @@ SMTPTestServer::SMTPTestServer(const std::filesystem::path& certificate, const s
                                           token,
                                           "--spool",
                                           spool_.path().string()};
+    if (!dovecotConfiguration.empty())
+        arguments.insert(arguments.end(), {"--dovecot", dovecotConfiguration.string()});
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

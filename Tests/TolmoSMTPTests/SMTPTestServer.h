@@ -12,11 +12,13 @@ namespace tolmo::testing {
 
 // The real submission server of the tests: scripts/smtp-test-server (aiosmtpd with TLS from the first byte
 // and XOAUTH2) on a free port of 127.0.0.1, started for the life of the value. It stops when the value goes
-// (its standard input closes), or by itself after a minute.
+// (its standard input closes), or by itself after a minute. Given a test Dovecot's configuration, it saves
+// each message it accepts into the Sent folder of `user` there, as Gmail keeps what it sends.
 class SMTPTestServer {
 public:
     SMTPTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key,
-                   std::string user, std::string token);
+                   std::string user, std::string token,
+                   const std::filesystem::path& dovecotConfiguration = {});
     ~SMTPTestServer();
     SMTPTestServer(const SMTPTestServer&) = delete;
     SMTPTestServer& operator=(const SMTPTestServer&) = delete;
@@ -29,7 +31,8 @@ public:
         std::string bytes; // as the server holds them, after undoing the dot-stuffing
     };
     std::vector<Delivery> deliveries() const;
-    // What clients did, one line each: "EHLO <name>", "AUTH accepted", "AUTH refused", "DATA delivered".
+    // What clients did, one line each: "EHLO <name>", "AUTH accepted", "AUTH refused", "DATA delivered",
+    // "DATA refused" (its Sent copy could not be saved).
     std::vector<std::string> events() const;
 
 private:

@@ -173,6 +173,17 @@ const Surface sheetRefusedFile{"add-account-client-file-refused", [] {
                                        bench.settle(AddAccountStep::Kind::needsClientFile);
                                    });
                                }};
+const Surface sheetForeignFile{
+    "add-account-client-file-elsewhere", [] {
+        return std::make_unique<SheetPicture>([](SignInBench& bench) {
+            bench.model->chooseClientFile(bench.chosen(
+                R"({"installed": {"client_id": "4815-tolmo.apps.googleusercontent.com", "client_secret": "s",)"
+                R"( "auth_uri": "https://accounts.google.com/o/oauth2/auth",)"
+                R"( "token_uri": "https://tokens.example.net/token"}})",
+                "client.json"));
+            bench.settle(AddAccountStep::Kind::needsClientFile);
+        });
+    }};
 const Surface sheetReady{
     "add-account-ready",
     [] { return std::make_unique<SheetPicture>([](SignInBench& bench) { bench.installClient(); }); }};

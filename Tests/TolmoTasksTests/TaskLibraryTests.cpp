@@ -1,4 +1,4 @@
-#include "FakeTasksService.h"
+#include "TolmoFakeGoogle/FakeTasksService.h"
 #include "TolmoGoogle/GoogleErrors.h"
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoMailEngineTests/MainQueueBinding.h"
@@ -56,6 +56,19 @@ protected:
     std::shared_ptr<TaskLibrary> library = std::make_shared<TaskLibrary>(
         TaskLibrary::Parts{TaskStore(*scratch.database), scratch.store, sync, toasts, clock});
 };
+
+// A quit does not wait for Google: the sync still waiting for its answer ends at once.
+TEST_F(TaskLibraryTest, StopEndsASyncStillWaitingForGoogle) {
+    addAccount("ada@example.com");
+    google.holdListPages(std::chrono::seconds(5));
+    library->start();
+    runUntil([&] { return !server.requests().empty(); });
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    library->stop();
+    runUntil([&] { return sync.use_count() == 2; }); // the test's and the library's
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(2));
+    EXPECT_TRUE(library->failures().empty()) << "a cancelled sync is no failure";
+}
 
 TEST_F(TaskLibraryTest, StartSelectsTheFirstListAndKeepsSyncFailuresPerAccount) {
     const auto ada = addAccount("ada@example.com");

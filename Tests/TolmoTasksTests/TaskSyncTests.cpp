@@ -1,4 +1,4 @@
-#include "FakeTasksService.h"
+#include "TolmoFakeGoogle/FakeTasksService.h"
 #include "TolmoGoogle/GoogleErrors.h"
 #include "TolmoGoogleTests/RESTHarness.h"
 #include "TolmoPlatform/Task.h"

@@ -1,6 +1,7 @@
 #include "TolmoTestSupport/DovecotTestServer.h"
 
 #include "TolmoTestSupport/FileContents.h"
+#include "TolmoTestSupport/ShellQuoted.h"
 #include "TolmoTestSupport/TestCertificates.h"
 
 #include <algorithm>
@@ -104,6 +105,23 @@ bool DovecotTestServer::importMessages(const std::string& user, const std::strin
     std::error_code ignored;
     std::filesystem::remove_all(source, ignored);
     return imported;
+}
+
+std::optional<std::string> DovecotTestServer::message(const std::string& user, const std::string& mailbox,
+                                                      const std::string& messageID) const {
+    const std::string who = "-u " + shellQuoted(user);
+    const std::string inMailbox = " mailbox " + shellQuoted(mailbox);
+    // One line "GUID UID" for each match.
+    const auto found = doveadm("search " + who + inMailbox + " header Message-ID " + shellQuoted(messageID));
+    const auto space = found ? found->find(' ') : std::string::npos;
+    if (space == std::string::npos || std::count(found->begin(), found->end(), '\n') != 1)
+        return std::nullopt;
+    const auto uid = found->substr(space + 1, found->size() - space - 2);
+    const auto text = doveadm("-f pager fetch " + who + " text" + inMailbox + " uid " + uid);
+    constexpr std::string_view label = "text:\n";
+    if (!text || !text->starts_with(label))
+        return std::nullopt;
+    return text->substr(label.size());
 }
 
 std::string DovecotTestServer::log() const {

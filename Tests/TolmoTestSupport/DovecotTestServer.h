@@ -11,9 +11,13 @@ namespace tolmo::testing {
 
 // The real IMAP server of the tests: scripts/dovecot-test-server with the tests' certificates, started once
 // per process and layout on free ports of 127.0.0.1; it stops itself when the process ends. Both ports are
-// 0 when it did not start. Its users are "tolmo" and "tolmo2", password "test-password", XOAUTH2 token
-// "USER-test-token".
+// 0 when it did not start. Its users are "tolmo", "tolmo2" and `addressUser`, password "test-password",
+// XOAUTH2 token "USER-test-token".
 struct DovecotTestServer {
+    // The user whose login is an address, as a Gmail account's is.
+    static constexpr const char* addressUser = "reader@tolmo.test";
+    static std::string accessToken(const std::string& user) { return user + "-test-token"; }
+
     std::uint16_t startTLS = 0;   // plain IMAP, STARTTLS offered
     std::uint16_t tls = 0;        // TLS from the first byte
     std::filesystem::path folder; // its configuration, log and mail
@@ -36,6 +40,10 @@ struct DovecotTestServer {
     // order, in one doveadm import: thousands take well under a second. False when anything failed.
     bool importMessages(const std::string& user, const std::string& mailbox,
                         const std::vector<Delivery>& messages) const;
+    // The message whose Message-ID is `messageID` in `user`'s `mailbox`, as the server holds it (its lines
+    // end in LF alone); nothing when there is none or several.
+    std::optional<std::string> message(const std::string& user, const std::string& mailbox,
+                                       const std::string& messageID) const;
     // What the server logged so far.
     std::string log() const;
 };

@@ -2,6 +2,8 @@
 #include "TolmoPlatform/CurlHTTPTransport.h"
 #include "TolmoPlatform/HTTPTransportError.h"
 #include "TolmoPlatform/RunBlocking.h"
+#include "TolmoPlatform/ManualClock.h"
+#include "TolmoUpdates/UpdateAnnouncer.h"
 #include "TolmoUpdates/UpdateController.h"
 
 #include <boost/asio/io_context.hpp>
@@ -112,10 +114,10 @@ TEST(Appcast, VersionsCompareAsNumbersPartByPart) {
 
 struct UpdateControl : UpdateCheck {
     boost::asio::io_context loop;
-    std::shared_ptr<UpdateController> make(std::optional<std::string> feedPath) {
+    std::shared_ptr<UpdateController> make(std::optional<std::string> feedPath, const std::string& current = "1.9") {
         std::optional<UpdateChecker> checker;
         if (feedPath)
-            checker.emplace(transport, server.address(*feedPath), "1.9");
+            checker.emplace(transport, server.address(*feedPath), current);
         return std::make_shared<UpdateController>(loop.get_executor(), std::move(checker));
     }
 };
@@ -146,9 +148,48 @@ TEST_F(UpdateControl, OneCheckAtATimeOnceStarted) {
         loop.restart();
         loop.run_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(controller->outcome()->kind, Kind::newer);
+    ASSERT_EQ(controller->outcome()->kind, Kind::newer) << controller->outcome()->sentence;
     EXPECT_EQ(controller->outcome()->release->page, "https://tolmo.example/download/1.10");
     EXPECT_TRUE(controller->canCheckForUpdates());
+}
+
+// Each check that ends is told, once; a start is no check.
+TEST_F(UpdateControl, EachCheckThatEndsIsToldAsAToast) {
+    ManualClock clock;
+    auto toasts = std::make_shared<Toasts>(clock, loop.get_executor());
+    std::vector<std::string> opened;
+    bool browserOpens = true;
+    // The toast that the check of the feed at `path` ended with, `current` being this build's version.
+    const auto toldAfterCheck = [&](const std::string& path, const std::string& current) {
+        auto controller = make(path, current);
+        UpdateAnnouncer announcer(*controller, toasts, [&](const std::string& page) {
+            opened.push_back(page);
+            return browserOpens;
+        });
+        const auto before = toasts->current();
+        controller->start();
+        EXPECT_EQ(toasts->current(), before) << "starting is no check";
+        controller->checkForUpdates();
+        while (!controller->canCheckForUpdates()) {
+            loop.restart();
+            loop.run_for(std::chrono::milliseconds(10));
+        }
+        return toasts->current().value_or(Toast{});
+    };
+
+    const Toast newer = toldAfterCheck("/feed", "1.9");
+    EXPECT_EQ(newer.message, UpdateAnnouncer::available("1.10"));
+    EXPECT_EQ(newer.kind, Toast::Kind(Toast::Result{UpdateAnnouncer::download}));
+    toasts->press(newer.id);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://tolmo.example/download/1.10"});
+    browserOpens = false;
+    const Toast again = toldAfterCheck("/feed", "1.9");
+    toasts->press(again.id);
+    EXPECT_EQ(toasts->current()->message, UpdateAnnouncer::pageNotOpened);
+
+    EXPECT_EQ(toldAfterCheck("/feed", "1.10").message, UpdateAnnouncer::upToDate);
+    EXPECT_EQ(toldAfterCheck("/error", "1.9").message,
+              "Could not check for updates. The update feed answered with status 500.");
 }
 
 } // namespace

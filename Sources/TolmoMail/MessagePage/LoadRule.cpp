@@ -33,7 +33,7 @@ bool allows(std::string_view url, Kind kind, bool remoteAllowed) {
     if (name == "data")
         return kind == Kind::image;
     if (name == "http" || name == "https")
-        return remoteAllowed;
+        return remoteAllowed && kind == Kind::image;
     return false;
 }
 

@@ -15,6 +15,30 @@ void openOutside(const QUrl& url) {
         QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
 }
 
+// A clicked link opens outside when its address may, normalised; any other is refused.
+void followClickedLink(const QUrl& url) {
+    const QByteArray href = url.toEncoded();
+    if (const auto link = OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
+        openOutside(QUrl::fromEncoded(QByteArray(link->data(), qsizetype(link->size())), QUrl::StrictMode));
+    else
+        qWarning("A link was not opened: its scheme may not open outside.");
+}
+
+// The window a target=_blank link asks for: it loads nothing, hands a clicked link's address on and goes
+// with its first navigation; a form sent to a new window goes nowhere.
+class NewWindowCatcher final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (type == NavigationTypeLinkClicked)
+            followClickedLink(url);
+        deleteLater();
+        return false;
+    }
+};
+
 } // namespace
 
 void ConfinedPage::open(const QUrl& url) {
@@ -25,16 +49,13 @@ void ConfinedPage::open(const QUrl& url) {
 bool ConfinedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (isMainFrame && url == current_ && type != NavigationTypeLinkClicked)
         return true;
-    if (type == NavigationTypeLinkClicked) {
-        const QByteArray href = url.toEncoded();
-        if (const auto link =
-                OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
-            openOutside(
-                QUrl::fromEncoded(QByteArray(link->data(), qsizetype(link->size())), QUrl::StrictMode));
-        else
-            qWarning("A link was not opened: its scheme may not open outside.");
-    }
+    if (type == NavigationTypeLinkClicked)
+        followClickedLink(url);
     return false;
+}
+
+QWebEnginePage* ConfinedPage::createWindow(WebWindowType) {
+    return new NewWindowCatcher(profile(), this);
 }
 
 } // namespace tolmo

@@ -10,6 +10,7 @@
 #include "TolmoMail/Views/AccountChipView.h"
 #include "TolmoMail/Views/SidebarRowDelegate.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -110,6 +111,13 @@ MailSidebarView::MailSidebarView(MailSidebarSource& source, AccountChipSource& c
 
     dropStale();
     rebuild();
+}
+
+void MailSidebarView::changeEvent(QEvent* event) {
+    QStackedWidget::changeEvent(event);
+    // After the change has reached the tree too, whose palette the rows are coloured from.
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &MailSidebarView::rebuild, Qt::QueuedConnection);
 }
 
 bool MailSidebarView::showsAccounts() const {

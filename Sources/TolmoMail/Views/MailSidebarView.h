@@ -47,6 +47,10 @@ public:
     // Where the row's plus button puts a new folder; none for a row without the button.
     std::optional<SidebarRow::NewFolder> newFolderAt(const QModelIndex& index) const;
 
+protected:
+    // A new palette (light to dark, say) colours the section and health rows afresh.
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
     QStandardItem* item(const SidebarItem& from);

@@ -112,6 +112,8 @@ ShellMenuBar::ShellMenuBar(Parts parts, QWidget* parent) : QMenuBar(parent), par
     addMenuOf(
         QStringLiteral("tolmo"),
         {Item::own("About tolmo", forward([](WindowCommands& commands) { commands.openSettings("about"); })),
+         Item::own("Check for Updates…", runWhileKey(WindowCommands::checkUpdates().id),
+                   whileKey(WindowCommands::checkUpdates().id)),
          Item::divider(), Item::own("Settings…", forward([&shortcuts](WindowCommands& commands) {
                                         deliver(shortcuts.bindingRunning(WindowCommands::openSettingsID),
                                                 commands);

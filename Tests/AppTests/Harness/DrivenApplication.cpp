@@ -2,25 +2,29 @@
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
 // and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
 // sheet and Escape closing it, its "compose" opening a composer window that the quit question counts until
-// it closes, its "settings" showing the settings surface with the accounts page listing the account, then
-// Ctrl+Q. Each step is written as a
-// line to FOLDER/driver.txt; before undoing, before the command bar and before quitting it waits for the
-// files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
+// it closes, its "settings" showing the settings surface with the accounts page listing the account, the
+// calendar's week and the task list as read from Google (GOOGLE: the fake's address), then Ctrl+Q. Each
+// step is written as a line to FOLDER/driver.txt; before undoing, before the command bar and before quitting
+// it waits for the files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
+// With SCRIPT "quit-question" it only opens a composer once the rows are there and presses Ctrl+Q, which
+// asks the quit question, and leaves it on show for the test's signal.
 //
-//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES
+//     tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]
 
 #include "Application.h"
 #include "ApplicationWindows.h"
 #include "Composition.h"
-#include "TolmoAccounts/Views/AddAccountView.h"
-#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoAccounts/Views/AccountsSection.h"
+#include "TolmoAccounts/Views/AddAccountView.h"
+#include "TolmoCalendars/Views/WeekGridView.h"
+#include "TolmoCompose/Views/ComposerWindow.h"
 #include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
 #include "TolmoMail/Views/MessageWebView.h"
 #include "TolmoShared/AppIdentity.h"
 #include "TolmoShell/Views/MainWindow.h"
+#include "TolmoTasks/Views/TasksView.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -49,12 +53,29 @@ public:
         : composition_(composition), window_(windows.mainWindow()), folder_(std::move(folder)),
           messages_(messages) {}
 
-    void run() {
+    void run(const std::string& script) {
         QApplication::setActiveWindow(&window_);
         auto* list = window_.findChild<MessageListView*>();
         if (!list || !waitFor([&] { return rows(*list) == messages_; }, 90000))
             return say("no rows");
         say("rows " + std::to_string(rows(*list)));
+        if (script == "quit-question")
+            return askTheQuitQuestion();
+        readArchiveAndVisitEverySurface(list);
+    }
+
+private:
+    void askTheQuitQuestion() {
+        runInBar("compose");
+        if (!composer())
+            return say("no composer");
+        QApplication::setActiveWindow(&window_);
+        press(Qt::Key_Q, Qt::ControlModifier);
+        say(waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000) ? "quit question shown"
+                                                                                       : "no quit question");
+    }
+
+    void readArchiveAndVisitEverySurface(MessageListView* list) {
 
         press(Qt::Key_J);
         if (!waitFor([&] { return selected().has_value(); }, 5000))
@@ -98,15 +119,7 @@ public:
         say(waitFor([&] { return !sheet(); }, 5000) ? "add account sheet closed" : "add account sheet stays");
 
         runInBar("compose");
-        ComposerWindow* composer = nullptr;
-        waitFor(
-            [&] {
-                for (QWidget* window : QApplication::topLevelWidgets())
-                    if (auto* found = qobject_cast<ComposerWindow*>(window); found && found->isVisible())
-                        composer = found;
-                return composer != nullptr;
-            },
-            5000);
+        ComposerWindow* const composer = this->composer();
         const bool counted = composition_.quitQuestion().isNeeded();
         say(!composer  ? "no composer"
             : counted ? "composer shown, " + composer->windowTitle().toStdString()
@@ -126,11 +139,35 @@ public:
                                                                                 : "no accounts page");
         composition_.shell().closeSettings();
 
+        composition_.commands()->show(ViewKind::calendar);
+        const auto week = [&] { return child<WeekGridView>(); };
+        const bool weekShown = waitFor([&] { return week() && week()->isVisible(); }, 5000);
+        waitFor([&] { return !composition_.calendars().events().empty(); }, 30000);
+        say(weekShown ? "week shown, " + titles(composition_.calendars().events()) : "no week");
+        composition_.commands()->show(ViewKind::tasks);
+        const auto tasks = [&] { return child<TasksView>(); };
+        const bool tasksShown = waitFor([&] { return tasks() && tasks()->isVisible(); }, 5000);
+        waitFor([&] { return !composition_.tasks().tasks().empty(); }, 30000);
+        say(tasksShown ? "tasks shown, " + titles(composition_.tasks().tasks()) : "no tasks");
+        composition_.commands()->show(ViewKind::mail);
+
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
     }
 
-private:
+    // The composer window on show, once one is (at most 5 s).
+    ComposerWindow* composer() const {
+        ComposerWindow* shown = nullptr;
+        waitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* found = qobject_cast<ComposerWindow*>(window); found && found->isVisible())
+                        shown = found;
+                return shown != nullptr;
+            },
+            5000);
+        return shown;
+    }
     // By its C++ type: not every view declares itself to Qt's type system, which findChild asks.
     template <class View> View* child() const {
         for (QWidget* widget : window_.findChildren<QWidget*>())
@@ -139,6 +176,13 @@ private:
         return nullptr;
     }
     static int rows(const MessageListView& list) { return list.list().model()->rowCount(); }
+    // "A, B": the titles of events or tasks, in the library's order.
+    template <class Records> static std::string titles(const Records& records) {
+        std::string text;
+        for (const auto& record : records)
+            text += (text.empty() ? "" : ", ") + record.title;
+        return text;
+    }
 
     std::optional<std::int64_t> selected() const { return composition_.viewer()->selectedMessageID(); }
     std::string subject() const {
@@ -194,19 +238,21 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN FOLDER MESSAGES\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]\n");
         return 2;
     }
     auto secrets = std::make_shared<InMemorySecretStore>();
     secrets->store(std::string(AppIdentity::bundleIdentifier), argv[2], argv[3]);
-    const fs::path folder = argv[4];
-    const int messages = std::stoi(argv[5]);
+    const fs::path folder = argv[5];
+    const int messages = std::stoi(argv[6]);
+    const std::string script = argc == 8 ? argv[7] : "";
     std::unique_ptr<Driver> driver;
     ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true, secrets, std::nullopt,
                            [&](Composition& composition, ApplicationWindows& windows) {
                                driver = std::make_unique<Driver>(composition, windows, folder, messages);
-                               QTimer::singleShot(0, [&driver] { driver->run(); });
-                           }};
+                               QTimer::singleShot(0, [&driver, &script] { driver->run(script); });
+                           },
+                           GoogleServices::at(argv[4])};
     return runApplication(seams);
 }

@@ -83,7 +83,9 @@ FakeResponse FakeTasksService::listPage(const std::map<std::string, std::string>
     Json page{{"kind", "tasks#taskLists"}, {"items", items}};
     if (first + pageSize < lists_.size())
         page["nextPageToken"] = "page-" + std::to_string(first + pageSize);
-    return FakeResponse::json(200, page.dump());
+    FakeResponse response = FakeResponse::json(200, page.dump());
+    response.delay = listPageDelay_;
+    return response;
 }
 
 } // namespace tolmo::testing

@@ -22,6 +22,7 @@ public:
     // Reads of this list's tasks are answered 503.
     void failReadsOf(const std::string& listID) { failingReads_ = listID; }
     void holdAddAnswers(std::chrono::milliseconds delay) { addDelay_ = delay; }
+    void holdListPages(std::chrono::milliseconds delay) { listPageDelay_ = delay; }
     int adds() const { return adds_; }
     int listPageReads() const { return listPageReads_; }
 
@@ -36,6 +37,7 @@ private:
     bool refuseEdits_ = false;
     std::string failingReads_;
     std::chrono::milliseconds addDelay_{0};
+    std::chrono::milliseconds listPageDelay_{0};
     std::atomic<int> adds_ = 0;
     int listPageReads_ = 0;
 };
