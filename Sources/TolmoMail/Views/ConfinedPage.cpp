@@ -1,5 +1,6 @@
 #include "TolmoMail/Views/ConfinedPage.h"
 
+#include "TolmoCommon/Log.h"
 #include "TolmoMail/MessagePage/OutsideLink.h"
 
 #include <QDesktopServices>
@@ -21,7 +22,7 @@ void followClickedLink(const QUrl& url) {
     if (const auto link = OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
         openOutside(QUrl::fromEncoded(QByteArray(link->data(), qsizetype(link->size())), QUrl::StrictMode));
     else
-        qWarning("A link was not opened: its scheme may not open outside.");
+        Log("ConfinedPage").warning("a clicked link was not opened: its scheme may not open outside");
 }
 
 // The window a target=_blank link asks for: it loads nothing, hands a clicked link's address on and goes
