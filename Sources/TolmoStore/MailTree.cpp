@@ -234,6 +234,13 @@ MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::stri
     return staged;
 }
 
+std::future<MailTree::Staged> MailTree::stageAside(std::vector<Content> contents, std::string account) const {
+    return std::async(std::launch::async,
+                      [tree = *this, contents = std::move(contents), account = std::move(account)] {
+                          return tree.stage(contents, account);
+                      });
+}
+
 MailTree::Staged MailTree::stageNamed(const std::vector<Content>& contents, const fs::path& staging) const {
     Staged staged(*calls_);
     for (const Content& content : contents) {

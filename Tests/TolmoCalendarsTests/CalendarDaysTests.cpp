@@ -180,7 +180,8 @@ TEST(CalendarDays, AllDayDatesBecomeTheLocalDays) {
 // The dates are Gregorian whatever calendar the user reads them in.
 TEST(CalendarDays, AllDayDatesAreGregorianInEveryCalendar) {
     const double march16 = 1773619200; // 2026-03-16T00:00:00Z
-    for (const char* locale : {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist", "ja_JP@calendar=japanese"}) {
+    for (const char* locale :
+         {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist", "ja_JP@calendar=japanese"}) {
         const auto days = CalendarDays::inZone("Asia/Jerusalem", icu::Locale(locale));
         const auto span = days.allDaySpan(march16, march16 + 24 * hour);
         ASSERT_TRUE(span) << locale;
