@@ -87,8 +87,8 @@ struct AddedCopy {
 };
 
 // The rows of the batch's new copies, and of their messages where none is stored; copies stored already are
-// left as they are. A new message is stored with the state of its copy's file: the one a write cut before
-// its commit left at the copy's names, or the header block to come. Looks at names in the tree only, so the
+// left as they are. A new message is stored with the state of its copy's file: the header block to come, or
+// the file a write cut before its commit left at the copy's names. Looks at names in the tree only, so the
 // batch's files may be staged meanwhile.
 std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
                                const std::vector<std::string>& names, const FolderRecord& folder,
@@ -116,10 +116,10 @@ std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
             MessageRecord message(folder.accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
                                   p.hasAttachments);
             if (place) {
-                message.byteState = tree.state({*place, p.uid});
-                takesBlock = message.byteState == ByteState::none && p.headerBlock;
-                if (takesBlock)
-                    message.byteState = ByteState::headers;
+                const MailTree::Placement at{*place, p.uid};
+                // A header block at the copy's name is replaced by the arriving one; a whole file is kept.
+                takesBlock = p.headerBlock && !tree.holdsWholeFile(at);
+                message.byteState = takesBlock ? ByteState::headers : tree.state(at);
             }
             RecordRows::insert(db, message);
             messageID = message.id;

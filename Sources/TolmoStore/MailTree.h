@@ -148,6 +148,7 @@ public:
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
     ByteState link(const Placement& from, const Placement& to) const;
     ByteState state(const Placement& placement) const;
+    bool holdsWholeFile(const Placement& placement) const;
 
     // None when the directory has no readable marker.
     std::optional<Listing> listing(const Folder& folder) const;
