@@ -76,6 +76,73 @@ std::vector<std::string> MailStore::identities(const std::vector<IncomingPlaceme
     return MessageIdentity::resolve(batch, knownIdentities, placedAt, listed);
 }
 
+namespace {
+
+// A copy the batch added, to be given its file once its row is written.
+struct AddedCopy {
+    std::size_t position; // in the batch
+    std::int64_t messageID;
+    bool isOnlyCopy; // of a message the batch made: no other copy's file to look for
+    bool takesBlock; // an only copy without a file, which its header block is linked to
+};
+
+// The rows of the batch's new copies, and of their messages where none is stored; copies stored already are
+// left as they are. A new message is stored with the state of its copy's file: the one a write cut before
+// its commit left at the copy's names, or the header block to come. Looks at names in the tree only, so the
+// batch's files may be staged meanwhile.
+std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
+                               const std::vector<std::string>& names, const FolderRecord& folder,
+                               const std::optional<MailTree::Folder>& place, const MailTree& tree,
+                               Connection& db) {
+    std::vector<std::int64_t> uids;
+    for (const auto& placement : placements)
+        uids.push_back(placement.uid);
+    std::set<std::int64_t> stored;
+    for (const auto uid : db.fetchAll(
+             "SELECT uid FROM placement WHERE folderID = ? AND uid IN (SELECT value FROM json_each(?))",
+             [](const Row& row) { return row.get<std::int64_t>(0); }, *folder.id, idListParameter(uids)))
+        stored.insert(uid);
+    std::vector<AddedCopy> added;
+    std::map<std::int64_t, std::size_t> madeHere; // message id: its entry in `added`
+    for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
+        const IncomingPlacement& p = placements[i];
+        if (!stored.insert(p.uid).second)
+            continue;
+        auto messageID = db.fetchValue<std::int64_t>(
+            "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder.accountID, names[i]);
+        bool isNew = false;
+        bool takesBlock = false;
+        if (!messageID) {
+            MessageRecord message(folder.accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
+                                  p.hasAttachments);
+            if (place) {
+                message.byteState = tree.state({*place, p.uid});
+                takesBlock = message.byteState == ByteState::none && p.headerBlock;
+                if (takesBlock)
+                    message.byteState = ByteState::headers;
+            }
+            RecordRows::insert(db, message);
+            messageID = message.id;
+            isNew = true;
+        } else if (const auto made = madeHere.find(*messageID); made != madeHere.end()) {
+            added[made->second].isOnlyCopy = false;
+        }
+        // The latest arrival of any copy: a copy the window holds keeps the message in it.
+        if (p.arrivedAt)
+            db.execute("UPDATE message SET arrivedAt = ?\n"
+                       "WHERE id = ? AND (arrivedAt IS NULL OR arrivedAt < ?)",
+                       *p.arrivedAt, *messageID, *p.arrivedAt);
+        PlacementRecord placement(*messageID, *folder.id, p.uid, p.flags);
+        RecordRows::insert(db, placement);
+        if (isNew)
+            madeHere.emplace(*messageID, added.size());
+        added.push_back({i, *messageID, isNew, takesBlock});
+    }
+    return added;
+}
+
+} // namespace
+
 boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
                                                std::int64_t folderID,
                                                std::optional<std::set<std::int64_t>> listed) const {
@@ -86,9 +153,13 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
             auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
             if (!folder)
                 return;
-            const auto names = identities(placements, *folder, listed, db);
-            // Every header block of the batch staged and flushed together up front: one wait for the disk per
-            // batch, not one per message. A block a copy turns out not to need is staged for nothing.
+            const auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
+            if (!account)
+                return;
+            // Every header block of the batch staged and flushed together while the rows are written: one
+            // wait for the disk per batch, not one per message, and beside the row work rather than before
+            // it. A block is linked to its copy's name only after both, so a name never shows a block not yet
+            // whole; one a copy turns out not to need is staged for nothing.
             std::vector<MailTree::Content> blocks;
             std::vector<std::size_t> blockOf(placements.size(), 0);
             for (std::size_t i = 0; i < placements.size(); ++i)
@@ -96,39 +167,26 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
                     blockOf[i] = blocks.size();
                     blocks.push_back({*placements[i].headerBlock, placements[i].size});
                 }
-            const auto account = RecordRows::fetchOne<AccountRecord>(db, folder->accountID);
-            if (!account)
-                return;
-            const auto staged = tree.stage(blocks, account->address);
-            for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
-                const IncomingPlacement& p = placements[i];
-                if (db.fetchValue<std::int64_t>(
-                          "SELECT COUNT(*) FROM placement WHERE folderID = ? AND uid = ?", folderID, p.uid)
-                        .value_or(0) != 0)
-                    continue;
-                auto messageID =
-                    db.fetchValue<std::int64_t>("SELECT id FROM message WHERE accountID = ? AND identity = ?",
-                                                folder->accountID, names[i]);
-                if (!messageID) {
-                    MessageRecord message(folder->accountID, names[i], p.threadID, p.headers, p.sentAt,
-                                          p.size, p.hasAttachments);
-                    RecordRows::insert(db, message);
-                    messageID = message.id;
-                }
-                // The latest arrival of any copy: a copy the window holds keeps the message in it.
-                if (p.arrivedAt)
-                    db.execute("UPDATE message SET arrivedAt = ?\n"
-                               "WHERE id = ? AND (arrivedAt IS NULL OR arrivedAt < ?)",
-                               *p.arrivedAt, *messageID, *p.arrivedAt);
-                PlacementRecord placement(*messageID, folderID, p.uid, p.flags);
-                RecordRows::insert(db, placement);
-                if (settle(*messageID, db, tree) == ByteState::none && p.headerBlock) {
+            auto staging = tree.stageAside(std::move(blocks), account->address);
+            std::optional<MailTree::Folder> place;
+            if (folder->directory)
+                place = MailTree::Folder{account->address, *folder->directory};
+            const auto added =
+                addRows(placements, identities(placements, *folder, listed, db), *folder, place, tree, db);
+            const MailTree::Staged staged = staging.get();
+            for (const AddedCopy& copy : added) {
+                const IncomingPlacement& p = placements[copy.position];
+                if (copy.isOnlyCopy) {
+                    if (copy.takesBlock)
+                        tree.place(staged[blockOf[copy.position]], true, {{*place, p.uid}},
+                                   MailTree::Replacing::nothing);
+                } else if (settle(copy.messageID, db, tree) == ByteState::none && p.headerBlock) {
                     std::vector<MailTree::Placement> places;
-                    for (const auto& file : placedFiles(*messageID, db))
+                    for (const auto& file : placedFiles(copy.messageID, db))
                         places.push_back(file.file);
                     // Settled to none: no copy has a file to replace.
-                    tree.place(staged[blockOf[i]], true, places, MailTree::Replacing::nothing);
-                    setByteState(ByteState::headers, *messageID, db);
+                    tree.place(staged[blockOf[copy.position]], true, places, MailTree::Replacing::nothing);
+                    setByteState(ByteState::headers, copy.messageID, db);
                 }
             }
         });

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -131,6 +132,10 @@ public:
         std::vector<std::filesystem::path> named_;
     };
     Staged stage(const std::vector<Content>& contents, std::string_view account) const;
+    // `stage` on a thread of its own, so the caller's row work overlaps the writing and the wait for the
+    // disk. The bytes must outlive the result, and the caller changes nothing in the tree until it has taken
+    // it (looking at names is fine); the result's destruction waits for the thread.
+    std::future<Staged> stageAside(std::vector<Content> contents, std::string account) const;
     // A whole message streamed into an unnamed file of this tree, flushed and then named in the account's
     // staging directory, to be linked where needed as `stage` gives.
     Staged stage(const IncomingMessageFile& file, std::string_view account) const;

@@ -68,6 +68,12 @@ TEST_F(MessageListViewTest, ShowsWhyItIsEmptyUntilAListWithMessagesIsChosen) {
     list[0].message.subject = "<b>Bold</b> & <img src=x>";
     source.setMessages(list);
     EXPECT_EQ(model(*view).index(0, 0).data().toString(), "Priya Raman, <b>Bold</b> & <img src=x>");
+    // The drawn paperclip is heard by a screen reader.
+    list[0].message.hasAttachments = true;
+    source.setMessages(list);
+    EXPECT_EQ(model(*view).index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              "Priya Raman, <b>Bold</b> & <img src=x>, Has attachments");
+    EXPECT_EQ(model(*view).index(0, 0).data().toString(), "Priya Raman, <b>Bold</b> & <img src=x>");
 }
 
 TEST_F(MessageListViewTest, TheSelectionIsTheViewersBothWaysWithoutEchoes) {

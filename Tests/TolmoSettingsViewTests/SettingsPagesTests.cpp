@@ -64,19 +64,30 @@ TEST_F(SettingsViewTest, StoredControlsFollowAValueWrittenElsewhere) {
     EXPECT_TRUE(general.asksBeforeDeleting().isChecked());
 
     elsewhere.set(std::int64_t(30), SettingsKey::mailSyncInterval);
-    QTRY_COMPARE(sync.interval().currentText(), QString("Every 30 minutes"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync.interval().currentText() == "Every 30 minutes"; }));
     elsewhere.set(false, SettingsKey::mailConfirmDelete);
-    QTRY_VERIFY(!general.asksBeforeDeleting().isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !general.asksBeforeDeleting().isChecked(); }));
     elsewhere.set(std::int64_t(9), SettingsKey::mailCacheMonths);
-    QTRY_COMPARE(sync.depth().currentText(), QString("9 months"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync.depth().currentText() == "9 months"; }));
 
     // A value of another type shows the default's step.
     SettingsFile(file).set("mail.sync.interval", std::string("often"));
-    QTRY_COMPARE(sync.interval().currentText(), QString("Every 10 minutes"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync.interval().currentText() == "Every 10 minutes"; }));
 
     // The user's click writes at once.
     general.asksBeforeDeleting().click();
     EXPECT_EQ(settings.value(SettingsKey::mailConfirmDelete), true);
+}
+
+// A first run has no settings folder yet: the first value written elsewhere makes it, and is followed.
+TEST_F(SettingsViewTest, StoredControlsFollowTheFirstValueWrittenIntoAFolderNotMadeYet) {
+    const auto later = folder.path() / "not" / "made" / "defaults.json";
+    const SettingsStore fresh = SettingsStore::open(later);
+    GeneralSection general(fresh);
+    EXPECT_TRUE(general.asksBeforeDeleting().isChecked());
+    SettingsStore::open(later).set(false, SettingsKey::mailConfirmDelete);
+    ASSERT_TRUE(std::filesystem::exists(later));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !general.asksBeforeDeleting().isChecked(); }));
 }
 
 TEST_F(SettingsViewTest, TheAppearancePageShowsAndWritesThroughItsOwners) {

@@ -1,5 +1,6 @@
 #include "TolmoMail/Views/ConfinedPage.h"
 
+#include "TolmoCommon/Log.h"
 #include "TolmoMail/MessagePage/OutsideLink.h"
 
 #include <QDesktopServices>
@@ -18,10 +19,11 @@ void openOutside(const QUrl& url) {
 // A clicked link opens outside when its address may, normalised; any other is refused.
 void followClickedLink(const QUrl& url) {
     const QByteArray href = url.toEncoded();
-    if (const auto link = OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
+    if (const auto link =
+            OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
         openOutside(QUrl::fromEncoded(QByteArray(link->data(), qsizetype(link->size())), QUrl::StrictMode));
     else
-        qWarning("A link was not opened: its scheme may not open outside.");
+        Log("ConfinedPage").warning("a clicked link was not opened: its scheme may not open outside");
 }
 
 // The window a target=_blank link asks for: it loads nothing, hands a clicked link's address on and goes

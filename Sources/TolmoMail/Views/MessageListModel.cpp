@@ -22,12 +22,14 @@ int MessageListModel::rowCount(const QModelIndex& parent) const {
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        const auto& message = entry(index.row());
-        return QString::fromStdString(MessageRowText::sender(message) + ", " +
-                                      MessageRowText::subject(message));
-    }
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    const auto& message = entry(index.row());
+    std::string text = MessageRowText::sender(message) + ", " + MessageRowText::subject(message);
+    // The paperclip is drawn, so a screen reader hears it here.
+    if (role == Qt::AccessibleTextRole && message.message.hasAttachments.value_or(false))
+        text += ", Has attachments";
+    return QString::fromStdString(text);
 }
 
 const MessageEntry& MessageListModel::entry(int row) const {

@@ -1,5 +1,6 @@
 #include "TolmoMail/Views/MessageWebView.h"
 
+#include "TolmoCommon/Log.h"
 #include "TolmoMail/MessagePage/InlinePartKey.h"
 #include "TolmoMail/MessagePage/PageText.h"
 #include "TolmoMail/Views/ConfinedPage.h"
@@ -14,6 +15,8 @@
 
 namespace tolmo {
 namespace {
+
+const Log log{"MessageWebView"};
 
 QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), qsizetype(text.size()));
@@ -69,10 +72,13 @@ MessageWebView::MessageWebView(QWidget* parent)
     connect(engine_->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.url() != engine_->page->current())
             return;
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            log.info("message document loaded");
             loaded(engine_->generation, true);
-        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            log.error({"message document failed: ", logPublic(info.errorString().toStdString())});
             loaded(engine_->generation, false);
+        }
     });
 }
 
@@ -107,7 +113,6 @@ void MessageWebView::loaded(std::uint64_t generation, bool ok) {
     if (generation != engine_->generation)
         return;
     if (!ok && !showsFallback_) {
-        qWarning("message document failed");
         showsFallback_ = true;
         engine_->confined.setRemoteAllowed(false);
         const auto next = ++engine_->generation;

@@ -153,6 +153,9 @@ TEST_F(MailStoreDurabilityTest, AnArrivingBatchIsFlushedOnceBeforeItsRowsCommit)
     const auto files = calls.calls("flushFiles");
     ASSERT_EQ(files.size(), 1u) << "one wait for the disk per batch";
     EXPECT_EQ(files.front().count, 3u);
+    // The blocks are written beside the rows, but each is named only once it is on the disk.
+    EXPECT_THAT(calls.order(), ElementsAre("flushFiles", "linkUnnamedFile", "linkUnnamedFile",
+                                           "linkUnnamedFile", "flushDirectory"));
     const auto directories = calls.calls("flushDirectory");
     std::vector<std::filesystem::path> flushed;
     for (const auto& call : directories) {
