@@ -205,6 +205,8 @@ private:
     [[noreturn]] static void needMore(std::size_t atLeast);
     [[noreturn]] static void expected(char c);
     template <typename Sink> void readValue(Sink& sink);
+    // A parenthesised list, passed over as skipValue passes over it, most of its bytes sixteen at a time.
+    void skipList();
     // The bytes up to the first that is not `isChar`; Malformed with `missing` when there is none.
     template <typename IsChar> std::string run(IsChar isChar, const char* missing);
     // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
