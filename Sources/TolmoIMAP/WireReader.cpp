@@ -65,36 +65,22 @@ std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
     return i;
 }
 
-bool isWordChar(std::uint8_t c) {
-    if (c <= 0x20 || c >= 0x7f)
-        return false;
-    switch (c) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '{':
-    case '"':
-        return false;
-    default:
-        return true;
-    }
-}
+// Byte tables rather than predicates, so that a run of them is looked up byte by byte without a call.
+constexpr auto wordChar = byteTable([](std::uint8_t c) {
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '[' && c != ']' && c != '{' && c != '"';
+});
 
 // A flag or keyword is an atom, where "[" is an ATOM-CHAR and "]" is not; wildcards and backslashes are
 // taken too, for "\*" and the system flags.
-bool isFlagChar(std::uint8_t c) {
+constexpr auto flagChar = byteTable([](std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"' && c != ']';
-}
+});
 
-// ATOM-CHAR and "]", read leniently: wildcards and "[" (as in "[Gmail]/Sent") are taken too.
-bool isAStringChar(std::uint8_t c) {
+// ATOM-CHAR and "]", of bare strings and tags, read leniently: wildcards and "[" (as in "[Gmail]/Sent") are
+// taken too.
+constexpr auto aStringChar = byteTable([](std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
-}
-
-bool isTagChar(std::uint8_t c) {
-    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
-}
+});
 
 // The characters of an atom inside a generic value: anything up to a blank, parenthesis, quote or line end.
 constexpr auto valueAtomChar =
@@ -203,9 +189,9 @@ void Reader::lineEnd() {
     expect('\n');
 }
 
-template <typename IsChar> std::string Reader::run(IsChar isChar, const char* missing) {
+std::string Reader::run(const std::array<bool, 256>& isChar, const char* missing) {
     std::size_t start = at_;
-    while (isChar(peek()))
+    while (isChar[peek()])
         ++at_;
     if (at_ == start)
         throw Malformed{missing};
@@ -213,7 +199,7 @@ template <typename IsChar> std::string Reader::run(IsChar isChar, const char* mi
 }
 
 std::string Reader::word() {
-    return run(isWordChar, "expected a word");
+    return run(wordChar, "expected a word");
 }
 
 std::string Reader::upperWord() {
@@ -221,11 +207,11 @@ std::string Reader::upperWord() {
 }
 
 std::string Reader::flag() {
-    return run(isFlagChar, "expected a flag");
+    return run(flagChar, "expected a flag");
 }
 
 std::string Reader::tag() {
-    return run(isTagChar, "expected a tag");
+    return run(aStringChar, "expected a tag");
 }
 
 std::uint64_t Reader::number64() {
@@ -342,7 +328,7 @@ std::string_view Reader::string(std::string& storage) {
 std::string Reader::astring() {
     if (atString())
         return string();
-    return run(isAStringChar, "expected a string");
+    return run(aStringChar, "expected a string");
 }
 
 std::string Reader::restOfLine() {
