@@ -34,8 +34,9 @@ TEST_F(MailStorePlacementsTest, ANewMessageWithAHeaderBlockGetsOnePartialFile) {
     EXPECT_EQ(stored.preview, std::nullopt);
 }
 
-// A write cut before its commit leaves whole, flushed files no row names; a new copy at such a name takes
-// what is there, and a batch's copies that join a stored message share its file.
+// A write cut before its commit leaves whole, flushed files no row names: a new copy at such a name keeps a
+// whole file, and its arriving header block replaces an old one. A copy that joins a stored message shares
+// its file.
 TEST_F(MailStorePlacementsTest, NewCopiesTakeTheFilesAlreadyAtTheirNames) {
     insert(inbox, {incoming(1, "mid:a")});
     run(store.storeMessage(bytes("whole a"), "preview", false, messageID("mid:a")));
@@ -51,7 +52,7 @@ TEST_F(MailStorePlacementsTest, NewCopiesTakeTheFilesAlreadyAtTheirNames) {
     EXPECT_EQ(contents(fileOf(archive, 7)), "whole b");
     EXPECT_FALSE(std::filesystem::exists(fileOf(archive, 7, true)));
     EXPECT_EQ(messageWithIdentity("mid:c")->byteState, ByteState::headers);
-    EXPECT_EQ(contents(fileOf(archive, 8, true)), "Subject: c\r\n\r\n");
+    EXPECT_EQ(contents(fileOf(archive, 8, true)), "Subject: new c\r\n\r\n");
 }
 
 TEST_F(MailStorePlacementsTest, AStoredUIDKeepsItsCopyWhateverArrivesThere) {
