@@ -305,6 +305,9 @@ void Composition::finish(const std::function<void(std::chrono::milliseconds)>& r
     calendars_.reset();
     library_.reset();
     engineWork_.join();
+    // The engine's last work may have handed continuations back to the main loop (cancelled waits coming
+    // home); they end here, while the engine's strands they hold still exist.
+    runFor(std::chrono::milliseconds(50));
     database_.reset();
     marker_->release();
 }

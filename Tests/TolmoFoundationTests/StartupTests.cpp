@@ -103,13 +103,15 @@ TEST_F(StartupTest, ASecondInstanceAsksTheFirstForItsWindowAndTouchesNothingElse
 }
 
 TEST_F(StartupTest, AQuitSignalIsACleanEndAndAKillIsNot) {
+    // What the runs wrote, kept beside the home to say why one did not end cleanly.
+    const fs::path output = home.path().parent_path() / (home.path().filename().string() + ".runs.out");
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const int startsBefore = startsLogged();
-        auto session = start();
-        waitForStartedLog(startsBefore);
+        auto session = start(output);
+        const fs::path log = waitForStartedLog(startsBefore);
         session.signal(signal);
-        EXPECT_EQ(session.wait(), 0);
+        EXPECT_EQ(session.wait(), 0) << contents(output) << "\nlog:\n" << contents(log);
         EXPECT_EQ(tolmo::SessionMarker(dataFolder).read(), std::nullopt)
             << "the next start finds a clean end";
     }
@@ -121,6 +123,7 @@ TEST_F(StartupTest, AQuitSignalIsACleanEndAndAKillIsNot) {
     auto unclean = tolmo::SessionMarker(dataFolder).read();
     ASSERT_TRUE(unclean) << "left for the next start to report";
     EXPECT_EQ(unclean->logFile, log);
+    fs::remove(output);
 }
 
 #endif
