@@ -123,6 +123,12 @@ public:
     boost::asio::awaitable<void> completeHeaders(std::vector<IncomingPlacement> placements,
                                                  std::int64_t folderID,
                                                  std::optional<std::set<std::int64_t>> listed) const;
+    // The UIDs of the folder's copies, not leaving, whose message has no arrival date, ascending: stored
+    // before arrivals were kept, so the window judges them by their Date header until they get one.
+    boost::asio::awaitable<std::vector<std::int64_t>> undatedCopies(std::int64_t folderID) const;
+    // Arrival dates by UID of the folder's copies, in seconds since 1970; a message keeps a later one.
+    boost::asio::awaitable<void> recordArrivals(std::map<std::int64_t, double> arrivals,
+                                                std::int64_t folderID) const;
     // The user's change: the folder's unread counter follows.
     boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
     // The server's flags: leaving copies keep theirs, counters are the sync's business.

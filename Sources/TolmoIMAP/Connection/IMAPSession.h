@@ -40,6 +40,8 @@ public:
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<FetchedIdentity>>
     fetchIdentities(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) override;
     boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) override;
     using MailServerSession::fetchBody;
 

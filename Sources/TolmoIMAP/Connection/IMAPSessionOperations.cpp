@@ -204,6 +204,19 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
     co_return identities;
 }
 
+asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+IMAPSession::fetchArrivals(std::vector<std::int64_t> uids) {
+    std::map<std::int64_t, std::chrono::system_clock::time_point> arrivals;
+    auto command = IMAPCommandBuilder::arrivals(uids);
+    if (!command)
+        co_return arrivals;
+    auto assembler = co_await fetch(held_.connection(), std::move(*command), selectedPath());
+    for (const auto& message : assembler.messages)
+        if (message.receivedAt)
+            arrivals.insert_or_assign(message.uid, *message.receivedAt);
+    co_return arrivals;
+}
+
 asio::awaitable<bool> IMAPSession::fetchBody(std::int64_t uid, BodySink& sink) {
     auto set = uidSet({uid});
     if (!set)

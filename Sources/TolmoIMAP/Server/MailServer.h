@@ -49,6 +49,9 @@ public:
     virtual boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                                       std::int64_t last) = 0;
     virtual boost::asio::awaitable<std::vector<FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) = 0;
+    // The internal date of each of those messages the server answered with one.
+    virtual boost::asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) = 0;
     // The whole message as the server stores it, not marked seen, streamed into the sink as it arrives; false
     // when none came for the UID, whatever the sink was given.
     virtual boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) = 0;

@@ -68,6 +68,12 @@ BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
         [this, uids = std::move(uids)] { return inner_.fetchIdentities(uids); });
 }
 
+asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+BoundedSession::fetchArrivals(std::vector<std::int64_t> uids) {
+    return within<std::map<std::int64_t, std::chrono::system_clock::time_point>>(
+        [this, uids = std::move(uids)] { return inner_.fetchArrivals(uids); });
+}
+
 asio::awaitable<bool> BoundedSession::fetchBody(std::int64_t uid, imap::BodySink& sink) {
     return within<bool>([this, uid, &sink] { return inner_.fetchBody(uid, sink); });
 }

@@ -45,6 +45,14 @@ std::vector<std::vector<std::int64_t>> pieces(const std::vector<std::int64_t>& u
     return result;
 }
 
+// Those of the stored copies' UIDs the window lists, newest first in pieces of at most `size`.
+std::vector<std::vector<std::int64_t>>
+listedNewestFirst(std::vector<std::int64_t> uids, const std::set<std::int64_t>& listed, std::size_t size) {
+    std::erase_if(uids, [&listed](std::int64_t uid) { return !listed.contains(uid); });
+    std::sort(uids.begin(), uids.end(), std::greater<>());
+    return pieces(uids, size);
+}
+
 std::vector<std::int64_t> heldUIDs(const MailStore::FlagChanges& stored) {
     std::vector<std::int64_t> uids;
     uids.reserve(stored.size());
@@ -129,6 +137,7 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
     std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
     co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
     co_await completeBlank(folder, examined.uidValidity, listed);
+    co_await dateArrivals(folder, listed);
 
     if (!identitiesRead)
         co_await updateFlags(plan, stored, folderID);
@@ -223,12 +232,25 @@ asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std:
     if (!folder.id)
         co_return;
     auto blank = co_await store_.blankCopies(*folder.id);
-    std::erase_if(blank, [&listed](std::int64_t uid) { return !listed.contains(uid); });
-    std::sort(blank.begin(), blank.end(), std::greater<>());
-    for (auto& piece : pieces(blank, headerPiece)) {
+    for (auto& piece : listedNewestFirst(std::move(blank), listed, headerPiece)) {
         co_await checkCancellation();
         auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
         co_await store_.completeHeaders(std::move(placements), *folder.id, listed);
+    }
+}
+
+asio::awaitable<void> FolderSync::dateArrivals(const FolderRecord& folder,
+                                               const std::set<std::int64_t>& listed) {
+    if (!folder.id)
+        co_return;
+    auto undated = co_await store_.undatedCopies(*folder.id);
+    for (auto& piece : listedNewestFirst(std::move(undated), listed, identityPiece)) {
+        co_await checkCancellation();
+        const auto dates = co_await session_->fetchArrivals(std::move(piece));
+        std::map<std::int64_t, double> arrivals;
+        for (const auto& [uid, date] : dates)
+            arrivals.emplace(uid, secondsSince1970(date));
+        co_await store_.recordArrivals(std::move(arrivals), *folder.id);
     }
 }
 

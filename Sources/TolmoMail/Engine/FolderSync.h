@@ -80,6 +80,11 @@ private:
     // those in the window, newest first in header pieces.
     boost::asio::awaitable<void> completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
                                                const std::set<std::int64_t>& listed);
+    // Copies in the window stored before arrival dates were kept get theirs, newest first in identity pieces:
+    // until then the backfill and the pruner judge them by their Date header, which for imported mail may
+    // lie years before its arrival.
+    boost::asio::awaitable<void> dateArrivals(const FolderRecord& folder,
+                                              const std::set<std::int64_t>& listed);
     // One header fetch, as the copies to store.
     boost::asio::awaitable<std::vector<IncomingPlacement>>
     headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity);
