@@ -155,7 +155,8 @@ Composition::Composition(const ApplicationSeams& seams, Instance instance, std::
              CommandBinding::Options options;
              options.unavailableReason = [controller] { return controller->unavailableReason(); };
              return std::vector<CommandBinding>{CommandBinding(
-                 WindowCommands::checkUpdates(), [controller](const CommandArguments&) { controller->checkForUpdates(); },
+                 WindowCommands::checkUpdates(),
+                 [controller](const CommandArguments&) { controller->checkForUpdates(); },
                  std::move(options))};
          }},
         [weakViewer] {
@@ -200,10 +201,10 @@ void Composition::makeCalendarsAndTasks(const GoogleServices& services) {
     const auto token = [google = google_](const AccountRecord& account) -> AccessTokenFunction {
         return [google, address = account.address] { return google->accessToken(address); };
     };
-    const CalendarSync::ClientFactory calendarClient = [http = http_, token,
-                                                        base = services.calendar](const AccountRecord& account) {
-        return GoogleCalendarClient(http, token(account), base);
-    };
+    const CalendarSync::ClientFactory calendarClient =
+        [http = http_, token, base = services.calendar](const AccountRecord& account) {
+            return GoogleCalendarClient(http, token(account), base);
+        };
     const TaskSync::ClientFactory taskClient = [http = http_, token,
                                                 base = services.tasks](const AccountRecord& account) {
         return GoogleTasksClient(http, token(account), base);
@@ -213,12 +214,15 @@ void Composition::makeCalendarsAndTasks(const GoogleServices& services) {
 
     calendars_ = std::make_shared<CalendarLibrary>(CalendarLibrary::Parts{
         CalendarStore(*database_), *store_,
-        std::make_shared<CalendarSync>(engineWork_.executor(), CalendarStore(*database_), calendarClient, wallClock),
+        std::make_shared<CalendarSync>(engineWork_.executor(), CalendarStore(*database_), calendarClient,
+                                       wallClock),
         clock_, &CalendarDays::current, now});
     tasks_ = std::make_shared<TaskLibrary>(TaskLibrary::Parts{
-        TaskStore(*database_), *store_, std::make_shared<TaskSync>(engineWork_.executor(), TaskStore(*database_), taskClient),
-        toasts_, clock_});
-    viewer_->setInvitations(std::make_shared<InvitationService>(CalendarStore(*database_), *store_, calendarClient));
+        TaskStore(*database_), *store_,
+        std::make_shared<TaskSync>(engineWork_.executor(), TaskStore(*database_), taskClient), toasts_,
+        clock_});
+    viewer_->setInvitations(
+        std::make_shared<InvitationService>(CalendarStore(*database_), *store_, calendarClient));
 }
 
 std::shared_ptr<AddAccountModel> Composition::makeAddAccount() const {

@@ -76,8 +76,8 @@ public:
 
     // Starts the run on the main thread: the theme before any window draws, then `showWindows`, the
     // update check, the watchers, the window's commands, the libraries, the start-up health check and the
-    // doorbell of later launches. Every quit, from whatever source, goes through quits(); its last step calls `terminate`,
-    // which ends the main loop.
+    // doorbell of later launches. Every quit, from whatever source, goes through quits(); its last step calls
+    // `terminate`, which ends the main loop.
     void launch(std::function<void()> showWindows, std::function<void()> terminate);
     QuitRequests& quits() { return *quits_; }
     // Each showing of the main window: the mail, calendar and task libraries start (once) and the window's

@@ -100,10 +100,10 @@ DesktopParts WindowedDesktop::parts() const {
         if (auto held = state.lock())
             held->wakes = std::make_unique<LogindWake>(QDBusConnection::systemBus(), std::move(wake));
     };
-    parts.reveal = [files = std::make_shared<FileManagerReveal>(
-                        QDBusConnection::sessionBus(),
-                        [](const QUrl& folder) { return QDesktopServices::openUrl(folder); })](
-                       const std::filesystem::path& target) { return files->reveal(target); };
+    parts.reveal =
+        [files = std::make_shared<FileManagerReveal>(QDBusConnection::sessionBus(), [](const QUrl& folder) {
+             return QDesktopServices::openUrl(folder);
+         })](const std::filesystem::path& target) { return files->reveal(target); };
     parts.showMainWindow = [state = std::weak_ptr<State>(state_)] {
         auto held = state.lock();
         if (!held || !held->showMainWindow) {

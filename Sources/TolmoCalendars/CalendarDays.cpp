@@ -74,20 +74,30 @@ CalendarDays& CalendarDays::operator=(CalendarDays&&) noexcept = default;
 std::optional<double> CalendarDays::startOfDay(double time) const {
     if (!setTime(*calendar_, time))
         return std::nullopt;
-    // Setting the fields, not subtracting seconds: where the clocks jump at midnight the day begins at the
-    // first moment that exists.
+    // Setting the fields, not subtracting seconds: where the clocks jump over midnight the day begins at the
+    // first moment that exists, and where they go back to midnight, at the first of its two.
+    const UCalendarWallTimeOption repeated = calendar_->getRepeatedWallTimeOption();
+    calendar_->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     calendar_->set(UCAL_HOUR_OF_DAY, 0);
     calendar_->set(UCAL_MINUTE, 0);
     calendar_->set(UCAL_SECOND, 0);
     calendar_->set(UCAL_MILLISECOND, 0);
-    return timeOf(*calendar_);
+    const auto start = timeOf(*calendar_);
+    calendar_->setRepeatedWallTimeOption(repeated);
+    return start;
+}
+
+std::optional<double> CalendarDays::startOfDayAfter(double dayStart, int days) const {
+    // Adding days keeps the wall time, which on a day that began after midnight is not the next day's start.
+    const auto later = addingDays(dayStart, days);
+    return later ? startOfDay(*later) : std::nullopt;
 }
 
 std::optional<TimeInterval> CalendarDays::day(double time) const {
     const auto start = startOfDay(time);
     if (!start)
         return std::nullopt;
-    const auto end = addingDays(*start, 1);
+    const auto end = startOfDayAfter(*start, 1);
     if (!end)
         return std::nullopt;
     return TimeInterval{*start, *end};
@@ -120,10 +130,10 @@ std::optional<TimeInterval> CalendarDays::week(double time) const {
     if (U_FAILURE(status))
         return std::nullopt;
     const int daysIntoWeek = (weekday - calendar_->getFirstDayOfWeek() + daysPerWeek) % daysPerWeek;
-    const auto start = addingDays(*dayStart, -daysIntoWeek);
+    const auto start = startOfDayAfter(*dayStart, -daysIntoWeek);
     if (!start)
         return std::nullopt;
-    const auto end = addingWeeks(*start, 1);
+    const auto end = startOfDayAfter(*start, daysPerWeek);
     if (!end)
         return std::nullopt;
     return TimeInterval{*start, *end};
@@ -140,6 +150,7 @@ std::optional<double> CalendarDays::localMidnight(double date) const {
     icu::GregorianCalendar gregorian(calendar_->getTimeZone(), status);
     if (U_FAILURE(status))
         return std::nullopt;
+    gregorian.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     gregorian.clear();
     gregorian.set(UCAL_EXTENDED_YEAR, static_cast<int>(civil.year()));
     gregorian.set(UCAL_MONTH, static_cast<int>(static_cast<unsigned>(civil.month())) - 1);
@@ -158,7 +169,7 @@ std::optional<TimeInterval> CalendarDays::allDaySpan(double startDate, double en
 std::vector<double> CalendarDays::days(double weekStart) const {
     std::vector<double> list;
     for (int offset = 0; offset < daysPerWeek; ++offset)
-        if (const auto day = addingDays(weekStart, offset))
+        if (const auto day = startOfDayAfter(weekStart, offset))
             list.push_back(*day);
     return list;
 }

@@ -65,6 +65,8 @@ public:
 private:
     std::optional<double> adding(double time, int field, int amount) const;
     std::optional<double> localMidnight(double date) const;
+    // The first moment of the day `days` after the one that begins at `dayStart`.
+    std::optional<double> startOfDayAfter(double dayStart, int days) const;
 
     std::unique_ptr<icu::Calendar> calendar_;
     std::string localeName_;

@@ -1,6 +1,7 @@
 #include "TolmoGoogle/GoogleCalendarClient.h"
 
 #include "TolmoGoogle/GoogleJSON.h"
+#include "TolmoGoogle/GooglePageTrail.h"
 
 #include <ctime>
 
@@ -45,17 +46,16 @@ asio::awaitable<std::string> GoogleCalendarClient::send(const std::string& metho
 
 asio::awaitable<std::vector<GoogleCalendar>> GoogleCalendarClient::calendars() const {
     std::vector<GoogleCalendar> calendars;
-    std::optional<std::string> pageToken;
-    do {
+    GooglePageTrail trail;
+    while (trail.pending()) {
         GoogleREST::Query query;
         query.emplace_back("maxResults", "250");
-        if (pageToken)
-            query.emplace_back("pageToken", *pageToken);
+        trail.ask(query);
         std::string body = co_await send("GET", "/users/me/calendarList", query);
         auto page = readCalendarPage(body);
         calendars.insert(calendars.end(), page.items.begin(), page.items.end());
-        pageToken = page.nextPageToken;
-    } while (pageToken);
+        trail.follow<CalendarError>(page.nextPageToken, body.size());
+    }
     co_return calendars;
 }
 
@@ -63,9 +63,9 @@ asio::awaitable<EventListing> GoogleCalendarClient::events(std::string calendarI
                                                            std::optional<std::string> syncToken,
                                                            Window window) const {
     EventListing listing;
-    std::optional<std::string> pageToken;
+    GooglePageTrail trail;
     const std::string path = "/calendars/" + GoogleREST::pathSegment(calendarID) + "/events";
-    do {
+    while (trail.pending()) {
         GoogleREST::Query query;
         query.emplace_back("singleEvents", "true");
         query.emplace_back("maxResults", "2500");
@@ -75,15 +75,14 @@ asio::awaitable<EventListing> GoogleCalendarClient::events(std::string calendarI
             query.emplace_back("timeMin", timestamp(window.start));
             query.emplace_back("timeMax", timestamp(window.end));
         }
-        if (pageToken)
-            query.emplace_back("pageToken", *pageToken);
+        trail.ask(query);
         std::string body = co_await send("GET", path, query);
         auto page = readEventPage(body);
         listing.events.insert(listing.events.end(), page.items.begin(), page.items.end());
         if (page.nextSyncToken)
             listing.nextSyncToken = page.nextSyncToken;
-        pageToken = page.nextPageToken;
-    } while (pageToken);
+        trail.follow<CalendarError>(page.nextPageToken, body.size());
+    }
     co_return listing;
 }
 

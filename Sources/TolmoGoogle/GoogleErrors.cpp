@@ -23,11 +23,28 @@ std::string ServiceFailure::sentence(const std::string& service, int status, con
     return service + " answered with status " + std::to_string(status) + ".";
 }
 
+std::string ServiceFailure::endlessSentence(const std::string& service) {
+    return service + " sent more pages than tolmo reads.";
+}
+
+namespace {
+
+std::string calendarDescription(CalendarError::Kind kind, int status, const std::string& message) {
+    switch (kind) {
+    case CalendarError::Kind::failed:
+        return ServiceFailure::sentence("Google Calendar", status, message);
+    case CalendarError::Kind::syncTokenExpired:
+        return "Google asked for the calendar to be read afresh.";
+    case CalendarError::Kind::endlessListing:
+        return ServiceFailure::endlessSentence("Google Calendar");
+    }
+    return {};
+}
+
+} // namespace
+
 CalendarError::CalendarError(Kind kind, int status, std::string message)
-    : ServiceFailure(kind == Kind::failed ? sentence("Google Calendar", status, message)
-                                          : std::string("Google asked for the calendar to be read afresh."),
-                     status, message),
-      kind_(kind) {}
+    : ServiceFailure(calendarDescription(kind, status, message), status, message), kind_(kind) {}
 
 CalendarError CalendarError::failed(int status, std::string message) {
     return CalendarError(Kind::failed, status, std::move(message));
@@ -37,11 +54,22 @@ CalendarError CalendarError::syncTokenExpired() {
     return CalendarError(Kind::syncTokenExpired, 0, "");
 }
 
-TasksError::TasksError(int status, std::string message)
-    : ServiceFailure(sentence("Google Tasks", status, message), status, message) {}
+CalendarError CalendarError::endlessListing() {
+    return CalendarError(Kind::endlessListing, 0, "");
+}
+
+TasksError::TasksError(Kind kind, int status, std::string message)
+    : ServiceFailure(kind == Kind::failed ? sentence("Google Tasks", status, message)
+                                          : endlessSentence("Google Tasks"),
+                     status, message),
+      kind_(kind) {}
 
 TasksError TasksError::failed(int status, std::string message) {
-    return TasksError(status, std::move(message));
+    return TasksError(Kind::failed, status, std::move(message));
+}
+
+TasksError TasksError::endlessListing() {
+    return TasksError(Kind::endlessListing, 0, "");
 }
 
 ExchangeError::ExchangeError(Kind kind, int status, std::string message)

@@ -46,6 +46,8 @@ protected:
 public:
     // The service's name followed by its message, or by the status when the message is empty.
     static std::string sentence(const std::string& service, int status, const std::string& message);
+    // A listing that repeated a page or went past what is read.
+    static std::string endlessSentence(const std::string& service);
 
 private:
     int status_;
@@ -54,9 +56,10 @@ private:
 
 class CalendarError final : public ServiceFailure {
 public:
-    enum class Kind { failed, syncTokenExpired };
+    enum class Kind { failed, syncTokenExpired, endlessListing };
     static CalendarError failed(int status, std::string message);
     static CalendarError syncTokenExpired();
+    static CalendarError endlessListing();
     Kind kind() const { return kind_; }
     std::string typeName() const override { return "GoogleCalendarClient.CalendarError"; }
     friend bool operator==(const CalendarError& a, const CalendarError& b) {
@@ -70,14 +73,18 @@ private:
 
 class TasksError final : public ServiceFailure {
 public:
+    enum class Kind { failed, endlessListing };
     static TasksError failed(int status, std::string message);
+    static TasksError endlessListing();
+    Kind kind() const { return kind_; }
     std::string typeName() const override { return "GoogleTasksClient.TasksError"; }
     friend bool operator==(const TasksError& a, const TasksError& b) {
-        return a.status() == b.status() && a.message() == b.message();
+        return a.kind_ == b.kind_ && a.status() == b.status() && a.message() == b.message();
     }
 
 private:
-    TasksError(int status, std::string message);
+    TasksError(Kind kind, int status, std::string message);
+    Kind kind_;
 };
 
 // The token endpoint did not answer with tokens.

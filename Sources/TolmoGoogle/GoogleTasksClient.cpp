@@ -1,6 +1,7 @@
 #include "TolmoGoogle/GoogleTasksClient.h"
 
 #include "TolmoGoogle/GoogleJSON.h"
+#include "TolmoGoogle/GooglePageTrail.h"
 
 namespace tolmo {
 
@@ -31,36 +32,34 @@ asio::awaitable<std::string> GoogleTasksClient::send(std::string method, std::st
 
 asio::awaitable<std::vector<GoogleTaskList>> GoogleTasksClient::lists() const {
     std::vector<GoogleTaskList> lists;
-    std::optional<std::string> pageToken;
-    do {
+    GooglePageTrail trail;
+    while (trail.pending()) {
         GoogleREST::Query query;
         query.emplace_back("maxResults", "100");
-        if (pageToken)
-            query.emplace_back("pageToken", *pageToken);
+        trail.ask(query);
         std::string body = co_await send("GET", "/users/@me/lists", query, std::nullopt);
         auto page = readListPage(body);
         lists.insert(lists.end(), page.items.begin(), page.items.end());
-        pageToken = page.nextPageToken;
-    } while (pageToken);
+        trail.follow<TasksError>(page.nextPageToken, body.size());
+    }
     co_return lists;
 }
 
 asio::awaitable<std::vector<GoogleTask>> GoogleTasksClient::tasks(std::string listID) const {
     std::vector<GoogleTask> tasks;
-    std::optional<std::string> pageToken;
+    GooglePageTrail trail;
     const std::string path = "/lists/" + GoogleREST::pathSegment(listID) + "/tasks";
-    do {
+    while (trail.pending()) {
         GoogleREST::Query query;
         query.emplace_back("maxResults", "100");
         query.emplace_back("showCompleted", "true");
         query.emplace_back("showHidden", "true");
-        if (pageToken)
-            query.emplace_back("pageToken", *pageToken);
+        trail.ask(query);
         std::string body = co_await send("GET", path, query, std::nullopt);
         auto page = readTaskPage(body);
         tasks.insert(tasks.end(), page.items.begin(), page.items.end());
-        pageToken = page.nextPageToken;
-    } while (pageToken);
+        trail.follow<TasksError>(page.nextPageToken, body.size());
+    }
     co_return tasks;
 }
 

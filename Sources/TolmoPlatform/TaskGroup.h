@@ -1,6 +1,6 @@
 #pragma once
 
-// Tasks an owner starts and leaves to run (a sync, an edit sent to a server), cancelled together when the
+// Tasks an owner starts and leaves to run (a sync with a server), cancelled together when the
 // owner shuts down, so that a quit need not wait for a slow peer. Finished tasks are let go as new ones
 // join, so a long run keeps only those still running.
 

@@ -1,20 +1,18 @@
 #include "TolmoStore/FileCalls.h"
 
 #include "TolmoPlatform/DescriptorIO.h"
+#include "TolmoStore/SideBySide.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/xattr.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -93,30 +91,13 @@ template <typename F> void withOpened(const fs::path& path, int flags, const cha
 // waits find their data on its way or done. Each wait may still cost the disk a cache flush of its own, so
 // they are made from several threads at once, whose flushes the block layer merges.
 template <typename Name> void flushAll(const std::vector<int>& files, Name name) {
-    constexpr std::size_t mostWaiting = 8;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (::sync_file_range(files[i], 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
             throwFileError(errno, "cannot flush a file", name(i));
-    std::atomic<std::size_t> next = 0;
-    std::mutex failing;
-    std::optional<std::pair<int, std::size_t>> failure; // errno, file
-    const auto wait = [&] {
-        for (std::size_t i; (i = next++) < files.size();)
-            if (::fdatasync(files[i]) != 0) {
-                const int number = errno;
-                std::lock_guard lock(failing);
-                if (!failure)
-                    failure = std::pair(number, i);
-            }
-    };
-    std::vector<std::thread> waiting;
-    for (std::size_t t = 1; t < std::min(mostWaiting, files.size()); ++t)
-        waiting.emplace_back(wait);
-    wait();
-    for (std::thread& thread : waiting)
-        thread.join();
-    if (failure)
-        throwFileError(failure->first, "cannot flush a file", name(failure->second));
+    runSideBySide(files.size(), diskCallsAtOnce, [&](std::size_t i) {
+        if (::fdatasync(files[i]) != 0)
+            throwFileError(errno, "cannot flush a file", name(i));
+    });
 }
 
 } // namespace
@@ -148,6 +129,11 @@ void FileCalls::truncateFile(int file, const fs::path& path) const {
 
 void FileCalls::flushFile(int file, const fs::path& path) const {
     if (::fdatasync(file) != 0)
+        throwFileError(errno, "cannot flush a file", path);
+}
+
+void FileCalls::startFlush(int file, const fs::path& path) const {
+    if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
         throwFileError(errno, "cannot flush a file", path);
 }
 

@@ -12,7 +12,8 @@
 namespace tolmo {
 
 // The file system calls the mail tree makes, one virtual function each, so tests can fail any one of them in
-// turn. Every failure is the system's error, thrown as std::filesystem::filesystem_error with its errno.
+// turn. Every failure is the system's error, thrown as std::filesystem::filesystem_error with its errno. The
+// calls may be made from several threads at once.
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
@@ -43,6 +44,9 @@ public:
     virtual void truncateFile(int file, const std::filesystem::path& path) const;
     // Makes the open file's bytes durable.
     virtual void flushFile(int file, const std::filesystem::path& path) const;
+    // Starts writing the open file's bytes to the disk without waiting, so that a later flush finds them on
+    // their way.
+    virtual void startFlush(int file, const std::filesystem::path& path) const;
     // Gives the unnamed file a name, which must not exist; it may be given more.
     virtual void linkUnnamedFile(int file, const std::filesystem::path& link) const;
     // `flushFiles` for open files; `path` names them in the error.

@@ -3,6 +3,7 @@
 
 #include "TolmoStore/RandomUUID.h"
 #include "TolmoStore/RecordSupport.h"
+#include "TolmoStore/SideBySide.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,22 +212,26 @@ MailTree::Staged MailTree::stage(const std::vector<Content>& contents, std::stri
     const fs::path staging = stagingURL(account);
     makeDirectories(staging);
     // Unnamed files take no directory entry until each is linked where it belongs: one change of a directory
-    // per copy, and nothing to clear away after a crash.
-    staged.unnamed_.reserve(contents.size());
+    // per copy, and nothing to clear away after a crash. They are written side by side, each sent on to the
+    // disk as soon as it is written.
+    std::vector<std::optional<IncomingMessageFile>> written(contents.size());
     try {
-        for (const Content& content : contents) {
-            IncomingMessageFile& file = staged.unnamed_.emplace_back(*this);
-            file.append(content.bytes);
-            if (content.wholeSize)
+        runSideBySide(contents.size(), diskCallsAtOnce, [&](std::size_t i) {
+            IncomingMessageFile& file = written[i].emplace(*this);
+            file.append(contents[i].bytes);
+            if (contents[i].wholeSize)
                 calls_->setOpenFileAttribute(file.descriptor(), wholeSizeAttribute,
-                                             std::to_string(*content.wholeSize), file.directory());
-        }
+                                             std::to_string(*contents[i].wholeSize), file.directory());
+            calls_->startFlush(file.descriptor(), file.directory());
+        });
     } catch (const fs::filesystem_error& error) {
         if (error.code() != std::errc::operation_not_supported && error.code() != std::errc::is_a_directory)
             throw;
-        staged.unnamed_.clear();
         return stageNamed(contents, staging);
     }
+    staged.unnamed_.reserve(written.size());
+    for (std::optional<IncomingMessageFile>& file : written)
+        staged.unnamed_.push_back(std::move(*file));
     std::vector<int> files;
     for (const IncomingMessageFile& file : staged.unnamed_)
         files.push_back(file.descriptor());

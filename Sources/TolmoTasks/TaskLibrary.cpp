@@ -6,6 +6,8 @@
 #include "TolmoShared/Error.h"
 #include "TolmoTasks/TaskFailure.h"
 
+#include <algorithm>
+
 namespace tolmo {
 namespace asio = boost::asio;
 
@@ -49,10 +51,8 @@ void TaskLibrary::start() {
         auto lists = mailStore.observeAccounts();
         try {
             while (auto list = co_await lists.next())
-                if (auto self = weak.lock()) {
-                    self->accounts_ = std::move(*list);
-                    self->syncAll();
-                }
+                if (auto self = weak.lock())
+                    self->accountsChanged(std::move(*list));
         } catch (const std::exception& error) {
             log.error({"account observation ended: ", logPublic(error.what())});
         }
@@ -111,6 +111,20 @@ void TaskLibrary::observeTasks() {
     });
 }
 
+void TaskLibrary::accountsChanged(std::vector<AccountRecord> accounts) {
+    accounts_ = std::move(accounts);
+    // A removed account's failure is no longer the user's concern.
+    auto failures = failures_;
+    std::erase_if(failures, [this](const auto& entry) { return !isListed(entry.first); });
+    publish(failures_, std::move(failures));
+    syncAll();
+}
+
+bool TaskLibrary::isListed(std::int64_t accountID) const {
+    return std::ranges::any_of(accounts_,
+                               [accountID](const AccountRecord& account) { return account.id == accountID; });
+}
+
 void TaskLibrary::syncAll() {
     std::weak_ptr<TaskLibrary> weak = weak_from_this();
     for (const auto& account : accounts_) {
@@ -133,7 +147,8 @@ void TaskLibrary::syncAll() {
 
 void TaskLibrary::settle(std::int64_t accountID, std::optional<std::string> failure) {
     auto failures = failures_;
-    if (failure)
+    // A sync that ends after its account was removed leaves no failure behind.
+    if (failure && isListed(accountID))
         failures[accountID] = std::move(*failure);
     else
         failures.erase(accountID);

@@ -67,6 +67,8 @@ private:
     };
     std::optional<Context> context(std::int64_t listID) const;
     void listsChanged(std::vector<TaskListRecord> lists);
+    void accountsChanged(std::vector<AccountRecord> accounts);
+    bool isListed(std::int64_t accountID) const;
     void observeTasks();
     void settle(std::int64_t accountID, std::optional<std::string> failure);
     template <class T> void publish(T& field, T value) { changes_.assign(field, std::move(value)); }

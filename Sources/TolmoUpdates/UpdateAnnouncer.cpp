@@ -6,7 +6,8 @@ std::string UpdateAnnouncer::available(const std::string& version) {
     return "tolmo " + version + " is available.";
 }
 
-UpdateAnnouncer::UpdateAnnouncer(UpdateController& controller, std::shared_ptr<Toasts> toasts, OpenPage openPage)
+UpdateAnnouncer::UpdateAnnouncer(UpdateController& controller, std::shared_ptr<Toasts> toasts,
+                                 OpenPage openPage)
     : controller_(controller), toasts_(std::move(toasts)), openPage_(std::move(openPage)),
       subscription_(controller.changed.subscribe([this] { controllerChanged(); })) {}
 

@@ -80,7 +80,8 @@ struct GoogleEndpoints {
                                {"summary", "Stand-up"},
                                {"start", {{"dateTime", rfc3339(now - 10min)}}},
                                {"end", {{"dateTime", rfc3339(now + 20min)}}}}});
-        tasks.addList("errands", "Errands", {{{"id", "milk"}, {"title", "Buy milk"}, {"status", "needsAction"}}});
+        tasks.addList("errands", "Errands",
+                      {{{"id", "milk"}, {"title", "Buy milk"}, {"status", "needsAction"}}});
     }
 
     FakeCalendarService calendar;
@@ -218,9 +219,10 @@ TEST_F(EndToEndTest, SyncsBackfillsFollowsIdleAndLogsEveryConnectionOutOnQuit) {
     const fs::path dataFolder = prepareDataFolder(home.path(), dovecot.tls, google.server);
     const StoreReader store{dataFolder / MailDatabase::fileName};
 
-    ChildProcess app(TOLMO_LOOPBACK_APP_PATH,
-                     {TestCertificates::shared().authority.string(), address, refreshToken, google.server.address()},
-                     home.path() / "errors.txt");
+    ChildProcess app(
+        TOLMO_LOOPBACK_APP_PATH,
+        {TestCertificates::shared().authority.string(), address, refreshToken, google.server.address()},
+        home.path() / "errors.txt");
     ASSERT_TRUE(app.started());
 
     // The first sync stores every header block.
@@ -294,8 +296,12 @@ struct WindowsEndToEndTest : EndToEndTest {
     void startDriven(int messages, const std::string& script = "") {
         prepareDataFolder(home.path(), dovecot.tls, google.server);
         fs::create_directories(driver);
-        std::vector<std::string> arguments{TestCertificates::shared().authority.string(), address, refreshToken,
-                                           google.server.address(), driver.string(), std::to_string(messages)};
+        std::vector<std::string> arguments{TestCertificates::shared().authority.string(),
+                                           address,
+                                           refreshToken,
+                                           google.server.address(),
+                                           driver.string(),
+                                           std::to_string(messages)};
         if (!script.empty())
             arguments.push_back(script);
         app.emplace(TOLMO_DRIVEN_APP_PATH, arguments, home.path() / "errors.txt");

@@ -92,7 +92,8 @@ TEST_F(AddAccount, ARefusedClientFileSaysWhyAndKeepsTheInstalledOne) {
     web.replace(web.find("\"installed\""), 11, "\"web\"");
     std::string foreign = google.clientFile();
     const auto tokenAddress = foreign.find("http", foreign.find("\"token_uri\""));
-    foreign.replace(tokenAddress, foreign.find('"', tokenAddress) - tokenAddress, "https://tokens.example.net/token");
+    foreign.replace(tokenAddress, foreign.find('"', tokenAddress) - tokenAddress,
+                    "https://tokens.example.net/token");
     fs::create_directory(scratch.directory.path() / "folder");
     struct Case {
         const char* what;
@@ -103,7 +104,8 @@ TEST_F(AddAccount, ARefusedClientFileSaysWhyAndKeepsTheInstalledOne) {
         {"not JSON", chosen("client_id=1", "a.txt"), AddAccountModel::notADesktopClient},
         {"a web client", chosen(web, "web.json"), AddAccountModel::notADesktopClient},
         {"another token host", chosen(foreign, "foreign.json"),
-         "The Google client file sends its \"token_uri\" to tokens.example.net, which is not Google's, so it is "
+         "The Google client file sends its \"token_uri\" to tokens.example.net, which is not Google's, so it "
+         "is "
          "not used: sign-ins and tokens go to Google only."},
         {"far too large", chosen(std::string(100 * 1024, ' ') + google.clientFile(), "big.json"),
          AddAccountModel::notADesktopClient},

@@ -84,6 +84,58 @@ INSTANTIATE_TEST_SUITE_P(
         // A week without a change is exactly seven days.
         ClockChange{"America/New_York", "en_US", {2025, 6, 11}, {2025, 6, 8}, {2025, 6, 15}, 168, {2025, 6, 11}, 24}));
 
+struct MidnightChange {
+    const char* zone;
+    const char* date; // for the listing
+    double probe;     // a time in that day
+    double start;
+    double end;
+};
+
+void PrintTo(const MidnightChange& c, std::ostream* out) { *out << c.zone << " " << c.date; }
+
+class CalendarDaysMidnightChange : public ::testing::TestWithParam<MidnightChange> {};
+
+// Where the clocks change at midnight, a day runs from its first moment to the next day's first moment:
+// from 01:00 when midnight is skipped, from the first of two midnights when it comes twice.
+TEST_P(CalendarDaysMidnightChange, DayRunsFromItsFirstMomentToTheNextDays) {
+    const auto& c = GetParam();
+    const auto days = CalendarDays::inZone(c.zone, icu::Locale("en_GB"));
+    EXPECT_EQ(days.startOfDay(c.probe), c.start);
+    EXPECT_EQ(days.day(c.probe), (TimeInterval{c.start, c.end}));
+    EXPECT_EQ(days.day(c.end)->start, c.end);
+    EXPECT_EQ(days.day(c.start - 1)->end, c.start);
+}
+
+// The instants are those of the transitions in ICU's zone data (Egypt's last ones there are of 2014).
+INSTANTIATE_TEST_SUITE_P(
+    SkippedAndRepeatedMidnights, CalendarDaysMidnightChange,
+    ::testing::Values(
+        // 00:00 becomes 01:00: a day of 23 hours from 01:00.
+        MidnightChange{"Africa/Cairo", "2014-05-16", 1400223600, 1400191200, 1400274000},
+        MidnightChange{"America/Santiago", "2024-09-08", 1725800400, 1725768000, 1725850800},
+        MidnightChange{"America/Havana", "2024-03-10", 1710079200, 1710046800, 1710129600},
+        MidnightChange{"Asia/Beirut", "2024-03-31", 1711868400, 1711836000, 1711918800},
+        // 01:00 becomes 00:00 again: a day of 25 hours from the first midnight, probed in its first hour.
+        MidnightChange{"America/Havana", "2024-11-03", 1730608200, 1730606400, 1730696400},
+        // 24:00 becomes 23:00: the day before lasts 25 hours, the next begins at its one midnight.
+        MidnightChange{"Africa/Cairo", "2014-09-25", 1411653600, 1411592400, 1411682400},
+        MidnightChange{"America/Santiago", "2024-04-06", 1712415600, 1712372400, 1712462400},
+        MidnightChange{"Asia/Beirut", "2024-10-26", 1729933200, 1729890000, 1729980000}));
+
+// A week that begins on a day without a midnight still has its other days and its end at midnights.
+TEST(CalendarDays, WeekBeginningWhereMidnightIsSkipped) {
+    const auto days = CalendarDays::inZone("America/Santiago", icu::Locale("en_US")); // weeks from Sunday
+    const double sunday = 1725768000; // 2024-09-08 01:00, the first moment of the day
+    const double monday = 1725850800; // 2024-09-09 00:00
+    const auto week = days.week(monday + 36 * hour);
+    EXPECT_EQ(week, (TimeInterval{sunday, monday + 6 * 24 * hour}));
+    std::vector<double> expected{sunday};
+    for (int offset = 0; offset < 6; ++offset)
+        expected.push_back(monday + offset * 24 * hour);
+    EXPECT_EQ(days.days(sunday), expected);
+}
+
 TEST(CalendarDays, WeekStartFollowsTheLocale) {
     // Wednesday 2025-03-05 afternoon.
     const auto monday = CalendarDays::inZone("UTC", icu::Locale("de_DE"));
@@ -128,7 +180,8 @@ TEST(CalendarDays, AllDayDatesBecomeTheLocalDays) {
 // The dates are Gregorian whatever calendar the user reads them in.
 TEST(CalendarDays, AllDayDatesAreGregorianInEveryCalendar) {
     const double march16 = 1773619200; // 2026-03-16T00:00:00Z
-    for (const char* locale : {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist", "ja_JP@calendar=japanese"}) {
+    for (const char* locale :
+         {"en_GB", "he_IL@calendar=hebrew", "th_TH@calendar=buddhist", "ja_JP@calendar=japanese"}) {
         const auto days = CalendarDays::inZone("Asia/Jerusalem", icu::Locale(locale));
         const auto span = days.allDaySpan(march16, march16 + 24 * hour);
         ASSERT_TRUE(span) << locale;

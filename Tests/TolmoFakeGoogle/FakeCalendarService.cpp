@@ -36,7 +36,7 @@ FakeResponse FakeCalendarService::answer(const FakeRequest& request) {
         for (const auto& id : order_)
             items.push_back(calendars_.at(id).entry);
         auto response = calendarListStatus_ == 200
-                            ? FakeResponse::json(200, Json{{"items", items}}.dump())
+                            ? FakeResponse::json(200, listingPage(items, query).dump())
                             : FakeResponse::json(calendarListStatus_,
                                                  R"({"error":{"code":503,"message":"Backend Error"}})");
         response.delay = calendarListDelay_;
@@ -84,8 +84,16 @@ FakeResponse FakeCalendarService::events(Calendar& calendar, const std::map<std:
     calendar.changes.clear();
     calendar.tokenExpired = false;
     ++calendar.generation;
-    const std::string next = id + "-" + std::to_string(calendar.generation);
-    return FakeResponse::json(200, Json{{"items", items}, {"nextSyncToken", next}}.dump());
+    Json page = listingPage(items, query);
+    page["nextSyncToken"] = id + "-" + std::to_string(calendar.generation);
+    return FakeResponse::json(200, page.dump());
+}
+
+Json FakeCalendarService::listingPage(Json items, const std::map<std::string, std::string>& query) const {
+    Json page{{"items", std::move(items)}};
+    if (const auto next = endlessNextToken(endlessPages_, query))
+        page["nextPageToken"] = *next;
+    return page;
 }
 
 FakeResponse FakeCalendarService::patch(Calendar& calendar, const std::string& eventID, const FakeRequest& request) {

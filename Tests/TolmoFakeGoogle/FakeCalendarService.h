@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EndlessPages.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 
 #include <map>
@@ -30,6 +31,11 @@ public:
     void expireToken(const std::string& calendarID);
     void failCalendarList(int status) { calendarListStatus_ = status; }
     void delayCalendarList(std::chrono::milliseconds delay) { calendarListDelay_ = delay; }
+    // Every page of the calendar list and of each calendar's events names a next page, as `mode` says.
+    void pageEndlessly(EndlessPages mode) {
+        std::lock_guard lock(mutex_);
+        endlessPages_ = mode;
+    }
     // Answers of attendee changes (PATCH of one event): 200 applies them; another status refuses them.
     void answerPatchesWith(int status) { patchStatus_ = status; }
 
@@ -48,6 +54,8 @@ public:
 
 private:
     FakeResponse events(Calendar& calendar, const std::map<std::string, std::string>& query);
+    // A listing's page of `items`, naming the next page when the listing is made endless.
+    nlohmann::json listingPage(nlohmann::json items, const std::map<std::string, std::string>& query) const;
     FakeResponse patch(Calendar& calendar, const std::string& eventID, const FakeRequest& request);
 
     std::mutex mutex_;
@@ -56,6 +64,7 @@ private:
     int calendarListStatus_ = 200;
     std::chrono::milliseconds calendarListDelay_{0};
     int patchStatus_ = 200;
+    EndlessPages endlessPages_ = EndlessPages::off;
     std::vector<Patch> patches_;
 };
 

@@ -47,8 +47,12 @@ FakeResponse FakeTasksService::answer(const FakeRequest& request) {
     auto& tasks = tasks_.at(parts[3]);
     if (parts.size() == 5 && request.method == "GET" && parts[3] == failingReads_)
         return FakeResponse::json(503, R"({"error":{"code":503,"message":"Backend Error"}})");
-    if (parts.size() == 5 && request.method == "GET")
-        return FakeResponse::json(200, Json{{"items", tasks}}.dump());
+    if (parts.size() == 5 && request.method == "GET") {
+        Json page{{"items", tasks}};
+        if (const auto next = endlessNextToken(endlessPages_, query))
+            page["nextPageToken"] = *next;
+        return FakeResponse::json(200, page.dump());
+    }
     if (parts.size() == 5 && request.method == "POST") {
         if (refuseEdits_)
             return refusal();
@@ -75,7 +79,7 @@ FakeResponse FakeTasksService::answer(const FakeRequest& request) {
 FakeResponse FakeTasksService::listPage(const std::map<std::string, std::string>& query) {
     ++listPageReads_;
     std::size_t first = 0;
-    if (auto token = query.find("pageToken"); token != query.end())
+    if (auto token = query.find("pageToken"); token != query.end() && endlessPages_ == EndlessPages::off)
         first = std::stoul(token->second.substr(std::string("page-").size()));
     Json items = Json::array();
     for (std::size_t i = first; i < lists_.size() && i < first + pageSize; ++i)
@@ -83,6 +87,8 @@ FakeResponse FakeTasksService::listPage(const std::map<std::string, std::string>
     Json page{{"kind", "tasks#taskLists"}, {"items", items}};
     if (first + pageSize < lists_.size())
         page["nextPageToken"] = "page-" + std::to_string(first + pageSize);
+    if (const auto next = endlessNextToken(endlessPages_, query))
+        page["nextPageToken"] = *next;
     FakeResponse response = FakeResponse::json(200, page.dump());
     response.delay = listPageDelay_;
     return response;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EndlessPages.h"
 #include "TolmoFakeHTTPServer/FakeHTTPServer.h"
 
 #include <atomic>
@@ -21,6 +22,11 @@ public:
     void refuseEdits(bool refuse) { refuseEdits_ = refuse; }
     // Reads of this list's tasks are answered 503.
     void failReadsOf(const std::string& listID) { failingReads_ = listID; }
+    // Every page of the list listing and of each list's tasks names a next page, as `mode` says.
+    void pageEndlessly(EndlessPages mode) {
+        std::lock_guard lock(mutex_);
+        endlessPages_ = mode;
+    }
     void holdAddAnswers(std::chrono::milliseconds delay) { addDelay_ = delay; }
     void holdListPages(std::chrono::milliseconds delay) { listPageDelay_ = delay; }
     int adds() const { return adds_; }
@@ -36,6 +42,7 @@ private:
     std::map<std::string, std::vector<nlohmann::json>> tasks_;
     bool refuseEdits_ = false;
     std::string failingReads_;
+    EndlessPages endlessPages_ = EndlessPages::off;
     std::chrono::milliseconds addDelay_{0};
     std::chrono::milliseconds listPageDelay_{0};
     std::atomic<int> adds_ = 0;

@@ -1,4 +1,5 @@
-#include "RESTHarness.h"
+#include "EndlessListings.h"
+#include "TolmoFakeGoogle/FakeCalendarService.h"
 #include "TolmoGoogle/GoogleCalendarClient.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@ using testing::FakeRequest;
 using testing::FakeResponse;
 using Json = nlohmann::json;
 
-class Calendar : public testing::RESTHarness {
+class Calendar : public testing::EndlessListingsHarness {
 protected:
     GoogleCalendarClient client{transport, token, server.address("/calendar/v3")};
     const GoogleCalendarClient::Window may{
@@ -106,6 +107,19 @@ TEST_F(Calendar, ExpiredSyncTokenOnAnyPage) {
     script({{"/calendar/v3/users/me/calendarList?maxResults=250", FakeResponse::json(410, "")}});
     EXPECT_EQ(failureOf([&] { return client.calendars(); }),
               "GoogleCalendarClient.CalendarError: Google asked for the calendar to be read afresh.");
+}
+
+TEST_F(Calendar, ListingsThatNeverEndFail) {
+    testing::FakeCalendarService google;
+    google.addCalendar({{"id", "ada"}, {"summary", "Ada"}}, {event("e1")});
+    fake = [&google](const FakeRequest& request) { return google.answer(request); };
+    expectEndlessListingsFail(
+        [&google](testing::EndlessPages mode) { google.pageEndlessly(mode); },
+        "GoogleCalendarClient.CalendarError: Google Calendar sent more pages than tolmo reads.",
+        {[&]() -> boost::asio::awaitable<void> { co_await client.calendars(); },
+         [&]() -> boost::asio::awaitable<void> { co_await client.events("ada", std::nullopt, may); }});
+    EXPECT_EQ(run([&] { return client.calendars(); }).size(), 1u);
+    EXPECT_EQ(run([&] { return client.events("ada", std::nullopt, may); }).events.size(), 1u);
 }
 
 TEST_F(Calendar, EventByUIDInAnotherCalendar) {

@@ -1,4 +1,5 @@
-#include "RESTHarness.h"
+#include "EndlessListings.h"
+#include "TolmoFakeGoogle/FakeTasksService.h"
 #include "TolmoGoogle/GoogleTasksClient.h"
 
 #include <nlohmann/json.hpp>
@@ -9,7 +10,7 @@ namespace {
 using testing::FakeResponse;
 using Json = nlohmann::json;
 
-class Tasks : public testing::RESTHarness {
+class Tasks : public testing::EndlessListingsHarness {
 protected:
     GoogleTasksClient client{transport, token, server.address("/tasks/v1")};
 };
@@ -67,6 +68,18 @@ TEST_F(Tasks, TasksOfAListAcrossPages) {
     script({{path, page({{"items", {{{"id", "t1"}, {"due", 20240503}}}}})}});
     EXPECT_EQ(failureOf([&] { return client.tasks("L-1_a"); }),
               "DecodingError: Google's answer could not be read.");
+}
+
+TEST_F(Tasks, ListingsThatNeverEndFail) {
+    testing::FakeTasksService google;
+    google.addList("L", "Errands", {{{"id", "t1"}, {"title", "Milk"}}});
+    fake = [&google](const testing::FakeRequest& request) { return google.answer(request); };
+    expectEndlessListingsFail([&google](testing::EndlessPages mode) { google.pageEndlessly(mode); },
+                              "GoogleTasksClient.TasksError: Google Tasks sent more pages than tolmo reads.",
+                              {[&]() -> boost::asio::awaitable<void> { co_await client.lists(); },
+                               [&]() -> boost::asio::awaitable<void> { co_await client.tasks("L"); }});
+    EXPECT_EQ(run([&] { return client.lists(); }).size(), 1u);
+    EXPECT_EQ(run([&] { return client.tasks("L"); }).size(), 1u);
 }
 
 TEST_F(Tasks, CompletingReopeningAndAdding) {

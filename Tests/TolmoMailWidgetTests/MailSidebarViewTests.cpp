@@ -130,9 +130,12 @@ TEST_F(MailSidebarViewTest, SectionRowsFollowAChangeOfPalette) {
     QPalette dark = sidebar->palette();
     dark.setColor(QPalette::Window, QColor(30, 30, 32));
     sidebar->setPalette(dark);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return sectionColour() == ViewTokens::colour(DesignTokens::Palette::textSecondary, Appearance::dark);
-    }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sectionColour() ==
+                   ViewTokens::colour(DesignTokens::Palette::textSecondary, Appearance::dark);
+        },
+        1000));
 }
 
 TEST_F(MailSidebarViewTest, TheSelectionIsTheViewersListScopeBothWays) {

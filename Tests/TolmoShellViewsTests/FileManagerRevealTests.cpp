@@ -49,8 +49,9 @@ struct FileManagerRevealTest : ::testing::Test {
     }
     ~FileManagerRevealTest() override {
         if (fileManagerThread.isRunning()) {
-            QMetaObject::invokeMethod(&fileManager, [] { QDBusConnection::disconnectFromBus("reveal-fm"); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &fileManager, [] { QDBusConnection::disconnectFromBus("reveal-fm"); },
+                Qt::BlockingQueuedConnection);
             fileManagerThread.quit();
             fileManagerThread.wait();
         }
@@ -110,7 +111,8 @@ TEST_F(FileManagerRevealTest, AFolderIsShownOpenAndAFileSelectedInItsFolder) {
 TEST_F(FileManagerRevealTest, WithoutAFileManagerTheFolderIsOpenedNeverTheFile) {
     const FileManagerReveal files = reveal();
     EXPECT_TRUE(files.reveal(folder.path() / "tolmo.log"));
-    EXPECT_EQ(openedFolders, QStringList{QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString()});
+    EXPECT_EQ(openedFolders,
+              QStringList{QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString()});
 }
 
 } // namespace

@@ -41,9 +41,8 @@ TEST_F(ShellMenuBarTest, HoldsEachMenuWithItsItemsAndTheShippedChordsInTheirText
     for (QAction* action : bar.actions())
         menus.push_back(action->text());
     EXPECT_EQ(menus, (std::vector<QString>{"tolmo", "File", "View", "Message", "Mailbox", "Help"}));
-    EXPECT_EQ(titles("tolmo"),
-              (std::vector<QString>{"About tolmo", "Check for Updates…", "-", "Settings…", "Add Account…", "-",
-                                    "Quit tolmo"}));
+    EXPECT_EQ(titles("tolmo"), (std::vector<QString>{"About tolmo", "Check for Updates…", "-", "Settings…",
+                                                     "Add Account…", "-", "Quit tolmo"}));
     EXPECT_EQ(titles("File"), (std::vector<QString>{"New Message\tCtrl+N"}));
     EXPECT_EQ(titles("View"),
               (std::vector<QString>{"Mail\tCtrl+1", "Calendar\tCtrl+2", "Tasks\tCtrl+3", "-",
@@ -66,7 +65,8 @@ TEST_F(ShellMenuBarTest, AnItemIsEnabledWhenItsBindingWouldActOnTheKeyMainWindow
     EXPECT_TRUE(item("Message", "Reply\t")->isEnabled());
     EXPECT_FALSE(item("Message", "Archive")->isEnabled()) << "no archive command in this window's table";
     EXPECT_FALSE(item("Message", "Forward")->isEnabled());
-    EXPECT_FALSE(item("tolmo", "Check for Updates…")->isEnabled()) << "no update check in this window's table";
+    EXPECT_FALSE(item("tolmo", "Check for Updates…")->isEnabled())
+        << "no update check in this window's table";
 
     selection = false;
     bar.refresh();

@@ -10,6 +10,7 @@
 #include "TolmoTestSupport/LoopUntil.h"
 #include "TolmoTestSupport/ScratchStore.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tolmo;
@@ -47,11 +48,14 @@ protected:
     ScratchStore scratch;
     ManualClock clock;
     std::set<std::string> broken;
+    std::set<std::string> late; // broken, and answered late
     std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>(clock, loop.get_executor());
     std::shared_ptr<TaskSync> sync = std::make_shared<TaskSync>(
         loop.get_executor(), TaskStore(*scratch.database), [this](const AccountRecord& account) {
-            return GoogleTasksClient(transport, token,
-                                     server.address(broken.contains(account.address) ? "/gone" : "/tasks/v1"));
+            const char* base = late.contains(account.address)     ? "/late"
+                               : broken.contains(account.address) ? "/gone"
+                                                                  : "/tasks/v1";
+            return GoogleTasksClient(transport, token, server.address(base));
         });
     std::shared_ptr<TaskLibrary> library = std::make_shared<TaskLibrary>(
         TaskLibrary::Parts{TaskStore(*scratch.database), scratch.store, sync, toasts, clock});
@@ -90,6 +94,41 @@ TEST_F(TaskLibraryTest, StartSelectsTheFirstListAndKeepsSyncFailuresPerAccount) 
     broken.clear();
     clock.advance(TaskLibrary::syncInterval);
     runUntil([&] { return library->failures().empty(); });
+}
+
+// A removed account's failure goes with it, also when its sync answers only after the removal.
+TEST_F(TaskLibraryTest, FailuresOfRemovedAccountsAreDropped) {
+    {
+        std::lock_guard lock(mutex);
+        answer = [this](const FakeRequest& request) {
+            auto response = google.answer(request);
+            if (request.path().starts_with("/late"))
+                response.delay = std::chrono::milliseconds(800);
+            return response;
+        };
+    }
+    const auto ada = addAccount("ada@example.com");
+    const auto bob = addAccount("bob@example.com");
+    broken.insert("bob@example.com");
+    library->start();
+    runUntil([&] { return library->failures().size() == 1; });
+    ASSERT_TRUE(library->failures().contains(bob));
+
+    late.insert("carol@example.com");
+    const auto carol = addAccount("carol@example.com");
+    runUntil([&] {
+        return std::ranges::any_of(server.requests(),
+                                   [](const auto& request) { return request.path().starts_with("/late"); });
+    });
+    run([&] { return scratch.store.removeAccount(bob); });
+    run([&] { return scratch.store.removeAccount(carol); });
+    runUntil([&] { return library->failures().empty(); });
+    runLoopFor(loop, std::chrono::milliseconds(1200)); // carol's answer arrives and her sync ends
+    EXPECT_TRUE(library->failures().empty());
+
+    broken.insert("ada@example.com");
+    clock.advance(TaskLibrary::syncInterval);
+    runUntil([&] { return library->failures().contains(ada); });
 }
 
 TEST_F(TaskLibraryTest, RefusedEditsSayWhyAndTheNewTaskFieldKeepsItsText) {

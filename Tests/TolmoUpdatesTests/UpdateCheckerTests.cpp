@@ -114,7 +114,8 @@ TEST(Appcast, VersionsCompareAsNumbersPartByPart) {
 
 struct UpdateControl : UpdateCheck {
     boost::asio::io_context loop;
-    std::shared_ptr<UpdateController> make(std::optional<std::string> feedPath, const std::string& current = "1.9") {
+    std::shared_ptr<UpdateController> make(std::optional<std::string> feedPath,
+                                           const std::string& current = "1.9") {
         std::optional<UpdateChecker> checker;
         if (feedPath)
             checker.emplace(transport, server.address(*feedPath), current);

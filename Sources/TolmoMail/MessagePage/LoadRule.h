@@ -2,9 +2,9 @@
 
 // What a message's page may load, whatever it holds: the page itself from our own scheme, inline parts
 // ("cid:") and "data:" images always, "http" and "https" images only while the user allows the message's
-// remote content (no remote font, style sheet or frame even then), nothing else ever ("file:", "ftp:", "ws:", "javascript:", any other scheme). The same rule,
-// written for the engine, is the page's Content-Security-Policy; the request filter applies it again, so
-// neither alone decides.
+// remote content (no remote font, style sheet or frame even then), nothing else ever ("file:", "ftp:", "ws:",
+// "javascript:", any other scheme). The same rule, written for the engine, is the page's
+// Content-Security-Policy; the request filter applies it again, so neither alone decides.
 
 #include <string>
 #include <string_view>

@@ -19,7 +19,8 @@ void openOutside(const QUrl& url) {
 // A clicked link opens outside when its address may, normalised; any other is refused.
 void followClickedLink(const QUrl& url) {
     const QByteArray href = url.toEncoded();
-    if (const auto link = OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
+    if (const auto link =
+            OutsideLink::normalised(std::string_view(href.constData(), std::size_t(href.size()))))
         openOutside(QUrl::fromEncoded(QByteArray(link->data(), qsizetype(link->size())), QUrl::StrictMode));
     else
         Log("ConfinedPage").warning("a clicked link was not opened: its scheme may not open outside");

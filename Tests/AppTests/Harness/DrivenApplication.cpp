@@ -239,7 +239,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 7 && argc != 8) {
-        std::fprintf(stderr, "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]\n");
+        std::fprintf(stderr,
+                     "usage: tolmo-driven AUTHORITY ADDRESS REFRESH_TOKEN GOOGLE FOLDER MESSAGES [SCRIPT]\n");
         return 2;
     }
     auto secrets = std::make_shared<InMemorySecretStore>();
@@ -248,7 +249,11 @@ int main(int argc, char** argv) {
     const int messages = std::stoi(argv[6]);
     const std::string script = argc == 8 ? argv[7] : "";
     std::unique_ptr<Driver> driver;
-    ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true, secrets, std::nullopt,
+    ApplicationSeams seams{IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}},
+                           argv[1],
+                           true,
+                           secrets,
+                           std::nullopt,
                            [&](Composition& composition, ApplicationWindows& windows) {
                                driver = std::make_unique<Driver>(composition, windows, folder, messages);
                                QTimer::singleShot(0, [&driver, &script] { driver->run(script); });

@@ -19,7 +19,12 @@ int main(int argc, char** argv) {
     }
     auto secrets = std::make_shared<tolmo::InMemorySecretStore>();
     secrets->store(std::string(tolmo::AppIdentity::bundleIdentifier), argv[2], argv[3]);
-    const tolmo::ApplicationSeams seams{tolmo::IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}}, argv[1], true,
-                                        secrets, std::nullopt, {}, tolmo::GoogleServices::at(argv[4])};
+    const tolmo::ApplicationSeams seams{tolmo::IMAPClient::ServerTrust{argv[1], {"127.0.0.1"}},
+                                        argv[1],
+                                        true,
+                                        secrets,
+                                        std::nullopt,
+                                        {},
+                                        tolmo::GoogleServices::at(argv[4])};
     return tolmo::runApplication(seams);
 }

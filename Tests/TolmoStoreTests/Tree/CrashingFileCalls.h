@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 
 namespace tolmo::testing {
 
@@ -19,7 +20,10 @@ public:
                                Staging staging = Staging::unnamed)
         : stepsLeft_(stepsBeforeCrash), recovers_(after == After::recovering),
           unnamed_(staging == Staging::unnamed) {}
-    bool crashed() const { return crashed_; }
+    bool crashed() const {
+        std::lock_guard lock(mutex_);
+        return crashed_;
+    }
 
     void makeDirectories(const std::filesystem::path& path) const override {
         step(path);
@@ -46,9 +50,12 @@ public:
     }
     void appendToFile(int file, std::span<const std::uint8_t> bytes,
                       const std::filesystem::path& path) const override {
-        if (stepsLeft_ == 0 && !crashed_ && !recovers_)
-            FileCalls::appendToFile(file, bytes.first(bytes.size() / 2), path);
-        step(path);
+        {
+            std::lock_guard lock(mutex_);
+            if (stepsLeft_ == 0 && !crashed_ && !recovers_)
+                FileCalls::appendToFile(file, bytes.first(bytes.size() / 2), path);
+            step(path);
+        }
         FileCalls::appendToFile(file, bytes, path);
     }
     void truncateFile(int file, const std::filesystem::path& path) const override {
@@ -110,11 +117,13 @@ public:
 private:
     void cutWrite(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {
         // A write failed by an I/O error leaves nothing; one cut by a stop leaves what reached the disk.
+        std::lock_guard lock(mutex_);
         if (stepsLeft_ == 0 && !crashed_ && !recovers_)
             FileCalls::createFile(path, bytes.first(bytes.size() / 2));
         step(path);
     }
     void step(const std::filesystem::path& path) const {
+        std::lock_guard lock(mutex_);
         if (crashed_ && recovers_)
             return;
         if (!crashed_ && stepsLeft_-- > 0)
@@ -123,6 +132,8 @@ private:
         throwFileError(EIO, "stopped", path);
     }
 
+    // The store makes some calls from several threads at once.
+    mutable std::recursive_mutex mutex_;
     mutable int stepsLeft_;
     bool recovers_;
     bool unnamed_;
