@@ -197,16 +197,18 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
         };
         storing = Task<void>::start(executor, std::move(store));
     };
+    // The server reads the next pieces' commands while it answers this one's; the session asks no more while
+    // a piece waits here for the store.
+    imap::MailServerSession::HeaderTaker take =
+        [&](std::vector<imap::FetchedMessage> messages) -> asio::awaitable<void> {
+        for (const auto& message : messages)
+            waiting.push_back(incoming(message, folder.path, uidValidity));
+        if (!storing || storing->isFinished() || waiting.size() >= mostWaiting)
+            co_await storeWaiting();
+    };
     std::exception_ptr failure;
     try {
-        for (auto& piece : pieces(fresh, headerPiece)) {
-            co_await checkCancellation();
-            auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
-            waiting.insert(waiting.end(), std::make_move_iterator(placements.begin()),
-                           std::make_move_iterator(placements.end()));
-            if (!storing || storing->isFinished() || waiting.size() >= mostWaiting)
-                co_await storeWaiting();
-        }
+        co_await session_->fetchHeaderPieces(pieces(fresh, headerPiece), headersInFlight, take);
         if (!waiting.empty())
             co_await storeWaiting();
     } catch (...) {

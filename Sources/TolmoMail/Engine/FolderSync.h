@@ -51,6 +51,8 @@ public:
     static constexpr std::size_t headerPiece = 100;
     // Fetched headers that wait for the store at most, stored by its next write together.
     static constexpr std::size_t mostWaiting = 400;
+    // Header fetches of new mail on the wire at once, so the server never waits for the next command.
+    static constexpr std::size_t headersInFlight = 3;
 
     FolderSync(imap::MailServerSession& session, MailStore store, MailPruner pruner, CacheDepth depth,
                Date now)
