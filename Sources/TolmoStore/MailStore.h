@@ -245,6 +245,7 @@ private:
     // The account directory put back and marked after an account move cut short on either side of its
     // commit.
     static void restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree);
+    static std::vector<std::string> otherAddresses(const AccountRecord& account, Connection& db);
 
     const MailDatabase* database_;
     MailTree tree_;
