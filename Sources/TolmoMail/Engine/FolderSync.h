@@ -75,11 +75,11 @@ private:
     boost::asio::awaitable<void> readIdentities(std::vector<std::int64_t> held, const FolderRecord& folder,
                                                 std::int64_t uidValidity);
     boost::asio::awaitable<void> fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
-                                          std::int64_t uidValidity, const std::set<std::int64_t>& listed);
+                                          std::int64_t uidValidity, const MailStore::ListedUIDs& listed);
     // Copies held without their header fields (a header that never came, whatever the cause) get them now,
     // those in the window, newest first in header pieces.
     boost::asio::awaitable<void> completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
-                                               const std::set<std::int64_t>& listed);
+                                               const MailStore::ListedUIDs& listed);
     // One header fetch, as the copies to store.
     boost::asio::awaitable<std::vector<IncomingPlacement>>
     headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity);
