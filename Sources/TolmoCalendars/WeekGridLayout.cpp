@@ -2,6 +2,8 @@
 
 #include "TolmoCalendars/CalendarDays.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unicode/calendar.h>
 
@@ -9,24 +11,53 @@ namespace tolmo::WeekGridLayout {
 namespace {
 
 constexpr double laneGap = 1; // on each side of a chip
+constexpr double millisecondsPerHour = 3600 * 1000;
 
-double offset(double time, const TimeInterval& day) {
-    return dayHeight * (time - day.start) / day.length();
-}
+// The distance from a day column's top of the times of one day, by their wall-clock time.
+class WallClock {
+public:
+    WallClock(const CalendarDays& calendar, TimeInterval day)
+        : calendar_(calendar.calendar().clone()), day_(day) {}
+
+    double offset(double time) const {
+        // To the millisecond, the calendar's unit, so a time read back from a fraction of the day meets its
+        // line exactly and the day's end is not taken for the next day's midnight.
+        const double milliseconds = std::round(std::clamp(time, day_.start, day_.end) * 1000);
+        if (milliseconds >= std::round(day_.end * 1000))
+            return dayHeight;
+        UErrorCode status = U_ZERO_ERROR;
+        calendar_->setTime(milliseconds, status);
+        const double wallMilliseconds = calendar_->get(UCAL_MILLISECONDS_IN_DAY, status);
+        if (U_FAILURE(status))
+            return dayHeight * (milliseconds / 1000 - day_.start) / day_.length();
+        return hourHeight * wallMilliseconds / millisecondsPerHour;
+    }
+
+private:
+    std::unique_ptr<icu::Calendar> calendar_;
+    TimeInterval day_;
+};
 
 } // namespace
 
 std::vector<ChipFrame> chips(const std::vector<EventRecord>& events, double day, double columnWidth,
                              const CalendarDays& calendar) {
     std::vector<ChipFrame> frames;
+    const auto interval = calendar.day(day);
+    if (!interval)
+        return frames;
+    const WallClock wall(calendar, *interval);
     for (auto& placement : DayLayout::placements(events, day, calendar)) {
         const double laneWidth = columnWidth / static_cast<double>(placement.lanes);
-        double height = dayHeight * placement.height - 2 * laneGap;
+        // The visible part, which the placement gives as fractions of the day's real length.
+        const double start = interval->start + placement.top * interval->length();
+        const double top = wall.offset(start);
+        double height = wall.offset(start + placement.height * interval->length()) - top - 2 * laneGap;
         if (height <= chipMinimumHeight)
             height = chipMinimumHeight;
         frames.push_back(ChipFrame{std::move(placement.event),
-                                   laneWidth * static_cast<double>(placement.lane) + laneGap,
-                                   dayHeight * placement.top + laneGap, laneWidth - 2 * laneGap, height});
+                                   laneWidth * static_cast<double>(placement.lane) + laneGap, top + laneGap,
+                                   laneWidth - 2 * laneGap, height});
     }
     return frames;
 }
@@ -47,27 +78,11 @@ std::vector<EventRecord> allDayEvents(const std::vector<EventRecord>& events, do
     return covering;
 }
 
-std::vector<double> hourLines(double day, const CalendarDays& calendar) {
-    std::vector<double> lines;
-    const auto interval = calendar.day(day);
-    if (!interval || interval->length() <= 0)
-        return lines;
-    std::unique_ptr<icu::Calendar> wall(calendar.calendar().clone());
-    for (int hour = 0; hour < 24; ++hour) {
-        UErrorCode status = U_ZERO_ERROR;
-        wall->setTime(interval->start * 1000, status);
-        wall->set(UCAL_HOUR_OF_DAY, hour);
-        const double at = wall->getTime(status) / 1000;
-        lines.push_back(U_SUCCESS(status) ? offset(at, *interval) : hourHeight * hour);
-    }
-    return lines;
-}
-
 std::optional<double> nowLine(double now, double day, const CalendarDays& calendar) {
     const auto interval = calendar.day(day);
     if (!interval || interval->length() <= 0 || now < interval->start || now >= interval->end)
         return std::nullopt;
-    return offset(now, *interval);
+    return WallClock(calendar, *interval).offset(now);
 }
 
 std::string_view title(const EventRecord& event) {

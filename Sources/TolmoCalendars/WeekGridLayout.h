@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the week grid draws what it draws, in logical pixels, from the day's real length: the chips of a
-// day column, its hour lines and the now line agree on a day of 23 or 25 hours, because each is placed by
-// the seconds that passed since the day began.
+// Where the week grid draws what it draws, in logical pixels. A time stands where its wall-clock time
+// does, hour h at 52 × h in every column, so the gutter's labels, every column's hour lines, its chips and
+// its now line agree on all seven days, a day of 23 or 25 hours among them: an hour the clocks skip stays
+// empty, and both passes of an hour they repeat stand in the same band.
 
 #include "TolmoCalendars/DayLayout.h"
 #include "TolmoStore/EventRecord.h"
@@ -46,9 +47,9 @@ std::vector<ChipFrame> chips(const std::vector<EventRecord>& events, double day,
 std::vector<EventRecord> allDayEvents(const std::vector<EventRecord>& events, double day,
                                       const CalendarDays& calendar);
 
-// The distance from the column's top of the line of each wall-clock hour 0 to 23 of the day; an hour the
-// clocks skip lies where the next one begins.
-std::vector<double> hourLines(double day, const CalendarDays& calendar);
+// The distance from the grid's top of the line of wall-clock hour 0 to 23, in every column; the gutter's
+// label of the hour stands by it.
+constexpr double hourLine(int hour) { return hourHeight * hour; }
 
 // The distance from the column's top of the line at `now`, when `now` lies in the day containing `day`.
 std::optional<double> nowLine(double now, double day, const CalendarDays& calendar);

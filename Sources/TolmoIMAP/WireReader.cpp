@@ -2,6 +2,7 @@
 
 #include "TolmoShared/ASCIICase.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
@@ -64,40 +65,78 @@ std::size_t plainQuotedRun(std::span<const std::uint8_t> bytes) {
     return i;
 }
 
-bool isWordChar(std::uint8_t c) {
-    if (c <= 0x20 || c >= 0x7f)
-        return false;
-    switch (c) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '{':
-    case '"':
-        return false;
-    default:
-        return true;
-    }
-}
+// Byte tables rather than predicates, so that a run of them is looked up byte by byte without a call.
+constexpr auto wordChar = byteTable([](std::uint8_t c) {
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '[' && c != ']' && c != '{' && c != '"';
+});
 
 // A flag or keyword is an atom, where "[" is an ATOM-CHAR and "]" is not; wildcards and backslashes are
 // taken too, for "\*" and the system flags.
-bool isFlagChar(std::uint8_t c) {
+constexpr auto flagChar = byteTable([](std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"' && c != ']';
-}
+});
 
-// ATOM-CHAR and "]", read leniently: wildcards and "[" (as in "[Gmail]/Sent") are taken too.
-bool isAStringChar(std::uint8_t c) {
+// ATOM-CHAR and "]", of bare strings and tags, read leniently: wildcards and "[" (as in "[Gmail]/Sent") are
+// taken too.
+constexpr auto aStringChar = byteTable([](std::uint8_t c) {
     return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
-}
-
-bool isTagChar(std::uint8_t c) {
-    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"';
-}
+});
 
 // The characters of an atom inside a generic value: anything up to a blank, parenthesis, quote or line end.
 constexpr auto valueAtomChar =
     byteTable([](std::uint8_t c) { return c > 0x20 && c != 0x7f && c != '(' && c != ')' && c != '"'; });
+
+// The bytes that a list being passed over must look at, each bit standing for one of up to sixteen bytes.
+struct ListStops {
+    std::uint32_t quotes = 0;
+    std::uint32_t opens = 0;
+    std::uint32_t closes = 0;
+    // Escapes, what may begin a literal, and the control bytes the grammar refuses.
+    std::uint32_t others = 0;
+    std::size_t length = 0;
+};
+
+ListStops listStops(std::span<const std::uint8_t> bytes) {
+    ListStops stops;
+#if defined(__SSE2__)
+    if (bytes.size() >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+        auto is = [&chunk](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        auto bits = [](__m128i found) { return std::uint32_t(_mm_movemask_epi8(found)); };
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1f)), chunk);
+        stops.quotes = bits(is('"'));
+        stops.opens = bits(is('('));
+        stops.closes = bits(is(')'));
+        stops.others = bits(_mm_or_si128(_mm_or_si128(control, is(0x7f)),
+                                         _mm_or_si128(is('\\'), _mm_or_si128(is('{'), is('~')))));
+        stops.length = 16;
+        return stops;
+    }
+#endif
+    stops.length = std::min<std::size_t>(bytes.size(), 16);
+    for (std::size_t i = 0; i < stops.length; ++i) {
+        std::uint8_t c = bytes[i];
+        std::uint32_t bit = 1u << i;
+        if (c == '"')
+            stops.quotes |= bit;
+        else if (c == '(')
+            stops.opens |= bit;
+        else if (c == ')')
+            stops.closes |= bit;
+        else if (c < 0x20 || c == 0x7f || c == '\\' || c == '{' || c == '~')
+            stops.others |= bit;
+    }
+    return stops;
+}
+
+// Bit i is set when an odd number of the bits up to and including i are.
+std::uint32_t runningParity(std::uint32_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    return bits;
+}
 
 std::string unescaped(std::string_view quoted) {
     std::string text;
@@ -150,9 +189,9 @@ void Reader::lineEnd() {
     expect('\n');
 }
 
-template <typename IsChar> std::string Reader::run(IsChar isChar, const char* missing) {
+std::string Reader::run(const std::array<bool, 256>& isChar, const char* missing) {
     std::size_t start = at_;
-    while (isChar(peek()))
+    while (isChar[peek()])
         ++at_;
     if (at_ == start)
         throw Malformed{missing};
@@ -160,7 +199,7 @@ template <typename IsChar> std::string Reader::run(IsChar isChar, const char* mi
 }
 
 std::string Reader::word() {
-    return run(isWordChar, "expected a word");
+    return run(wordChar, "expected a word");
 }
 
 std::string Reader::upperWord() {
@@ -168,11 +207,11 @@ std::string Reader::upperWord() {
 }
 
 std::string Reader::flag() {
-    return run(isFlagChar, "expected a flag");
+    return run(flagChar, "expected a flag");
 }
 
 std::string Reader::tag() {
-    return run(isTagChar, "expected a tag");
+    return run(aStringChar, "expected a tag");
 }
 
 std::uint64_t Reader::number64() {
@@ -289,7 +328,7 @@ std::string_view Reader::string(std::string& storage) {
 std::string Reader::astring() {
     if (atString())
         return string();
-    return run(isAStringChar, "expected a string");
+    return run(aStringChar, "expected a string");
 }
 
 std::string Reader::restOfLine() {
@@ -373,8 +412,92 @@ void Reader::value(std::size_t maxDepth, bool& truncated, ValueTree& tree) {
 }
 
 void Reader::skipValue() {
+    if (peekIs('(')) {
+        skipList();
+        return;
+    }
     SkipSink sink;
     readValue(sink);
+}
+
+// Takes the bytes and finds the faults that readValue would. A window of bytes with no stop but quotes and
+// parentheses that leaves the list open is passed over without a branch on its bytes; any other is looked
+// at stop by stop.
+void Reader::skipList() {
+    const std::size_t size = bytes_.size();
+    std::size_t depth = 0;
+    bool quoted = false;
+    std::size_t afterLiteral = 0; // where the last literal's bytes ended: an item may begin there
+    std::size_t at = at_;
+    for (;;) {
+        if (at >= size)
+            needMore(size + 1);
+        ListStops found = listStops(bytes_.subspan(at));
+        if (found.others == 0) {
+            std::uint32_t outside = runningParity(found.quotes) ^ (quoted ? 0u : ~0u);
+            auto opens = std::size_t(std::popcount(found.opens & outside));
+            auto closes = std::size_t(std::popcount(found.closes & outside));
+            if (closes < depth) {
+                depth = depth + opens - closes;
+                quoted ^= (std::popcount(found.quotes) & 1) != 0;
+                at += found.length;
+                continue;
+            }
+        }
+        std::size_t next = at + found.length;
+        for (std::uint32_t stops = found.quotes | found.opens | found.closes | found.others; stops != 0;
+             stops &= stops - 1) {
+            std::size_t stop = at + std::size_t(std::countr_zero(stops));
+            std::uint8_t c = bytes_[stop];
+            if (quoted) {
+                if (c == '"') {
+                    quoted = false;
+                } else if (c == '\\') {
+                    // The escaped byte is taken as it is, whatever it is but a line end.
+                    if (stop + 1 >= size)
+                        needMore(size + 1);
+                    if (bytes_[stop + 1] == '\r' || bytes_[stop + 1] == '\n') {
+                        at_ = stop + 2;
+                        throw Malformed{"line end in a quoted string"};
+                    }
+                    next = stop + 2;
+                    break;
+                } else if (c == '\r' || c == '\n') {
+                    at_ = stop + 1;
+                    throw Malformed{"line end in a quoted string"};
+                }
+                continue;
+            }
+            if (c == '"') {
+                quoted = true;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) {
+                    at_ = stop + 1;
+                    return;
+                }
+            } else if (c == '{' || c == '~') {
+                // Inside an atom these are the atom's; where an item begins they may begin a literal.
+                if (stop != afterLiteral && valueAtomChar[bytes_[stop - 1]])
+                    continue;
+                at_ = stop;
+                if (!atString())
+                    continue;
+                literalInPlace();
+                afterLiteral = at_;
+                next = at_;
+                break;
+            } else if (c == '\r' || c == '\n') {
+                at_ = stop;
+                throw Malformed{"line end inside a list"};
+            } else if (c != '\\') {
+                at_ = stop;
+                throw Malformed{"unexpected character in a value"};
+            }
+        }
+        at = next;
+    }
 }
 
 SequenceSet Reader::sequenceSet() {

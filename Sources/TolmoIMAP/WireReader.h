@@ -7,6 +7,7 @@
 #include "TolmoIMAP/Bytes.h"
 #include "TolmoIMAP/SequenceSet.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -205,8 +206,10 @@ private:
     [[noreturn]] static void needMore(std::size_t atLeast);
     [[noreturn]] static void expected(char c);
     template <typename Sink> void readValue(Sink& sink);
+    // A parenthesised list, passed over as skipValue passes over it, most of its bytes sixteen at a time.
+    void skipList();
     // The bytes up to the first that is not `isChar`; Malformed with `missing` when there is none.
-    template <typename IsChar> std::string run(IsChar isChar, const char* missing);
+    std::string run(const std::array<bool, 256>& isChar, const char* missing);
     // The bytes between the quotes, escapes still in; `escaped` is set when there are any.
     std::string_view quotedInPlace(bool& escaped);
     std::string_view quotedWithEscapes(std::size_t start, bool& escaped);

@@ -35,8 +35,7 @@ boost::asio::awaitable<MailStore::FlagChanges> MailStore::storedFlags(std::int64
 
 std::vector<std::string> MailStore::identities(const std::vector<IncomingPlacement>& placements,
                                                const FolderRecord& folder,
-                                               const std::optional<std::set<std::int64_t>>& listed,
-                                               Connection& db) {
+                                               const std::set<std::int64_t>* listed, Connection& db) {
     std::vector<MessageIdentity::Copy> batch;
     std::vector<std::string> candidates;
     for (const auto& placement : placements) {
@@ -83,12 +82,16 @@ struct AddedCopy {
     std::size_t position; // in the batch
     std::int64_t messageID;
     bool isOnlyCopy; // of a message the batch made: no other copy's file to look for
+    bool takesBlock; // an only copy without a file, which its header block is linked to
 };
 
 // The rows of the batch's new copies, and of their messages where none is stored; copies stored already are
-// left as they are.
+// left as they are. A new message is stored with the state of its copy's file: the header block to come, or
+// the file a write cut before its commit left at the copy's names. Looks at names in the tree only, so the
+// batch's files may be staged meanwhile.
 std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
                                const std::vector<std::string>& names, const FolderRecord& folder,
+                               const std::optional<MailTree::Folder>& place, const MailTree& tree,
                                Connection& db) {
     std::vector<std::int64_t> uids;
     for (const auto& placement : placements)
@@ -107,9 +110,16 @@ std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
         auto messageID = db.fetchValue<std::int64_t>(
             "SELECT id FROM message WHERE accountID = ? AND identity = ?", folder.accountID, names[i]);
         bool isNew = false;
+        bool takesBlock = false;
         if (!messageID) {
             MessageRecord message(folder.accountID, names[i], p.threadID, p.headers, p.sentAt, p.size,
                                   p.hasAttachments);
+            if (place) {
+                const MailTree::Placement at{*place, p.uid};
+                // A header block at the copy's name is replaced by the arriving one; a whole file is kept.
+                takesBlock = p.headerBlock && !tree.holdsWholeFile(at);
+                message.byteState = takesBlock ? ByteState::headers : tree.state(at);
+            }
             RecordRows::insert(db, message);
             messageID = message.id;
             isNew = true;
@@ -125,7 +135,7 @@ std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
         RecordRows::insert(db, placement);
         if (isNew)
             madeHere.emplace(*messageID, added.size());
-        added.push_back({i, *messageID, isNew});
+        added.push_back({i, *messageID, isNew, takesBlock});
     }
     return added;
 }
@@ -133,8 +143,7 @@ std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
 } // namespace
 
 boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
-                                               std::int64_t folderID,
-                                               std::optional<std::set<std::int64_t>> listed) const {
+                                               std::int64_t folderID, ListedUIDs listed) const {
     return writeWithTree(
         *database_, tree_,
         [placements = std::move(placements), folderID, listed = std::move(listed)](Connection& db,
@@ -157,22 +166,18 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
                     blocks.push_back({*placements[i].headerBlock, placements[i].size});
                 }
             auto staging = tree.stageAside(std::move(blocks), account->address);
-            const auto added = addRows(placements, identities(placements, *folder, listed, db), *folder, db);
+            std::optional<MailTree::Folder> place;
+            if (folder->directory)
+                place = MailTree::Folder{account->address, *folder->directory};
+            const auto names = identities(placements, *folder, listed.get(), db);
+            const auto added = addRows(placements, names, *folder, place, tree, db);
             const MailTree::Staged staged = staging.get();
             for (const AddedCopy& copy : added) {
                 const IncomingPlacement& p = placements[copy.position];
                 if (copy.isOnlyCopy) {
-                    // What settling would find: the copy's own file, left by a write cut before its commit.
-                    if (!folder->directory)
-                        continue;
-                    const MailTree::Placement at{{account->address, *folder->directory}, p.uid};
-                    ByteState state = tree.state(at);
-                    if (state == ByteState::none && p.headerBlock) {
-                        tree.place(staged[blockOf[copy.position]], true, {at}, MailTree::Replacing::nothing);
-                        state = ByteState::headers;
-                    }
-                    if (state != ByteState::none)
-                        setByteState(state, copy.messageID, db);
+                    if (copy.takesBlock)
+                        tree.place(staged[blockOf[copy.position]], true, {{*place, p.uid}},
+                                   MailTree::Replacing::nothing);
                 } else if (settle(copy.messageID, db, tree) == ByteState::none && p.headerBlock) {
                     std::vector<MailTree::Placement> places;
                     for (const auto& file : placedFiles(copy.messageID, db))

@@ -353,11 +353,15 @@ ByteState MailTree::link(const Placement& from, const Placement& to) const {
 }
 
 ByteState MailTree::state(const Placement& placement) const {
-    if (calls_->isRegularFile(fileURL(placement, false)))
+    if (holdsWholeFile(placement))
         return ByteState::full;
     if (calls_->isRegularFile(fileURL(placement, true)))
         return ByteState::headers;
     return ByteState::none;
+}
+
+bool MailTree::holdsWholeFile(const Placement& placement) const {
+    return calls_->isRegularFile(fileURL(placement, false));
 }
 
 std::optional<MailTree::Listing> MailTree::listing(const Folder& folder) const {

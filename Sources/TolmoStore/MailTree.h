@@ -133,8 +133,8 @@ public:
     };
     Staged stage(const std::vector<Content>& contents, std::string_view account) const;
     // `stage` on a thread of its own, so the caller's row work overlaps the writing and the wait for the
-    // disk. The bytes must outlive the result, and the caller makes no other tree call until it has taken
-    // it; the result's destruction waits for the thread.
+    // disk. The bytes must outlive the result, and the caller changes nothing in the tree until it has taken
+    // it (looking at names is fine); the result's destruction waits for the thread.
     std::future<Staged> stageAside(std::vector<Content> contents, std::string account) const;
     // A whole message streamed into an unnamed file of this tree, flushed and then named in the account's
     // staging directory, to be linked where needed as `stage` gives.
@@ -148,6 +148,7 @@ public:
     // Links the file of `from` to `to`, replacing what `to` had; returns the state linked.
     ByteState link(const Placement& from, const Placement& to) const;
     ByteState state(const Placement& placement) const;
+    bool holdsWholeFile(const Placement& placement) const;
 
     // None when the directory has no readable marker.
     std::optional<Listing> listing(const Folder& folder) const;

@@ -363,6 +363,8 @@ TEST_F(WindowsEndToEndTest, KeysReadArchiveAndTakeBackInTheWindowAndTheServerAgr
     EXPECT_TRUE(driverSaid("add account sheet closed", 10s)) << errors();
     // Its "compose" opens a composer window, which the quit question counts until it closes.
     EXPECT_EQ(driverSaid("composer shown", 10s).value_or(""), "composer shown, New Message") << errors();
+    // Attach's chord typed while writing in the editor reaches the composer.
+    EXPECT_TRUE(driverSaid("attach dialog from the editor", 40s)) << errors();
     EXPECT_TRUE(driverSaid("composer closed", 10s)) << errors();
     // Its "settings" shows the settings surface, whose accounts page is there to choose.
     EXPECT_TRUE(driverSaid("settings shown", 10s)) << errors();

@@ -89,29 +89,46 @@ INSTANTIATE_TEST_SUITE_P(OrdinaryDays, ChipFrames,
                                                     {{1, 1, 138, 102}}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(WeekGridLayout, HourLinesChipsAndTheNowLineAgreeOnDaysOfTwentyFiveAndTwentyThreeHours) {
-    // 26 October 2025: 02:00 to 03:00 runs twice, so 03:00 comes four hours after midnight.
-    const double longDay = at(10, 26, 12);
-    const auto lines = Grid::hourLines(longDay, berlin);
-    ASSERT_EQ(lines.size(), 24u);
-    EXPECT_EQ(lines[0], 0);
-    EXPECT_DOUBLE_EQ(lines[3], Grid::dayHeight * 4 / 25);
-    EXPECT_DOUBLE_EQ(lines[23], Grid::dayHeight * 24 / 25);
-    const auto chips = Grid::chips({timed("Early", at(10, 26, 3), at(10, 26, 4))}, longDay, 100, berlin);
-    ASSERT_EQ(chips.size(), 1u);
-    EXPECT_DOUBLE_EQ(chips[0].y, lines[3] + 1);
-    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 3), longDay, berlin), lines[3]);
-    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 23, 59), longDay, berlin),
-                     Grid::dayHeight * (24 + 59.0 / 60) / 25);
-
-    // 30 March 2025: 02:00 does not exist; its line lies on 03:00's, two hours in.
-    const auto short_ = Grid::hourLines(at(3, 30, 12), berlin);
-    EXPECT_DOUBLE_EQ(short_[3], Grid::dayHeight * 2 / 23);
-    EXPECT_DOUBLE_EQ(short_[2], short_[3]);
-
-    const auto ordinary = Grid::hourLines(at(5, 14, 12), berlin);
+// The gutter labels hour h by the line at 52 × h in every column; on a day of 23 or 25 hours the chips and
+// the now line stand by their wall-clock time too, so they meet the same lines as on the days beside it.
+TEST(WeekGridLayout, LabelsHourLinesChipsAndTheNowLineAgreeOnDaysOfTwentyFiveAndTwentyThreeHours) {
     for (int hour = 0; hour < 24; ++hour)
-        EXPECT_DOUBLE_EQ(ordinary[std::size_t(hour)], 52 * hour) << hour;
+        EXPECT_DOUBLE_EQ(Grid::hourLine(hour), 52 * hour) << hour;
+    auto chipTopAndBottom = [](double start, double end, double day, const CalendarDays& calendar) {
+        const auto chips = Grid::chips({timed("Event", start, end)}, day, 100, calendar);
+        EXPECT_EQ(chips.size(), 1u);
+        return chips.empty() ? std::pair(-1.0, -1.0)
+                             : std::pair(chips[0].y - 1, chips[0].y + chips[0].height + 1);
+    };
+
+    // 26 October 2025: 02:00 to 03:00 runs twice (the clocks go back at 01:00 UTC).
+    const double longDay = at(10, 26, 12);
+    EXPECT_EQ(chipTopAndBottom(at(10, 26, 3), at(10, 26, 4), longDay, berlin),
+              std::pair(Grid::hourLine(3), Grid::hourLine(4)));
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 3), longDay, berlin), Grid::hourLine(3));
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(10, 26, 23, 59), longDay, berlin), 52 * (23 + 59.0 / 60));
+    const double firstHalfPastTwo = 1761438600, secondHalfPastTwo = 1761442200; // 00:30 and 01:30 UTC
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(firstHalfPastTwo, longDay, berlin), 52 * 2.5);
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(secondHalfPastTwo, longDay, berlin), 52 * 2.5);
+    EXPECT_EQ(chipTopAndBottom(at(10, 26, 1), at(10, 26, 4), longDay, berlin),
+              std::pair(Grid::hourLine(1), Grid::hourLine(4)));
+
+    // 30 March 2025: 02:00 does not exist; an event across the gap spans its empty band.
+    const double shortDay = at(3, 30, 12);
+    EXPECT_EQ(chipTopAndBottom(at(3, 30, 3), at(3, 30, 4), shortDay, berlin),
+              std::pair(Grid::hourLine(3), Grid::hourLine(4)));
+    EXPECT_EQ(chipTopAndBottom(at(3, 30, 1, 30), at(3, 30, 3, 30), shortDay, berlin),
+              std::pair(52 * 1.5, 52 * 3.5));
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(at(3, 30, 3), shortDay, berlin), Grid::hourLine(3));
+    EXPECT_EQ(chipTopAndBottom(at(3, 29, 22), at(3, 31, 1), shortDay, berlin),
+              std::pair(0.0, Grid::dayHeight));
+
+    // 8 September 2024 in Santiago begins at 01:00: an event from the evening before starts at that line.
+    const auto santiago = CalendarDays::inZone("America/Santiago", icu::Locale("es_CL"));
+    const double santiagoMidnight = 1725768000; // 01:00, the day's first moment
+    EXPECT_EQ(chipTopAndBottom(santiagoMidnight - 3600, santiagoMidnight + 3600, santiagoMidnight, santiago),
+              std::pair(Grid::hourLine(1), Grid::hourLine(2)));
+    EXPECT_DOUBLE_EQ(*Grid::nowLine(santiagoMidnight, santiagoMidnight, santiago), Grid::hourLine(1));
 }
 
 TEST(WeekGridLayout, TheNowLineStandsOnlyInTodaysColumn) {

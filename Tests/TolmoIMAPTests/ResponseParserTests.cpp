@@ -300,6 +300,42 @@ TEST(ResponseParser, turnsGarbageIntoParseErrorsOrFailedFetchEndsAndGoesOnWithTh
     }
 }
 
+// An ENVELOPE is passed over unread: its end is found past parentheses and quotes inside strings and
+// literals, and "{" begins a literal only where an item begins.
+TEST(ResponseParser, passesOverAnUnreadValueToWhatFollowsIt) {
+    struct Case {
+        std::string envelope;
+        std::string after; // what is described after the FETCH's number
+    };
+    const std::string read = "  other ENVELOPE\n  UID 5\nFETCH END";
+    const Case cases[] = {
+        {"(\"a long name (with) \\\"quotes\\\" and ) or ( inside\" NIL ((\"x\\\\\" NIL \"y\" \"z.org\")))", read},
+        {"({5}\r\n)\")(\" \"s\"{3}\r\n((( NIL)", read},
+        {"((\"a name long enough to span a few reads, with (( inside\" NIL \"y\" \"z.org\") NIL)", read},
+        {"(NIL {2}\r\nab{2}\r\n))" + std::string(40, ' ') + "\"x\")", read},
+        {"(a{3} b~{2} ~c \"\\(\" ~{1}\r\n))", read},
+        {std::string(40, '(') + "NIL" + std::string(40, ')'), read},
+        {"(\"Mon, 01 Jan 2024\" NIL \x01 NIL)", "FETCH FAILED 1 UID 4: unexpected character in a value"},
+        {"(\"Mon, 01 Jan 2024\" NIL \x7f)", "FETCH FAILED 1 UID 4: unexpected character in a value"},
+        // What follows the line end is the next response.
+        {"((\"a\" NIL \"b\" \"c\")\r\n)",
+         "FETCH FAILED 1 UID 4: line end inside a list\nPARSE ERROR expected a tag"},
+        {"((\"a\\\r\n\" NIL)", "FETCH FAILED 1 UID 4: line end in a quoted string\nPARSE ERROR expected a tag"},
+        {"((NIL {3}\r\nab", "FETCH FAILED 1 UID 4: line end inside a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string stream = "* 1 FETCH (UID 4 ENVELOPE " + c.envelope + " UID 5)\r\nA1 OK\r\n";
+        std::string described = "FETCH 1\n  UID 4\n" + c.after + "\nA1 OK";
+        Described expected;
+        for (std::size_t at = 0, end; at != std::string::npos; at = end == std::string::npos ? end : end + 1) {
+            end = described.find('\n', at);
+            expected.push_back(described.substr(at, end - at));
+        }
+        EXPECT_EQ(parsedWhole(stream), expected) << stream;
+        expectSameForEverySplit(stream);
+    }
+}
+
 // A keyword is an atom, and "[" is an atom character.
 TEST(ResponseParser, readsKeywordsWithABracket) {
     const std::string session = lines({

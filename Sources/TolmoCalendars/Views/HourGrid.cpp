@@ -67,7 +67,7 @@ void HourGrid::paintEvent(QPaintEvent*) {
     painter.setFont(SystemStyle::font(SystemStyle::TextStyle::caption2));
     painter.setPen(SystemStyle::secondary(*this));
     for (int hour = 1; hour < 24; ++hour)
-        painter.drawText(QRectF(0, Grid::hourHeight * hour - labelRaise, labelWidth, Grid::hourHeight),
+        painter.drawText(QRectF(0, Grid::hourLine(hour) - labelRaise, labelWidth, Grid::hourHeight),
                          Qt::AlignRight | Qt::AlignTop, PlainText::of(context_.formats.hour(hour)));
 
     const QColor line = SystemStyle::quaternary(*this);
@@ -77,8 +77,9 @@ void HourGrid::paintEvent(QPaintEvent*) {
     for (std::size_t index = 0; index < days.size(); ++index) {
         const QRectF column =
             DayColumns::column(index, days.size(), width(), Grid::gutterWidth, 0, Grid::dayHeight);
-        for (double y : Grid::hourLines(days[index], context_.calendar))
-            painter.fillRect(QRectF(column.left(), y, column.width(), lineThickness), line);
+        for (int hour = 0; hour < 24; ++hour)
+            painter.fillRect(QRectF(column.left(), Grid::hourLine(hour), column.width(), lineThickness),
+                             line);
         painter.fillRect(QRectF(column.left(), 0, lineThickness, column.height()), line);
     }
     for (const auto& chip : chips())

@@ -11,11 +11,14 @@ namespace tolmo {
 namespace {
 
 // A key event reaches the filter once for each object it is offered to: the window system's window, the
-// focused widget, then each parent the widget passes it on to. Only the first widget to get it counts:
-// the focused widget, or the window when nothing in it has the focus.
-bool isFirstReceiver(const QWidget& widget) {
-    const QWidget* focused = QApplication::focusWidget();
-    return &widget == (focused ? focused : widget.window());
+// focused widget, each parent the widget passes it on to, and inside a web view the objects of its own
+// scene, which are no widgets. Only the first widget to get it counts: the focused widget, or the active
+// window when nothing has the focus. It is found by its address alone, so no other receiver is touched.
+QWidget* firstReceiver(const QObject* receiver) {
+    QWidget* first = QApplication::focusWidget();
+    if (!first)
+        first = QApplication::activeWindow();
+    return first == receiver ? first : nullptr;
 }
 
 } // namespace
@@ -33,8 +36,8 @@ KeyEventFilter::~KeyEventFilter() {
 bool KeyEventFilter::eventFilter(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget || !isFirstReceiver(*widget))
+    QWidget* widget = firstReceiver(receiver);
+    if (!widget)
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     auto press = KeyEvents::press(*keyEvent);

@@ -95,7 +95,9 @@ void ComposerWindow::showEvent(QShowEvent* event) {
     connect(view_, &ComposeView::editorLoaded, this, [this] {
         view_->editor()->run(std::string(EditorPage::readScript),
                              [self = QPointer(this)](const QVariant& text) {
-                                 if (self && text.typeId() == QMetaType::QString)
+                                 // A page going with its window answers nothing, and the window, part
+                                 // destroyed already, is not touched.
+                                 if (text.typeId() == QMetaType::QString && self)
                                      self->startText_ = text.toString();
                              });
     });

@@ -120,7 +120,8 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
                          isAnotherFolder(folder, examined));
 
     auto found = co_await session_->searchUIDs(depth_.since());
-    std::set<std::int64_t> listed(found.begin(), found.end());
+    const auto shared = std::make_shared<const std::set<std::int64_t>>(found.begin(), found.end());
+    const std::set<std::int64_t>& listed = *shared;
 
     auto stored = co_await store_.storedFlags(folderID);
     std::set<std::int64_t> held;
@@ -135,8 +136,8 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
 
     std::vector<std::int64_t> fresh;
     std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
-    co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
-    co_await completeBlank(folder, examined.uidValidity, listed);
+    co_await fetchNew(std::move(fresh), folder, examined.uidValidity, shared);
+    co_await completeBlank(folder, examined.uidValidity, shared);
     co_await dateArrivals(folder, listed);
 
     if (!identitiesRead)
@@ -176,7 +177,7 @@ asio::awaitable<void> FolderSync::readIdentities(std::vector<std::int64_t> held,
 }
 
 asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
-                                           std::int64_t uidValidity, const std::set<std::int64_t>& listed) {
+                                           std::int64_t uidValidity, const MailStore::ListedUIDs& listed) {
     if (!folder.id)
         co_return;
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
@@ -230,11 +231,11 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
 }
 
 asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
-                                                const std::set<std::int64_t>& listed) {
+                                                const MailStore::ListedUIDs& listed) {
     if (!folder.id)
         co_return;
     auto blank = co_await store_.blankCopies(*folder.id);
-    for (auto& piece : listedNewestFirst(std::move(blank), listed, headerPiece)) {
+    for (auto& piece : listedNewestFirst(std::move(blank), *listed, headerPiece)) {
         co_await checkCancellation();
         auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
         co_await store_.completeHeaders(std::move(placements), *folder.id, listed);

@@ -77,11 +77,11 @@ private:
     boost::asio::awaitable<void> readIdentities(std::vector<std::int64_t> held, const FolderRecord& folder,
                                                 std::int64_t uidValidity);
     boost::asio::awaitable<void> fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
-                                          std::int64_t uidValidity, const std::set<std::int64_t>& listed);
+                                          std::int64_t uidValidity, const MailStore::ListedUIDs& listed);
     // Copies held without their header fields (a header that never came, whatever the cause) get them now,
     // those in the window, newest first in header pieces.
     boost::asio::awaitable<void> completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
-                                               const std::set<std::int64_t>& listed);
+                                               const MailStore::ListedUIDs& listed);
     // Copies in the window stored before arrival dates were kept get theirs, newest first in identity pieces:
     // until then the backfill and the pruner judge them by their Date header, which for imported mail may
     // lie years before its arrival.

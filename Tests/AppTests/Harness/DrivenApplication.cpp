@@ -2,7 +2,7 @@
 // user presses them: the inbox's rows, j and k through them with the reading pane following, e to archive
 // and Ctrl+Z to take it back, the command bar's "archive" typed, its "add account" opening the add-account
 // sheet and Escape closing it, its "compose" opening a composer window that the quit question counts until
-// it closes, its "settings" showing the settings surface with the accounts page listing the account, the
+// it closes (Ctrl+Shift+A typed in its editor opening the file dialog), its "settings" showing the settings surface with the accounts page listing the account, the
 // calendar's week and the task list as read from Google (GOOGLE: the fake's address), then Ctrl+Q. Each
 // step is written as a line to FOLDER/driver.txt; before undoing, before the command bar and before quitting
 // it waits for the files "undo", "bar" and "quit" in FOLDER, so the test can ask the server in between.
@@ -17,7 +17,9 @@
 #include "TolmoAccounts/Views/AccountsSection.h"
 #include "TolmoAccounts/Views/AddAccountView.h"
 #include "TolmoCalendars/Views/WeekGridView.h"
+#include "TolmoCompose/Views/ComposeView.h"
 #include "TolmoCompose/Views/ComposerWindow.h"
+#include "TolmoCompose/Views/EditorWebView.h"
 #include "TolmoSettings/Views/SettingsView.h"
 #include "TolmoMail/Views/MessageListView.h"
 #include "TolmoMail/Views/MessageReaderView.h"
@@ -28,6 +30,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QListView>
 #include <QPixmap>
 #include <QTest>
@@ -125,6 +128,8 @@ private:
             : counted ? "composer shown, " + composer->windowTitle().toStdString()
                       : "composer shown but not counted");
         if (composer)
+            say(attachFromTheEditor(*composer) ? "attach dialog from the editor" : "no attach dialog");
+        if (composer)
             composer->close();
         say(waitFor([&] { return !composition_.quitQuestion().isNeeded(); }, 5000) ? "composer closed"
                                                                                    : "composer still counted");
@@ -153,6 +158,30 @@ private:
 
         waitForFile("quit");
         press(Qt::Key_Q, Qt::ControlModifier);
+    }
+
+    // Ctrl+Shift+A typed while the editor has the focus, as while writing: the key road reaches the
+    // composer's Attach through the web engine's own widget. The file dialog it opens is closed again.
+    bool attachFromTheEditor(ComposerWindow& composer) {
+        // The editor comes once the composer's model has loaded, and takes keys once its page has.
+        const auto editor = [&] { return composer.view()->editor(); };
+        if (!waitFor([&] { return editor() && editor()->isLoaded(); }, 30000))
+            return false;
+        QApplication::setActiveWindow(&composer);
+        QWidget* typing = editor()->focusProxy() ? editor()->focusProxy() : editor();
+        typing->setFocus();
+        if (!waitFor([&] { return QApplication::focusWidget() == typing; }, 5000))
+            return false;
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QFileDialog* dialog = nullptr;
+        waitFor([&] {
+            dialog = composer.findChild<QFileDialog*>();
+            return dialog && dialog->isVisible();
+        }, 5000);
+        if (!dialog || !dialog->isVisible())
+            return false;
+        dialog->reject();
+        return true;
     }
 
     // The composer window on show, once one is (at most 5 s).
