@@ -29,6 +29,12 @@ namespace asio = boost::asio;
 
 asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
                                 std::function<asio::awaitable<void>()> operation) {
+    std::function<asio::awaitable<void>()> sleep = [&clock, bound] { return clock.sleep(bound); };
+    co_await runBefore(std::move(sleep), std::move(operation));
+}
+
+asio::awaitable<void> runBefore(std::function<asio::awaitable<void>()> overdue,
+                                std::function<asio::awaitable<void>()> operation) {
     // Cancelled while it waited for its turn: it ends here without starting.
     co_await checkCancellation();
     auto executor = co_await asio::this_coro::executor;
@@ -42,16 +48,16 @@ asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
     // Everything is named before it is awaited (g++ 12 destroys temporaries of a co_await expression twice).
     auto group =
         asio::experimental::make_parallel_group(asio::co_spawn(executor, cooperative(), asio::deferred),
-                                                asio::co_spawn(executor, clock.sleep(bound), asio::deferred));
+                                                asio::co_spawn(executor, overdue(), asio::deferred));
     auto both = std::move(group).async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-    auto [order, operationError, sleepError] = co_await std::move(both);
+    auto [order, operationError, overdueError] = co_await std::move(both);
     if (order[0] == 0) {
         if (operationError)
             std::rethrow_exception(translateCancellation(operationError));
         co_return;
     }
-    if (sleepError)
-        std::rethrow_exception(translateCancellation(sleepError));
+    if (overdueError)
+        std::rethrow_exception(translateCancellation(overdueError));
     throw SerialQueue::NotAnsweredError();
 }
 

@@ -26,6 +26,9 @@ boost::asio::awaitable<void> awaitTurn(Promise<void> predecessor);
 // SerialQueue::NotAnsweredError; the operation's own error passes unchanged.
 boost::asio::awaitable<void> runWithin(Clock& clock, Clock::Duration bound,
                                        std::function<boost::asio::awaitable<void>()> operation);
+// The same against `overdue`, which ends once the operation has taken too long, however it judges that.
+boost::asio::awaitable<void> runBefore(std::function<boost::asio::awaitable<void>()> overdue,
+                                       std::function<boost::asio::awaitable<void>()> operation);
 
 // Runs asynchronous operations one after another, in the order they were handed in, each within a time
 // bound on `clock`. An operation that overruns the bound is cancelled; its caller gets NotAnsweredError

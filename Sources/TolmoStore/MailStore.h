@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -111,9 +112,11 @@ public:
     // Placements and flags.
     boost::asio::awaitable<std::optional<MessageEntry>> entry(std::int64_t placementID) const;
     boost::asio::awaitable<FlagChanges> storedFlags(std::int64_t folderID) const;
-    // `listed`: the UIDs the server lists in the folder, when known.
+    // The UIDs the server lists in a folder, shared by the writes of one pass rather than copied into each;
+    // null when not known.
+    using ListedUIDs = std::shared_ptr<const std::set<std::int64_t>>;
     boost::asio::awaitable<void> insert(std::vector<IncomingPlacement> placements, std::int64_t folderID,
-                                        std::optional<std::set<std::int64_t>> listed) const;
+                                        ListedUIDs listed) const;
     // The UIDs of the folder's copies whose message holds no header field at all, ascending: a header that
     // never arrived, to be asked for again.
     boost::asio::awaitable<std::vector<std::int64_t>> blankCopies(std::int64_t folderID) const;
@@ -121,8 +124,13 @@ public:
     // the file where none holds the message yet. A message that has its fields by now is left as it is; one
     // whose header names a message held already becomes a copy of that one.
     boost::asio::awaitable<void> completeHeaders(std::vector<IncomingPlacement> placements,
-                                                 std::int64_t folderID,
-                                                 std::optional<std::set<std::int64_t>> listed) const;
+                                                 std::int64_t folderID, ListedUIDs listed) const;
+    // The UIDs of the folder's copies, not leaving, whose message has no arrival date, ascending: stored
+    // before arrivals were kept, so the window judges them by their Date header until they get one.
+    boost::asio::awaitable<std::vector<std::int64_t>> undatedCopies(std::int64_t folderID) const;
+    // Arrival dates by UID of the folder's copies, in seconds since 1970; a message keeps a later one.
+    boost::asio::awaitable<void> recordArrivals(std::map<std::int64_t, double> arrivals,
+                                                std::int64_t folderID) const;
     // The user's change: the folder's unread counter follows.
     boost::asio::awaitable<void> changeFlags(FlagChanges flags, std::int64_t folderID) const;
     // The server's flags: leaving copies keep theirs, counters are the sync's business.
@@ -212,8 +220,7 @@ public:
     // Inside insert's and completeMove's transactions.
     static std::vector<std::string> identities(const std::vector<IncomingPlacement>& placements,
                                                const FolderRecord& folder,
-                                               const std::optional<std::set<std::int64_t>>& listed,
-                                               Connection& db);
+                                               const std::set<std::int64_t>* listed, Connection& db);
     static void writeFlags(const FlagChanges& flags, std::int64_t folderID, Connection& db);
     static bool carry(const std::optional<PlacementRecord>& placement, std::int64_t to,
                       std::optional<std::int64_t> uid, Connection& db, const MailTree& tree);
@@ -239,6 +246,7 @@ private:
     // The account directory put back and marked after an account move cut short on either side of its
     // commit.
     static void restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree);
+    static std::vector<std::string> otherAddresses(const AccountRecord& account, Connection& db);
 
     const MailDatabase* database_;
     MailTree tree_;

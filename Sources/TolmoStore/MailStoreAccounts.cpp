@@ -77,11 +77,14 @@ boost::asio::awaitable<void> MailStore::updateAccount(AccountRecord account) con
         });
 }
 
-void MailStore::restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree) {
-    auto others = db.fetchAll(
+std::vector<std::string> MailStore::otherAddresses(const AccountRecord& account, Connection& db) {
+    return db.fetchAll(
         "SELECT address FROM account WHERE id != ?", [](const Row& row) { return row.get<std::string>(0); },
         account.id.value_or(0));
-    tree.restoreAccount(account.address, others);
+}
+
+void MailStore::restoreAccountDirectory(const AccountRecord& account, Connection& db, const MailTree& tree) {
+    tree.restoreAccount(account.address, tree.movedAway(account.address, otherAddresses(account, db)));
 }
 
 boost::asio::awaitable<void> MailStore::removeAccount(std::int64_t id) const {

@@ -47,14 +47,13 @@ boost::asio::awaitable<std::vector<std::int64_t>> MailStore::blankCopies(std::in
 }
 
 boost::asio::awaitable<void> MailStore::completeHeaders(std::vector<IncomingPlacement> placements,
-                                                        std::int64_t folderID,
-                                                        std::optional<std::set<std::int64_t>> listed) const {
+                                                        std::int64_t folderID, ListedUIDs listed) const {
     auto work = [placements = std::move(placements), folderID,
                  listed = std::move(listed)](Connection& db, const MailTree& tree) {
         auto folder = RecordRows::fetchOne<FolderRecord>(db, folderID);
         if (!folder)
             return;
-        const auto names = identities(placements, *folder, listed, db);
+        const auto names = identities(placements, *folder, listed.get(), db);
         for (std::size_t i = 0; i < placements.size() && i < names.size(); ++i) {
             const IncomingPlacement& p = placements[i];
             auto rows = RecordRows::fetchAll<PlacementRecord>(db, "WHERE folderID = ? AND uid = ?",

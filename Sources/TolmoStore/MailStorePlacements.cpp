@@ -35,8 +35,7 @@ boost::asio::awaitable<MailStore::FlagChanges> MailStore::storedFlags(std::int64
 
 std::vector<std::string> MailStore::identities(const std::vector<IncomingPlacement>& placements,
                                                const FolderRecord& folder,
-                                               const std::optional<std::set<std::int64_t>>& listed,
-                                               Connection& db) {
+                                               const std::set<std::int64_t>* listed, Connection& db) {
     std::vector<MessageIdentity::Copy> batch;
     std::vector<std::string> candidates;
     for (const auto& placement : placements) {
@@ -144,8 +143,7 @@ std::vector<AddedCopy> addRows(const std::vector<IncomingPlacement>& placements,
 } // namespace
 
 boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> placements,
-                                               std::int64_t folderID,
-                                               std::optional<std::set<std::int64_t>> listed) const {
+                                               std::int64_t folderID, ListedUIDs listed) const {
     return writeWithTree(
         *database_, tree_,
         [placements = std::move(placements), folderID, listed = std::move(listed)](Connection& db,
@@ -171,8 +169,8 @@ boost::asio::awaitable<void> MailStore::insert(std::vector<IncomingPlacement> pl
             std::optional<MailTree::Folder> place;
             if (folder->directory)
                 place = MailTree::Folder{account->address, *folder->directory};
-            const auto added =
-                addRows(placements, identities(placements, *folder, listed, db), *folder, place, tree, db);
+            const auto names = identities(placements, *folder, listed.get(), db);
+            const auto added = addRows(placements, names, *folder, place, tree, db);
             const MailTree::Staged staged = staging.get();
             for (const AddedCopy& copy : added) {
                 const IncomingPlacement& p = placements[copy.position];

@@ -14,13 +14,20 @@ boost::asio::awaitable<void> MailStore::sweepAtStart(std::int64_t accountID) con
     // progress stages files there; each folder's names are then read beside the writer, and only the
     // deletions of header blocks beside their whole files wait for it, a share at a time.
     constexpr std::size_t deletionsPerStep = 1000;
-    // Named jobs: g++ 12 mishandles lambda temporaries inside a co_await expression.
-    auto prepare = [accountID](Connection& db, const MailTree& tree) {
+    // Named jobs: g++ 12 mishandles lambda temporaries inside a co_await expression. Where a move cut short
+    // left the account's files is looked for beside the writer, and put right on it.
+    auto findMoved = [accountID, tree = tree_](Connection& db) {
+        const auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
+        return account ? tree.movedAway(account->address, otherAddresses(*account, db))
+                       : std::vector<std::string>();
+    };
+    const std::vector<std::string> moved = co_await database_->writer().read(std::move(findMoved));
+    auto prepare = [accountID, moved](Connection& db, const MailTree& tree) {
         std::vector<MailTree::Folder> places;
         auto account = RecordRows::fetchOne<AccountRecord>(db, accountID);
         if (!account)
             return places;
-        restoreAccountDirectory(*account, db, tree);
+        tree.restoreAccount(account->address, moved);
         restoreFolderDirectories(*account, db, tree);
         tree.removeStaging(account->address);
         for (const auto& folder : RecordRows::fetchAll<FolderRecord>(db, "WHERE accountID = ?", {accountID}))

@@ -489,28 +489,67 @@ void MailTree::renameAccount(std::string_view oldAccount, std::string_view newAc
     changedDirectory(root_);
 }
 
-void MailTree::restoreAccount(std::string_view account, const std::vector<std::string>& others) const {
-    const fs::path home = accountURL(account);
-    if (!calls_->isDirectory(home)) {
-        std::set<fs::path> taken;
-        for (const std::string& other : others)
-            taken.insert(accountURL(other));
-        for (const std::string& name : calls_->entryNames(root_)) {
-            const fs::path directory = root_ / name;
-            if (taken.contains(directory) || !calls_->isDirectory(directory) ||
-                accountMarker(directory) != account)
-                continue;
-            calls_->renameWithoutReplacing(directory, home);
-            if (changes_)
-                changes_->forgetDirectories();
-            changedDirectory(root_);
-            break;
-        }
-        if (!calls_->isDirectory(home))
-            return;
+std::vector<std::string> MailTree::movedAway(std::string_view account,
+                                             const std::vector<std::string>& others) const {
+    std::set<fs::path> taken{accountURL(account)};
+    for (const std::string& other : others)
+        taken.insert(accountURL(other));
+    std::vector<std::string> moved;
+    for (const std::string& name : calls_->entryNames(root_)) {
+        const fs::path directory = root_ / name;
+        if (!taken.contains(directory) && calls_->isDirectory(directory) &&
+            accountMarker(directory) == account)
+            moved.push_back(name);
     }
-    if (accountMarker(home) != account)
+    return moved;
+}
+
+void MailTree::restoreAccount(std::string_view account, const std::vector<std::string>& moved) const {
+    const fs::path home = accountURL(account);
+    for (const std::string& name : moved) {
+        const fs::path directory = root_ / name;
+        if (directory == home || !calls_->isDirectory(directory) || accountMarker(directory) != account)
+            continue;
+        // A write before the start sweep may have made the account's directory again behind the cut move:
+        // what the moved one holds joins it.
+        if (calls_->isDirectory(home))
+            mergeAccount(directory, home);
+        else
+            calls_->renameWithoutReplacing(directory, home);
+        if (changes_)
+            changes_->forgetDirectories();
+        changedDirectory(root_);
+        break;
+    }
+    if (calls_->isDirectory(home) && accountMarker(home) != account)
         writeAccountMarker(account, home);
+}
+
+void MailTree::mergeAccount(const fs::path& from, const fs::path& to) const {
+    calls_->removeAll(from / stagingName); // what writes cut short staged there
+    for (const std::string& name : calls_->entryNames(from))
+        if (name != accountMarkerName)
+            moveEntry(from / name, to / name);
+    changedDirectory(to);
+    // The marker goes last, so a merge cut short is found and finished at the next start.
+    calls_->unlinkIfPresent(from / accountMarkerName);
+    calls_->removeAll(from);
+}
+
+void MailTree::moveEntry(const fs::path& source, const fs::path& target) const {
+    if (calls_->isDirectory(source) && calls_->isDirectory(target)) {
+        for (const std::string& name : calls_->entryNames(source))
+            moveEntry(source / name, target / name);
+        changedDirectory(target);
+        return;
+    }
+    // A name both hold keeps the file of the later write, the one already there.
+    try {
+        calls_->renameWithoutReplacing(source, target);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() != std::errc::file_exists)
+            throw;
+    }
 }
 
 void MailTree::merge(const Folder& from, const Folder& to) const {

@@ -165,10 +165,14 @@ public:
     // either side of the commit is found and put right by `restoreAccount`.
     void rename(const Folder& from, const Folder& to) const;
     void renameAccount(std::string_view oldAccount, std::string_view newAccount) const;
-    // Puts the account's directory back where its address wants it when a cut move left it elsewhere under a
-    // marker naming the address, and marks it with the address.
-    // `others`: the addresses of the other accounts, whose directories are never taken.
-    void restoreAccount(std::string_view account, const std::vector<std::string>& others) const;
+    // The directories, but the account's own and those of `others` (the other accounts' addresses), whose
+    // marker names the address: where a move cut short left the account's files.
+    std::vector<std::string> movedAway(std::string_view account,
+                                       const std::vector<std::string>& others) const;
+    // Puts the account's directory back where its address wants it from the first of `moved` (as movedAway
+    // found them) still marked with the address, merged into one a write made there since, and marks it
+    // with the address.
+    void restoreAccount(std::string_view account, const std::vector<std::string>& moved) const;
     // Moves the message files of `from` into `to` where `to` has no file of that name, then deletes `from`'s
     // marker, and `from` when nothing else is left in it: the files of a folder whose directory moved and
     // was made again empty behind it.
@@ -219,6 +223,10 @@ private:
     void putInPlace(const std::string& text, const std::filesystem::path& staging,
                     const std::filesystem::path& target) const;
     std::optional<std::string> accountMarker(const std::filesystem::path& directory) const;
+    // Moves what the account directory `from` holds into `to`, then deletes `from`.
+    void mergeAccount(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // Moves the entry unless `target` exists; directories both hold are merged entry by entry.
+    void moveEntry(const std::filesystem::path& source, const std::filesystem::path& target) const;
     void writeAccountMarker(std::string_view account, const std::filesystem::path& directory) const;
 
     std::filesystem::path root_;

@@ -23,7 +23,7 @@ std::size_t lowestUID(const std::vector<Copy>& batch, const Group& group) {
 // The batch position that keeps the plain identity, or none when the copy already stored keeps it.
 std::optional<std::size_t> keeper(const std::vector<Copy>& batch, const Group& group, bool isKnown,
                                   const std::set<std::int64_t>& placed,
-                                  const std::optional<std::set<std::int64_t>>& listed) {
+                                  const std::set<std::int64_t>* listed) {
     if (!isKnown || placed.empty())
         return lowestUID(batch, group);
     for (std::size_t position : group)
@@ -62,7 +62,7 @@ std::string of(std::optional<std::uint64_t> gmailMessageID, const std::optional<
 
 std::vector<std::string> resolve(const std::vector<Copy>& batch, const std::set<std::string>& known,
                                  const std::map<std::string, std::set<std::int64_t>>& placedAt,
-                                 const std::optional<std::set<std::int64_t>>& listed) {
+                                 const std::set<std::int64_t>* listed) {
     std::vector<std::string> result;
     result.reserve(batch.size());
     std::map<std::string, Group> groups;

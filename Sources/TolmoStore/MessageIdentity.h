@@ -29,9 +29,10 @@ struct Copy {
 // One identity per copy of `batch` (copies arriving in one folder), in batch order: within one folder a
 // message keeps its plain identity at one UID only, every other copy gets its second-copy identity.
 // `known`: identities already naming messages of the account; `placedAt`: per identity, the UIDs in this
-// folder where that message already has a copy; `listed`: the UIDs the server lists for the folder, if known.
+// folder where that message already has a copy; `listed`: the UIDs the server lists for the folder, if known
+// (null when not).
 std::vector<std::string> resolve(const std::vector<Copy>& batch, const std::set<std::string>& known,
                                  const std::map<std::string, std::set<std::int64_t>>& placedAt,
-                                 const std::optional<std::set<std::int64_t>>& listed);
+                                 const std::set<std::int64_t>* listed);
 
 } // namespace tolmo::MessageIdentity

@@ -94,6 +94,49 @@ TEST_F(DovecotBodyTest, MailThatArrivedInTheWindowIsBackfilledAndKeptWhateverIts
         EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
 }
 
+TEST_F(DovecotBodyTest, ImportedMailStoredBeforeArrivalsWereKeptIsDatedByTheNextPassAndBackfilled) {
+    createFolder("Imported-Undated");
+    std::set<std::int64_t> imported;
+    for (const char* subject : {"undated-a", "undated-b", "undated-c"})
+        imported.insert(deliver("Imported-Undated", subject, recently, "Wed, 1 Jan 1997 09:00:00 +0000"));
+    settings.set(std::int64_t{1}, SettingsKey::mailCacheMonths);
+    sync();
+    const FolderRecord folder = storedFolders().at("Imported-Undated");
+    ASSERT_EQ(storedUIDs(folder), imported);
+    // As a store upgraded from before arrivals were kept holds them: judged by their Date header alone,
+    // the backfill passes them over.
+    database->writer().writeNow([&folder](Connection& db) {
+        db.execute("UPDATE message SET arrivedAt = NULL\n"
+                   "WHERE id IN (SELECT messageID FROM placement WHERE folderID = ?)",
+                   *folder.id);
+    });
+    UnpausedClock clock;
+    run(BodyBackfill(store, engine, depth, clock).run(storedAccount()));
+    for (const std::int64_t uid : imported)
+        ASSERT_EQ(entry(folder, uid).message.byteState, ByteState::headers) << uid;
+    takeCommands();
+
+    // The upgraded application's first pass opens every folder.
+    const auto restarted = [this] {
+        return std::make_shared<MailSyncEngine>(context.get_executor(), store, lookup, depth,
+                                                [this] { return now; });
+    };
+    run(restarted()->sync(storedAccount()));
+    const auto datingFetches = [](const std::vector<std::string>& commands) {
+        return std::count_if(commands.begin(), commands.end(), [](const std::string& command) {
+            return command.starts_with("UID FETCH ") && command.ends_with(" (UID INTERNALDATE)");
+        });
+    };
+    EXPECT_EQ(datingFetches(takeCommands()), 1) << "the whole window dated by one fetch";
+    run(BodyBackfill(store, engine, depth, clock).run(storedAccount()));
+    run(pruner.pruneBytesOutsideWindow(accountID));
+
+    for (const std::int64_t uid : imported)
+        EXPECT_EQ(entry(folder, uid).message.byteState, ByteState::full) << uid;
+    run(restarted()->sync(storedAccount()));
+    EXPECT_EQ(datingFetches(takeCommands()), 0) << "nothing left to date";
+}
+
 // A disk that fills while a large message streams in fails that fetch, and the connection it came on goes
 // on serving: the next fetch on it gets its own message whole, not the rest of the one cut short.
 TEST_F(DovecotBodyTest, AWriteThatFailsMidMessageLeavesTheConnectionServing) {

@@ -233,7 +233,7 @@ TEST_F(FolderSyncTest, CopiesHeldWithoutTheirHeaderFieldsGetThemAtTheNextRun) {
     run(store.open(inboxID, 7));
     run(store.insert({FolderSync::incoming(imap::FetchedMessage(2), "INBOX", 7),
                       FolderSync::incoming(imap::FetchedMessage(3), "INBOX", 7)},
-                     inboxID, std::nullopt));
+                     inboxID, nullptr));
     run(store.markSynced(inboxID, 1));
 
     sync(inboxID);
@@ -272,7 +272,7 @@ TEST_F(FolderSyncTest, AFirstSyncOverHeldCopiesReadsTheirIdentitiesInFiveHundred
         rebuilt.push_back(placement);
     }
     run(store.open(inboxID, 7));
-    run(store.insert(rebuilt, inboxID, std::nullopt));
+    run(store.insert(rebuilt, inboxID, nullptr));
 
     sync(inboxID);
 
@@ -293,7 +293,7 @@ TEST_F(FolderSyncTest, CopiesGoOnlyWhenTheServerNoLongerHoldsThem) {
     IncomingPlacement arrived;
     arrived.uid = movedIn;
     arrived.identity = "mid:<moved@x.org>";
-    run(store.insert({arrived}, inboxID, std::nullopt));
+    run(store.insert({arrived}, inboxID, nullptr));
     server->expunge("INBOX", 2);
     server->clearCalls();
 

@@ -45,7 +45,7 @@ struct MailPrunerTest : EngineFixture {
         std::vector<IncomingPlacement> arriving;
         for (auto uid : uids)
             arriving.push_back(incoming(uid, sentAt));
-        run(store.insert(arriving, folderID, std::nullopt));
+        run(store.insert(arriving, folderID, nullptr));
     }
     MailPruner::StillHeld serverHolds(std::set<std::int64_t> there,
                                       std::vector<std::int64_t>* asked = nullptr) {

@@ -49,6 +49,10 @@ public:
     fetchIdentities(std::vector<std::int64_t> uids) override {
         co_return co_await inner_.fetchIdentities(std::move(uids));
     }
+    asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) override {
+        co_return co_await inner_.fetchArrivals(std::move(uids));
+    }
     asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override {
         co_await script_.pass(Operation::fetchBody, When::beforeDoing);
         const bool fetched = co_await inner_.fetchBody(uid, sink);

@@ -25,6 +25,19 @@ struct UnansweredServerTest : ActionsFixture {
         }
         return nullptr;
     }
+    // The error of a pass whose `hung` operation the server never answers: still running a second before
+    // the bound, ended at it.
+    std::exception_ptr passCutAtTheBound(Operation hung) {
+        mine->hang(hung, When::beforeDoing);
+        auto pass = Task<void>::start(context.get_executor(), [this] { return engine->sync(me); });
+        runUntil([this] { return mine->isHanging() && clock.sleeperCount() == 1; });
+        clock.advance(BoundedSession::bound - 1s);
+        runUntil([this] { return clock.sleeperCount() == 1; });
+        EXPECT_FALSE(pass.isFinished());
+        EXPECT_EQ(myPool->occupancy(), (Occupancy{1, 0}));
+        clock.advance(1s);
+        return passFailure(pass);
+    }
 };
 
 // Each cut write leaves its command's conversation unknown: its connection is let go and its slot comes
@@ -60,16 +73,7 @@ TEST_F(UnansweredServerTest, TwoCutWritesInARowLeaveBothSlotsForTheNextWriteAndP
 
 TEST_F(UnansweredServerTest, AListNeverAnsweredEndsThePassAtItsBoundAndTheNextPassOpensAFreshConnection) {
     const int openedBefore = myPool->opened();
-    mine->hang(Operation::listFolders, When::beforeDoing);
-    auto pass = Task<void>::start(context.get_executor(), [this] { return engine->sync(me); });
-    runUntil([this] { return mine->isHanging() && clock.sleeperCount() == 1; });
-    clock.advance(BoundedSession::bound - 1s);
-    runUntil([this] { return clock.sleeperCount() == 1; });
-    EXPECT_FALSE(pass.isFinished());
-    EXPECT_EQ(myPool->occupancy(), (Occupancy{1, 0}));
-
-    clock.advance(1s);
-    auto error = passFailure(pass);
+    auto error = passCutAtTheBound(Operation::listFolders);
     EXPECT_TRUE(imap::isConnectionLoss(error));
     EXPECT_EQ(SyncFailure::message(error),
               "Could not get new mail: The mail server did not answer within 120 seconds.");
@@ -81,6 +85,16 @@ TEST_F(UnansweredServerTest, AListNeverAnsweredEndsThePassAtItsBoundAndTheNextPa
               (std::vector<std::string>{"hello", "again", "after the silence"}));
     EXPECT_EQ(myPool->opened(), openedBefore + 1);
     EXPECT_EQ(myPool->occupancy(), (Occupancy{0, 1}));
+}
+
+// The header fetches, several on the wire at once, are bounded by the silence since the last answer.
+TEST_F(UnansweredServerTest, AHeaderFetchNeverAnsweredEndsThePassAtItsBound) {
+    addServerMessage("INBOX", "unanswered", recently);
+    auto error = passCutAtTheBound(Operation::fetchHeaders);
+    EXPECT_TRUE(imap::isConnectionLoss(error));
+    EXPECT_EQ(myPool->occupancy(), (Occupancy{0, 0}));
+    sync(myAccount);
+    EXPECT_EQ(subjectsInStore(mineIn("INBOX")), (std::vector<std::string>{"hello", "again", "unanswered"}));
 }
 
 } // namespace

@@ -165,7 +165,7 @@ void StoreArrivingMessages(benchmark::State& state) {
             for (int uid = start; uid < start + batchSize && uid <= total; ++uid)
                 batch.push_back(arriving(uid));
             const auto began = Clock::now();
-            runAwaitable(mailbox->store.insert(std::move(batch), mailbox->inbox, std::nullopt));
+            runAwaitable(mailbox->store.insert(std::move(batch), mailbox->inbox, nullptr));
             const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
             if (start == 1)
                 firstBatch = seconds;

@@ -5,10 +5,12 @@
 #include "TolmoIMAP/IMAPError.h"
 #include "TolmoPlatform/Cancellation.h"
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <map>
 
 namespace tolmo::imap {
 
@@ -227,6 +229,80 @@ asio::awaitable<TaggedResponse> IMAPClientConnection::run(Command command, Respo
             if (auto* tagged = std::get_if<TaggedResponse>(&response))
                 co_return *tagged;
         }
+    });
+}
+
+asio::awaitable<void> IMAPClientConnection::pipeline(NextCommand next, std::size_t depth,
+                                                     ResponseHandler handler, TaggedHandler answered) {
+    auto& conversation = *pieces_->conversation;
+    // Nothing to ask takes no turn, and so no tag.
+    std::optional<Command> first = next();
+    if (!first)
+        co_return;
+    co_await exchange([&](IMAPConversation::Turn& turn) -> asio::awaitable<bool> {
+        conversation.pipeline();
+        std::size_t written = 0;
+        std::size_t read = 0;
+        bool more = true;
+        std::exception_ptr failure;
+        std::map<std::string, std::size_t> unanswered; // tag: position among the commands written
+        auto writeNext = [&]() -> asio::awaitable<void> {
+            std::optional<ClientMessage> message;
+            try {
+                if (auto command = written == 0 ? std::move(first) : next()) {
+                    const std::string tag = written == 0 ? turn.tag : conversation.pipelinedTag();
+                    message = TaggedCommand{tag, std::move(*command)};
+                    checkEncodable(*message);
+                }
+            } catch (...) {
+                message.reset();
+                failure = std::current_exception();
+            }
+            if (!message) {
+                more = false;
+                co_return;
+            }
+            unanswered.emplace(std::get<TaggedCommand>(*message).tag, written);
+            co_await conversation.send(std::move(*message));
+            ++written;
+        };
+        while (more && written < std::max<std::size_t>(depth, 1))
+            co_await writeNext();
+        while (read < written) {
+            auto response = co_await nextOf(turn.responses);
+            const auto* tagged = std::get_if<TaggedResponse>(&response);
+            if (!tagged) {
+                if (!failure && handler)
+                    handler(response);
+                continue;
+            }
+            ++read;
+            auto command = unanswered.find(tagged->tag);
+            if (command == unanswered.end())
+                command = std::min_element(unanswered.begin(), unanswered.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (command == unanswered.end())
+                continue;
+            const std::size_t position = command->second;
+            unanswered.erase(command);
+            if (failure)
+                continue;
+            try {
+                co_await answered(position, *tagged);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Cancelled: no co_await may follow, and the connection ends with the turn.
+            if (failure && isCancellation(failure))
+                std::rethrow_exception(failure);
+            if (failure)
+                more = false;
+            else if (more)
+                co_await writeNext();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return true;
     });
 }
 

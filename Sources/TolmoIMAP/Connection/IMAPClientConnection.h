@@ -38,6 +38,9 @@ public:
     // From a challenge's bytes to the answer's; an empty answer is an empty line.
     using SASLAnswer = std::function<Bytes(const Bytes&)>;
     using IdleBody = std::function<boost::asio::awaitable<void>(AsyncStream<Response>&)>;
+    using NextCommand = std::function<std::optional<Command>()>;
+    // The position of the command answered among those written, from 0, and its answer.
+    using TaggedHandler = std::function<boost::asio::awaitable<void>(std::size_t, const TaggedResponse&)>;
 
     // Starts the runner at once. With expectsGreeting the time-out runs from now, so the greeting must
     // come within the bound. `trace`, when given, sees each command as it is written.
@@ -52,6 +55,17 @@ public:
 
     // The tagged command; `handler` sees every response of it, the tagged one last, which is returned.
     boost::asio::awaitable<TaggedResponse> run(Command command, ResponseHandler handler);
+
+    // Commands that need no continuation (UID FETCH and the like) in one turn, up to `depth` on the wire at
+    // once: each is written before the answers to those before it are read. `next` gives them one at a
+    // time, none once there are no more. A server may answer such commands side by side, so `handler` sees
+    // every untagged response, for the caller to tell by UID whose it is, and `answered` each tagged one as
+    // it comes, told by its tag (one of an unknown tag answers the oldest command unanswered); no command
+    // is written while `answered` runs, so at most `depth` answers wait unread. A failure of `next` or
+    // `answered` writes nothing more, reads the answers still owed and passes them over, so the connection
+    // serves on, then comes back; a lost connection and a cancellation end as for run.
+    boost::asio::awaitable<void> pipeline(NextCommand next, std::size_t depth, ResponseHandler handler,
+                                          TaggedHandler answered);
 
     // AUTHENTICATE with the initial response on the command line when given (SASL-IR); `answer` gives the
     // answer to each challenge. Other untagged responses are passed over.

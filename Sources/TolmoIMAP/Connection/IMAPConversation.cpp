@@ -13,8 +13,14 @@ IMAPConversation::IMAPConversation(TransportTimeout& timeout, Opening opening, W
     : timeout_(timeout), writes_(std::move(queue.first)), queue_(std::move(queue.second)),
       greeting_(opening == Opening::expectsGreeting ? Greeting(Expected{}) : Greeting(NotExpected{})) {}
 
+bool IMAPConversation::isOwed() const {
+    if (!running_ || running_->idle == IdlePhase::standing)
+        return false;
+    return running_->owed ? *running_->owed > 0 : !running_->tagged;
+}
+
 void IMAPConversation::armIfOwed() {
-    if (running_ && !running_->tagged && running_->idle != IdlePhase::standing)
+    if (isOwed())
         timeout_.start();
 }
 
@@ -58,7 +64,8 @@ boost::asio::awaitable<IMAPConversation::Turn> IMAPConversation::beginCommand() 
     if (ending_)
         throw *ending_;
     std::string tag = "A" + std::to_string(nextTag_++);
-    running_ = Running{tag, producer, std::nullopt, IdlePhase::notStanding, std::nullopt, std::nullopt};
+    running_ = Running{tag,          producer,     std::nullopt, IdlePhase::notStanding,
+                       std::nullopt, std::nullopt, std::nullopt};
     co_return Turn{std::move(tag), std::move(responses)};
 }
 
@@ -78,12 +85,25 @@ void IMAPConversation::endCommand() {
         next->resolve();
 }
 
+void IMAPConversation::pipeline() {
+    std::lock_guard lock(mutex_);
+    if (running_ && !running_->owed)
+        running_->owed = 0;
+}
+
+std::string IMAPConversation::pipelinedTag() {
+    std::lock_guard lock(mutex_);
+    return "A" + std::to_string(nextTag_++);
+}
+
 boost::asio::awaitable<void> IMAPConversation::send(ClientMessage message) {
     Promise<void> written;
     {
         std::lock_guard lock(mutex_);
         if (ending_)
             throw *ending_;
+        if (running_ && running_->owed && std::holds_alternative<TaggedCommand>(message))
+            ++*running_->owed;
         auto number = ++nextNumber_;
         unsent_.emplace(number, written);
         queue_.yield(Write{number, std::move(message)});
@@ -180,6 +200,13 @@ void IMAPConversation::deliver(Response response) {
             running_->idle = IdlePhase::standing;
             confirmation = std::exchange(running_->confirmation, std::nullopt);
             timeout_.stop();
+            stream = running_->responses;
+        } else if (running_->owed && std::holds_alternative<TaggedResponse>(response)) {
+            // Whatever its tag: each answers the oldest command of the turn still unanswered.
+            if (*running_->owed > 0)
+                --*running_->owed;
+            if (!isOwed())
+                timeout_.stop();
             stream = running_->responses;
         } else if (auto* answer = std::get_if<TaggedResponse>(&response)) {
             // Whatever its tag: any tagged response completes the command that runs.

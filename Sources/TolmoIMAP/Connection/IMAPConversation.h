@@ -59,6 +59,14 @@ public:
     // Always after a successful beginCommand, whatever became of the command.
     void endCommand();
 
+    // Pipelining, the one place it is allowed: the turn, before anything of it is written, becomes one of
+    // several tagged commands that need no continuation, each written before the answers to those before
+    // it are read; the first carries the turn's tag, each next one a tag from pipelinedTag. A server
+    // answers them in order, so every response goes to the turn's stream, which no tagged response ends;
+    // an answer is owed while fewer tagged responses came than tagged commands were queued.
+    void pipeline();
+    std::string pipelinedTag();
+
     // Queues one client message and returns once the writer reported it written.
     boost::asio::awaitable<void> send(ClientMessage message);
     void wrote(std::int64_t number);
@@ -89,6 +97,7 @@ private:
         IdlePhase idle = IdlePhase::notStanding;
         std::optional<Promise<TaggedResponse>> completion;
         std::optional<Promise<void>> confirmation;
+        std::optional<int> owed; // in a pipelined turn: tagged responses still to come
     };
 
     struct Expected {
@@ -106,6 +115,7 @@ private:
     IMAPConversation(TransportTimeout& timeout, Opening opening, WriteQueue queue);
 
     void armIfOwed();
+    bool isOwed() const; // under the lock
 
     TransportTimeout& timeout_;
     AsyncStream<Write> writes_;

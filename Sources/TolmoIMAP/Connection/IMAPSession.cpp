@@ -15,19 +15,23 @@ boost::asio::awaitable<TaggedResponse> IMAPSession::run(IMAPClientConnection& co
                                                         IMAPClientConnection::ResponseHandler handler,
                                                         std::string folder) {
     auto tagged = co_await connection.run(std::move(command), [&handler, &folder](const Response& response) {
-        if (const auto* unreadable = std::get_if<ParseError>(&response)) {
-            if (folder.empty())
-                logger.warning({"unreadable response: ", logPrivate(unreadable->reason)});
-            else
-                logger.warning(
-                    {"unreadable response in ", logPrivate(folder), ": ", logPrivate(unreadable->reason)});
-        }
+        noteUnreadable(response, folder);
         if (handler && !std::holds_alternative<TaggedResponse>(response))
             handler(response);
     });
     if (tagged.status != Status::ok)
         throw IMAPSessionError::commandFailed(statusText(tagged));
     co_return tagged;
+}
+
+void IMAPSession::noteUnreadable(const Response& response, const std::string& folder) {
+    const auto* unreadable = std::get_if<ParseError>(&response);
+    if (!unreadable)
+        return;
+    if (folder.empty())
+        logger.warning({"unreadable response: ", logPrivate(unreadable->reason)});
+    else
+        logger.warning({"unreadable response in ", logPrivate(folder), ": ", logPrivate(unreadable->reason)});
 }
 
 boost::asio::awaitable<std::set<std::string>> IMAPSession::capabilities(IMAPClientConnection& connection) {

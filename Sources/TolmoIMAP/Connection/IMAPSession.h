@@ -34,12 +34,17 @@ public:
     boost::asio::awaitable<std::vector<std::int64_t>>
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
     boost::asio::awaitable<std::vector<FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) override;
+    // Pipelined on the connection.
+    boost::asio::awaitable<void> fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces,
+                                                   std::size_t inFlight, HeaderTaker take) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>>
     fetchFlagsChangedSince(std::int64_t modSeq) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<FetchedIdentity>>
     fetchIdentities(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) override;
     boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) override;
     using MailServerSession::fetchBody;
 
@@ -64,6 +69,8 @@ public:
     static std::optional<SearchDate> searchDate(std::chrono::system_clock::time_point since);
 
 private:
+    // Logs a response that could not be read, with `folder` when the command acts in one.
+    static void noteUnreadable(const Response& response, const std::string& folder);
     // One STATUS; none when refused or answered without a readable status.
     boost::asio::awaitable<std::optional<FolderStatus>> status(const std::string& path);
     // Leaves the selected folder; false, the folder still selected, when the server refused.

@@ -7,6 +7,7 @@
 #include "TolmoIMAP/Server/IMAPCommandBuilder.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace tolmo::imap {
@@ -36,19 +37,21 @@ void logUnreadable(const FetchFailedEnd& failed, const std::string& folder) {
                         logPublic(failed.number), " (UID not read): ", logPrivate(failed.reason)});
 }
 
+void feed(FetchAssembler& assembler, const Response& response, const std::string& folder) {
+    if (!isFetchEvent(response))
+        return;
+    assembler.apply(response);
+    if (const auto* failed = std::get_if<FetchFailedEnd>(&response))
+        logUnreadable(*failed, folder);
+}
+
 } // namespace
 
 asio::awaitable<FetchAssembler> IMAPSession::fetch(IMAPClientConnection& connection, Command command,
                                                    std::string folder, BodySink* sink) {
     const auto* uidFetch = std::get_if<UIDFetchCommand>(&command);
     FetchAssembler assembler = uidFetch ? FetchAssembler(*uidFetch, sink) : FetchAssembler(sink);
-    auto take = [&assembler, &folder](const Response& response) {
-        if (!isFetchEvent(response))
-            return;
-        assembler.apply(response);
-        if (const auto* failed = std::get_if<FetchFailedEnd>(&response))
-            logUnreadable(*failed, folder);
-    };
+    auto take = [&assembler, &folder](const Response& response) { feed(assembler, response, folder); };
     co_await run(connection, std::move(command), take, folder);
     co_return assembler;
 }
@@ -171,6 +174,48 @@ asio::awaitable<std::vector<FetchedMessage>> IMAPSession::fetchHeaders(std::vect
     co_return std::move(assembler.messages);
 }
 
+asio::awaitable<void> IMAPSession::fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces,
+                                                     std::size_t inFlight, HeaderTaker take) {
+    struct Asked {
+        FetchAssembler assembler;
+        std::optional<TaggedResponse> answer;
+    };
+    const auto items = IMAPCommandBuilder::headerAttributes(held_.offers("X-GM-EXT-1"));
+    const std::string folder = selectedPath();
+    std::size_t nextPiece = 0;
+    std::size_t taken = 0;         // commands whose answer went to `take`
+    std::deque<Asked> unanswered; // the commands written after those, in the order of the pieces
+    IMAPClientConnection::NextCommand next = [&]() -> std::optional<Command> {
+        while (nextPiece < pieces.size())
+            if (auto set = uidSet(pieces[nextPiece++])) {
+                UIDFetchCommand command{std::move(*set), items, {}};
+                unanswered.push_back({FetchAssembler(command), std::nullopt});
+                return command;
+            }
+        return std::nullopt;
+    };
+    // The pieces' UIDs never meet, so each answer is taken by the one assembler whose command asked for it.
+    IMAPClientConnection::ResponseHandler handler = [&](const Response& response) {
+        noteUnreadable(response, folder);
+        for (auto& asked : unanswered)
+            feed(asked.assembler, response, folder);
+    };
+    IMAPClientConnection::TaggedHandler answered =
+        [&](std::size_t position, const TaggedResponse& tagged) -> asio::awaitable<void> {
+        unanswered.at(position - taken).answer = tagged;
+        // Taken in the order of the pieces, each once every command before it is answered.
+        while (!unanswered.empty() && unanswered.front().answer) {
+            Asked done = std::move(unanswered.front());
+            unanswered.pop_front();
+            ++taken;
+            if (done.answer->status != Status::ok)
+                throw IMAPSessionError::commandFailed(statusText(*done.answer));
+            co_await take(std::move(done.assembler.messages));
+        }
+    };
+    co_await held_.connection().pipeline(std::move(next), inFlight, std::move(handler), std::move(answered));
+}
+
 asio::awaitable<std::map<std::int64_t, MessageFlags>> IMAPSession::flags(std::optional<Command> command) {
     std::map<std::int64_t, MessageFlags> flags;
     if (!command)
@@ -202,6 +247,19 @@ asio::awaitable<std::vector<FetchedIdentity>> IMAPSession::fetchIdentities(std::
     for (const auto& message : assembler.messages)
         identities.push_back({message.uid, message.flags, message.gmailMessageID, message.gmailThreadID});
     co_return identities;
+}
+
+asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+IMAPSession::fetchArrivals(std::vector<std::int64_t> uids) {
+    std::map<std::int64_t, std::chrono::system_clock::time_point> arrivals;
+    auto command = IMAPCommandBuilder::arrivals(uids);
+    if (!command)
+        co_return arrivals;
+    auto assembler = co_await fetch(held_.connection(), std::move(*command), selectedPath());
+    for (const auto& message : assembler.messages)
+        if (message.receivedAt)
+            arrivals.insert_or_assign(message.uid, *message.receivedAt);
+    co_return arrivals;
 }
 
 asio::awaitable<bool> IMAPSession::fetchBody(std::int64_t uid, BodySink& sink) {

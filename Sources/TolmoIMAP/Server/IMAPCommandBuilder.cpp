@@ -48,6 +48,14 @@ std::optional<Command> heldUIDs(const std::vector<std::int64_t>& uids) {
     return UIDFetchCommand{std::move(*set), {item(FetchItem::Kind::uid)}, std::nullopt};
 }
 
+std::optional<Command> arrivals(const std::vector<std::int64_t>& uids) {
+    auto set = IMAPSession::uidSet(uids);
+    if (!set)
+        return std::nullopt;
+    return UIDFetchCommand{
+        std::move(*set), {item(FetchItem::Kind::uid), item(FetchItem::Kind::internalDate)}, std::nullopt};
+}
+
 std::optional<Command> flagsIn(std::int64_t first, std::int64_t last) {
     if (!isWireUID(first) || !isWireUID(last))
         return std::nullopt;

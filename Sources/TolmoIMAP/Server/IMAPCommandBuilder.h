@@ -25,5 +25,7 @@ std::optional<Command> flagsChangedSince(std::int64_t modSeq);
 std::vector<FetchItem> headerAttributes(bool gmail);
 // UID FLAGS, then Gmail's identifiers.
 std::vector<FetchItem> identityAttributes(bool gmail);
+// UID FETCH of the set with (UID INTERNALDATE).
+std::optional<Command> arrivals(const std::vector<std::int64_t>& uids);
 
 } // namespace tolmo::imap::IMAPCommandBuilder

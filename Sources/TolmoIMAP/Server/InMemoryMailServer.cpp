@@ -145,6 +145,15 @@ public:
         co_return identities;
     }
 
+    asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) override {
+        server_.ask(Operation::fetchArrivals, {}, uids);
+        std::map<std::int64_t, std::chrono::system_clock::time_point> arrivals;
+        for (const auto& [uid, message] : held(uids))
+            arrivals.emplace(uid, message->internalDate);
+        co_return arrivals;
+    }
+
     asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) override {
         server_.ask(Operation::fetchBody, {}, {uid});
         auto found = held({uid});

@@ -32,6 +32,7 @@ public:
         fetchFlagsChangedSince,
         fetchFlagsIn,
         fetchIdentities,
+        fetchArrivals,
         fetchBody,
         select,
         heldUIDs,

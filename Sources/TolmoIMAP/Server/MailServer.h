@@ -43,18 +43,40 @@ public:
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) = 0;
     // One command for the whole list; one value per answered message, in the order the answers complete.
     virtual boost::asio::awaitable<std::vector<FetchedMessage>> fetchHeaders(std::vector<std::int64_t> uids) = 0;
+    using HeaderTaker = std::function<boost::asio::awaitable<void>(std::vector<FetchedMessage>)>;
+    // A header fetch per piece that names a wire UID, up to `inFlight` of them asked before the answers to
+    // those before them are read; `take` gets each answer in the order of the pieces, and nothing more is
+    // asked while it runs. A failure, of `take` too, asks nothing more and comes back once the answers
+    // already asked for are read. Here one after another.
+    virtual boost::asio::awaitable<void> fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces,
+                                                           std::size_t inFlight, HeaderTaker take);
     // Flags of the messages whose modification sequence is above the given one; empty for a negative one.
     virtual boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsChangedSince(std::int64_t modSeq) = 0;
     // Flags of the messages whose UID lies in [first, last]; empty when an end is not a wire UID.
     virtual boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                                       std::int64_t last) = 0;
     virtual boost::asio::awaitable<std::vector<FetchedIdentity>> fetchIdentities(std::vector<std::int64_t> uids) = 0;
+    // The internal date of each of those messages the server answered with one.
+    virtual boost::asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) = 0;
     // The whole message as the server stores it, not marked seen, streamed into the sink as it arrives; false
     // when none came for the UID, whatever the sink was given.
     virtual boost::asio::awaitable<bool> fetchBody(std::int64_t uid, BodySink& sink) = 0;
     // The same message held in memory; absent when none came for the UID.
     boost::asio::awaitable<std::optional<Bytes>> fetchBody(std::int64_t uid);
 };
+
+inline boost::asio::awaitable<void>
+MailServerSession::fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces, std::size_t,
+                                     HeaderTaker take) {
+    for (auto& piece : pieces) {
+        if (!namesWireUID(piece))
+            continue;
+        auto fetching = fetchHeaders(std::move(piece));
+        auto messages = co_await std::move(fetching);
+        co_await take(std::move(messages));
+    }
+}
 
 inline boost::asio::awaitable<std::optional<Bytes>> MailServerSession::fetchBody(std::int64_t uid) {
     CollectedBodies collected;

@@ -1,6 +1,13 @@
 #include "TolmoIMAP/Server/MailServerValues.h"
 
+#include <algorithm>
+
 namespace tolmo::imap {
+
+bool namesWireUID(const std::vector<std::int64_t>& uids) {
+    return std::any_of(uids.begin(), uids.end(),
+                       [](std::int64_t uid) { return uid >= 1 && uid <= 4294967295; });
+}
 
 std::string_view rawValue(MessageFlag flag) {
     switch (flag) {

@@ -12,8 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolmo::imap {
+
+// Whether one of the UIDs can name a message on the wire.
+bool namesWireUID(const std::vector<std::int64_t>& uids);
 
 // A folder as the server lists it.
 struct ListedFolder {

@@ -50,6 +50,45 @@ BoundedSession::fetchHeaders(std::vector<std::int64_t> uids) {
         [this, uids = std::move(uids)] { return inner_.fetchHeaders(uids); });
 }
 
+asio::awaitable<void> BoundedSession::fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces,
+                                                        std::size_t inFlight, HeaderTaker take) {
+    Clock::TimePoint due = clock_.now() + bound;
+    bool taking = false;
+    HeaderTaker timed = [&](std::vector<imap::FetchedMessage> messages) -> asio::awaitable<void> {
+        taking = true;
+        std::exception_ptr failure;
+        try {
+            co_await take(std::move(messages));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        taking = false;
+        due = clock_.now() + bound;
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    std::function<asio::awaitable<void>()> overdue = [&]() -> asio::awaitable<void> {
+        for (;;) {
+            const auto now = clock_.now();
+            if (!taking && now >= due)
+                co_return;
+            // While the store takes a piece, looked at again in short steps.
+            co_await clock_.sleep(taking ? bound / 10 : due - now);
+        }
+    };
+    std::function<asio::awaitable<void>()> fetching = [&]() {
+        return inner_.fetchHeaderPieces(std::move(pieces), inFlight, timed);
+    };
+    bool answered = true;
+    try {
+        co_await runBefore(std::move(overdue), std::move(fetching));
+    } catch (const SerialQueue::NotAnsweredError&) {
+        answered = false;
+    }
+    if (!answered)
+        throw imap::IMAPConnectionFailure::timedOut();
+}
+
 asio::awaitable<std::map<std::int64_t, MessageFlags>>
 BoundedSession::fetchFlagsChangedSince(std::int64_t modSeq) {
     return within<std::map<std::int64_t, MessageFlags>>(
@@ -66,6 +105,12 @@ asio::awaitable<std::vector<imap::FetchedIdentity>>
 BoundedSession::fetchIdentities(std::vector<std::int64_t> uids) {
     return within<std::vector<imap::FetchedIdentity>>(
         [this, uids = std::move(uids)] { return inner_.fetchIdentities(uids); });
+}
+
+asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+BoundedSession::fetchArrivals(std::vector<std::int64_t> uids) {
+    return within<std::map<std::int64_t, std::chrono::system_clock::time_point>>(
+        [this, uids = std::move(uids)] { return inner_.fetchArrivals(uids); });
 }
 
 asio::awaitable<bool> BoundedSession::fetchBody(std::int64_t uid, imap::BodySink& sink) {

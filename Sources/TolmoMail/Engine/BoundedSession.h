@@ -31,12 +31,18 @@ public:
     searchUIDs(std::optional<std::chrono::system_clock::time_point> since) override;
     boost::asio::awaitable<std::vector<imap::FetchedMessage>>
     fetchHeaders(std::vector<std::int64_t> uids) override;
+    // Each answer within the bound of the one before it (of the start, for the first); the time `take`
+    // spends, waiting for the store, is not the server's.
+    boost::asio::awaitable<void> fetchHeaderPieces(std::vector<std::vector<std::int64_t>> pieces,
+                                                   std::size_t inFlight, HeaderTaker take) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>>
     fetchFlagsChangedSince(std::int64_t modSeq) override;
     boost::asio::awaitable<std::map<std::int64_t, MessageFlags>> fetchFlagsIn(std::int64_t first,
                                                                               std::int64_t last) override;
     boost::asio::awaitable<std::vector<imap::FetchedIdentity>>
     fetchIdentities(std::vector<std::int64_t> uids) override;
+    boost::asio::awaitable<std::map<std::int64_t, std::chrono::system_clock::time_point>>
+    fetchArrivals(std::vector<std::int64_t> uids) override;
     boost::asio::awaitable<bool> fetchBody(std::int64_t uid, imap::BodySink& sink) override;
     using imap::MailServerSession::fetchBody;
 

@@ -45,6 +45,14 @@ std::vector<std::vector<std::int64_t>> pieces(const std::vector<std::int64_t>& u
     return result;
 }
 
+// Those of the stored copies' UIDs the window lists, newest first in pieces of at most `size`.
+std::vector<std::vector<std::int64_t>>
+listedNewestFirst(std::vector<std::int64_t> uids, const std::set<std::int64_t>& listed, std::size_t size) {
+    std::erase_if(uids, [&listed](std::int64_t uid) { return !listed.contains(uid); });
+    std::sort(uids.begin(), uids.end(), std::greater<>());
+    return pieces(uids, size);
+}
+
 std::vector<std::int64_t> heldUIDs(const MailStore::FlagChanges& stored) {
     std::vector<std::int64_t> uids;
     uids.reserve(stored.size());
@@ -112,7 +120,8 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
                          isAnotherFolder(folder, examined));
 
     auto found = co_await session_->searchUIDs(depth_.since());
-    std::set<std::int64_t> listed(found.begin(), found.end());
+    const auto shared = std::make_shared<const std::set<std::int64_t>>(found.begin(), found.end());
+    const std::set<std::int64_t>& listed = *shared;
 
     auto stored = co_await store_.storedFlags(folderID);
     std::set<std::int64_t> held;
@@ -127,8 +136,9 @@ asio::awaitable<std::set<std::int64_t>> FolderSync::run(FolderRecord folder,
 
     std::vector<std::int64_t> fresh;
     std::set_difference(listed.begin(), listed.end(), held.begin(), held.end(), std::back_inserter(fresh));
-    co_await fetchNew(std::move(fresh), folder, examined.uidValidity, listed);
-    co_await completeBlank(folder, examined.uidValidity, listed);
+    co_await fetchNew(std::move(fresh), folder, examined.uidValidity, shared);
+    co_await completeBlank(folder, examined.uidValidity, shared);
+    co_await dateArrivals(folder, listed);
 
     if (!identitiesRead)
         co_await updateFlags(plan, stored, folderID);
@@ -167,7 +177,7 @@ asio::awaitable<void> FolderSync::readIdentities(std::vector<std::int64_t> held,
 }
 
 asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
-                                           std::int64_t uidValidity, const std::set<std::int64_t>& listed) {
+                                           std::int64_t uidValidity, const MailStore::ListedUIDs& listed) {
     if (!folder.id)
         co_return;
     std::sort(fresh.begin(), fresh.end(), std::greater<>());
@@ -188,16 +198,18 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
         };
         storing = Task<void>::start(executor, std::move(store));
     };
+    // The server reads the next pieces' commands while it answers this one's; the session asks no more while
+    // a piece waits here for the store.
+    imap::MailServerSession::HeaderTaker take =
+        [&](std::vector<imap::FetchedMessage> messages) -> asio::awaitable<void> {
+        for (const auto& message : messages)
+            waiting.push_back(incoming(message, folder.path, uidValidity));
+        if (!storing || storing->isFinished() || waiting.size() >= mostWaiting)
+            co_await storeWaiting();
+    };
     std::exception_ptr failure;
     try {
-        for (auto& piece : pieces(fresh, headerPiece)) {
-            co_await checkCancellation();
-            auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
-            waiting.insert(waiting.end(), std::make_move_iterator(placements.begin()),
-                           std::make_move_iterator(placements.end()));
-            if (!storing || storing->isFinished() || waiting.size() >= mostWaiting)
-                co_await storeWaiting();
-        }
+        co_await session_->fetchHeaderPieces(pieces(fresh, headerPiece), headersInFlight, take);
         if (!waiting.empty())
             co_await storeWaiting();
     } catch (...) {
@@ -219,16 +231,29 @@ asio::awaitable<void> FolderSync::fetchNew(std::vector<std::int64_t> fresh, cons
 }
 
 asio::awaitable<void> FolderSync::completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
-                                                const std::set<std::int64_t>& listed) {
+                                                const MailStore::ListedUIDs& listed) {
     if (!folder.id)
         co_return;
     auto blank = co_await store_.blankCopies(*folder.id);
-    std::erase_if(blank, [&listed](std::int64_t uid) { return !listed.contains(uid); });
-    std::sort(blank.begin(), blank.end(), std::greater<>());
-    for (auto& piece : pieces(blank, headerPiece)) {
+    for (auto& piece : listedNewestFirst(std::move(blank), *listed, headerPiece)) {
         co_await checkCancellation();
         auto placements = co_await headersOf(std::move(piece), folder, uidValidity);
         co_await store_.completeHeaders(std::move(placements), *folder.id, listed);
+    }
+}
+
+asio::awaitable<void> FolderSync::dateArrivals(const FolderRecord& folder,
+                                               const std::set<std::int64_t>& listed) {
+    if (!folder.id)
+        co_return;
+    auto undated = co_await store_.undatedCopies(*folder.id);
+    for (auto& piece : listedNewestFirst(std::move(undated), listed, identityPiece)) {
+        co_await checkCancellation();
+        const auto dates = co_await session_->fetchArrivals(std::move(piece));
+        std::map<std::int64_t, double> arrivals;
+        for (const auto& [uid, date] : dates)
+            arrivals.emplace(uid, secondsSince1970(date));
+        co_await store_.recordArrivals(std::move(arrivals), *folder.id);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     static constexpr std::size_t headerPiece = 100;
     // Fetched headers that wait for the store at most, stored by its next write together.
     static constexpr std::size_t mostWaiting = 400;
+    // Header fetches of new mail on the wire at once, so the server never waits for the next command.
+    static constexpr std::size_t headersInFlight = 3;
 
     FolderSync(imap::MailServerSession& session, MailStore store, MailPruner pruner, CacheDepth depth,
                Date now)
@@ -75,11 +77,16 @@ private:
     boost::asio::awaitable<void> readIdentities(std::vector<std::int64_t> held, const FolderRecord& folder,
                                                 std::int64_t uidValidity);
     boost::asio::awaitable<void> fetchNew(std::vector<std::int64_t> fresh, const FolderRecord& folder,
-                                          std::int64_t uidValidity, const std::set<std::int64_t>& listed);
+                                          std::int64_t uidValidity, const MailStore::ListedUIDs& listed);
     // Copies held without their header fields (a header that never came, whatever the cause) get them now,
     // those in the window, newest first in header pieces.
     boost::asio::awaitable<void> completeBlank(const FolderRecord& folder, std::int64_t uidValidity,
-                                               const std::set<std::int64_t>& listed);
+                                               const MailStore::ListedUIDs& listed);
+    // Copies in the window stored before arrival dates were kept get theirs, newest first in identity pieces:
+    // until then the backfill and the pruner judge them by their Date header, which for imported mail may
+    // lie years before its arrival.
+    boost::asio::awaitable<void> dateArrivals(const FolderRecord& folder,
+                                              const std::set<std::int64_t>& listed);
     // One header fetch, as the copies to store.
     boost::asio::awaitable<std::vector<IncomingPlacement>>
     headersOf(std::vector<std::int64_t> uids, const FolderRecord& folder, std::int64_t uidValidity);

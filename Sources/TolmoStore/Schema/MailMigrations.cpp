@@ -137,7 +137,7 @@ void separateSecondCopies(Connection& connection) {
             batch.push_back({row->identity, row->uid});
             listed.insert(row->uid);
         }
-        auto resolved = MessageIdentity::resolve(batch, {}, {}, listed);
+        auto resolved = MessageIdentity::resolve(batch, {}, {}, &listed);
         for (std::size_t i = 0; i < folderRows.size(); ++i)
             if (resolved[i] != folderRows[i]->identity)
                 connection.execute("UPDATE message SET identity = ? WHERE id = ?", resolved[i],

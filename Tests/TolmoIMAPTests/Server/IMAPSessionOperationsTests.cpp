@@ -243,6 +243,85 @@ TEST(IMAPSessionOperations, headerFetchesAssembleEachMessageThatNamesItsUID) {
     EXPECT_EQ(identities, (std::vector<FetchedIdentity>{{3, {}, 7, std::nullopt}}));
 }
 
+// The header fetch as the first sync sends it, for a server without Gmail's extensions.
+std::string headerFetch(int tag, int uid) {
+    return "C: A" + std::to_string(tag) + " UID FETCH " + std::to_string(uid) +
+           " (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE BODY.PEEK[HEADER])";
+}
+std::string headerAnswer(int uid) {
+    return "S| * " + std::to_string(uid) + " FETCH (UID " + std::to_string(uid) +
+           " RFC822.SIZE 9 BODY[HEADER] {2}\\r\\n\\r\\n)\\r\\n";
+}
+
+TEST(IMAPSessionOperations, headerPiecesAreAskedAheadOfTheirAnswersAndTakenInOrder) {
+    // The second command leaves before the first is answered: the script waits for it before answering.
+    // The server answers the two side by side, the second first, as Dovecot does.
+    std::vector<std::vector<std::int64_t>> taken;
+    auto run = playHeld({headerFetch(1, 1), headerFetch(2, 2), headerAnswer(2), headerAnswer(1),
+                         "S: A2 OK fetched", headerFetch(3, 4), "S: A1 OK fetched", headerAnswer(4),
+                         "S: A3 OK fetched"},
+                        {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                            IMAPSession session(*held);
+                            std::vector<std::vector<std::int64_t>> pieces{uidList(1), uidList(2), uidList(0),
+                                                                          uidList(4)};
+                            MailServerSession::HeaderTaker take =
+                                [&](std::vector<FetchedMessage> messages) -> asio::awaitable<void> {
+                                std::vector<std::int64_t> uids;
+                                for (const auto& message : messages)
+                                    uids.push_back(message.uid);
+                                taken.push_back(uids);
+                                co_return;
+                            };
+                            co_await session.fetchHeaderPieces(std::move(pieces), 2, take);
+                        });
+    ASSERT_EQ(run.error, nullptr) << ::testing::PrintToString(run.transcript);
+    EXPECT_EQ(taken, (std::vector<std::vector<std::int64_t>>{{1}, {2}, {4}}))
+        << "the piece without a wire UID asks nothing";
+}
+
+TEST(IMAPSessionOperations, aFailedHeaderPieceAsksNothingMoreAndReadsWhatWasAskedSoTheConnectionServesOn) {
+    struct Case {
+        const char* name;
+        const char* firstAnswer;
+        bool takeFails;
+    };
+    for (const Case& each : {Case{"refused by the server", "S: A1 NO no such message", false},
+                             Case{"not taken by the store", "S: A1 OK fetched", true}}) {
+        int takes = 0;
+        std::exception_ptr failure;
+        std::vector<FetchedIdentity> after;
+        auto run = playHeld(
+            {headerFetch(1, 1), headerFetch(2, 2), headerAnswer(1), each.firstAnswer, headerAnswer(2),
+             "S: A2 OK fetched", "C: A3 UID FETCH 7 (UID FLAGS)", "S: * 1 FETCH (UID 7 FLAGS ())",
+             "S: A3 OK fetched"},
+            {"IMAP4REV1"}, [&](std::shared_ptr<HeldIMAPConnection> held) -> asio::awaitable<void> {
+                IMAPSession session(*held);
+                std::vector<std::vector<std::int64_t>> pieces{uidList(1), uidList(2), uidList(3)};
+                MailServerSession::HeaderTaker take =
+                    [&](std::vector<FetchedMessage>) -> asio::awaitable<void> {
+                    ++takes;
+                    if (each.takeFails)
+                        throw std::runtime_error("the disk is full");
+                    co_return;
+                };
+                try {
+                    co_await session.fetchHeaderPieces(std::move(pieces), 2, take);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                after = co_await session.fetchIdentities(uidList(7));
+            });
+        ASSERT_EQ(run.error, nullptr) << each.name << ::testing::PrintToString(run.transcript);
+        EXPECT_EQ(takes, each.takeFails ? 1 : 0) << each.name;
+        ASSERT_NE(failure, nullptr) << each.name;
+        if (each.takeFails)
+            EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error) << each.name;
+        else
+            EXPECT_THROW(std::rethrow_exception(failure), IMAPSessionError) << each.name;
+        EXPECT_EQ(after, (std::vector<FetchedIdentity>{{7, {}, std::nullopt, std::nullopt}})) << each.name;
+    }
+}
+
 TEST(IMAPSessionOperations, aFlagUpdateAmidAHeaderFetchChangesOnlyTheFlagsOfTheMessagesItAnswers) {
     // Another client changes flags while the headers come: the server tells of it between the answers, and
     // between the two responses that make up one message's answer, the second of them in two writes. It

@@ -170,7 +170,7 @@ TEST(MailStoreAtomicityTest, AFailureAfterAnyStatementLeavesTheDatabaseAsItWas) 
              s.run(s.store.insert({Seeded::incoming(8, "mid:a"),
                                    Seeded::incoming(9, "mid:new", 0, "Subject: n\r\n\r\n"),
                                    Seeded::incoming(10, "mid:new")},
-                                  s.trash, std::nullopt));
+                                  s.trash, nullptr));
          }},
         {"changeFlags",
          [](Seeded& s) {

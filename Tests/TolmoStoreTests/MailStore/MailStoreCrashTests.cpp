@@ -28,11 +28,14 @@ struct RenamedFolders : MailStoreFixture {
         insert(inbox, {incoming(4, "mid:a")});
     }
 
-    // Closes the database and opens it again over the tree, as the program starts, with the start sweep.
-    void reopen() {
+    // Closes the database and opens it again over the tree, as the program starts, with the start sweep;
+    // `beforeSweep` writes what a task started beside the first pass may write first.
+    void reopen(const std::function<void()>& beforeSweep = {}) {
         database.reset();
         database = std::make_unique<MailDatabase>(directory.path() / "mail.sqlite", tree);
         store = MailStore(*database, tree);
+        if (beforeSweep)
+            beforeSweep();
         run(store.sweepAtStart(account));
     }
 
@@ -175,6 +178,34 @@ TEST(MailStoreCrashTest, AnAccountRenameFailedAtAnyStepConvergesAtTheNextStart) 
             s.expectBytesKept(when + ", made again");
             EXPECT_FALSE(std::filesystem::exists(s.tree.accountURL("me@x.org"))) << when;
         }
+    }
+}
+
+// A write before the start sweep makes the account's directory again where the rows want it, beside the one
+// a cut move left under the new address: the sweep merges the moved one into it.
+TEST(MailStoreCrashTest, AnAccountRenameCutAtAnyStepConvergesThoughAWriteComesBeforeTheStartSweep) {
+    bool crashed = true;
+    for (int steps = 0; crashed; ++steps) {
+        const std::string when = "cut after " + std::to_string(steps) + " steps";
+        RenamedFolders s;
+        auto renamed = *s.run(s.store.account(s.account));
+        renamed.address = "new@x.org";
+        const CrashingFileCalls calls(steps);
+        try {
+            s.run(MailStore(*s.database, MailTree(s.root, calls)).updateAccount(renamed));
+        } catch (const std::filesystem::filesystem_error&) {
+        }
+        crashed = calls.crashed();
+
+        s.reopen([&s] { s.insert(s.inbox, {s.incoming(5, "mid:e", 0, "Subject: e\r\n\r\n")}); });
+
+        s.expectRowsAndTreeAgree(when);
+        s.expectBytesKept(when);
+        s.expectNoStrayDirectories(when);
+        EXPECT_EQ(contents(s.fileOf(s.inbox, 5, true)), "Subject: e\r\n\r\n") << when;
+        const std::string address = s.run(s.store.account(s.account))->address;
+        const std::string other = address == "me@x.org" ? "new@x.org" : "me@x.org";
+        EXPECT_FALSE(std::filesystem::exists(s.tree.accountURL(other))) << when << ": none left behind";
     }
 }
 

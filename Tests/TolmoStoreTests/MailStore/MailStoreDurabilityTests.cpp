@@ -148,7 +148,7 @@ TEST_F(MailStoreDurabilityTest, AnArrivingBatchIsFlushedOnceBeforeItsRowsCommit)
     run(recorded.insert({incoming(1, "mid:a", 0, "Subject: a\r\n\r\n"),
                          incoming(2, "mid:b", 0, "Subject: b\r\n\r\n"),
                          incoming(3, "mid:c", 0, "Subject: c\r\n\r\n")},
-                        inbox, std::nullopt));
+                        inbox, nullptr));
 
     const auto files = calls.calls("flushFiles");
     ASSERT_EQ(files.size(), 1u) << "one wait for the disk per batch";
@@ -230,7 +230,7 @@ TEST_F(MailStoreDurabilityTest, ARemovalAfterACommitIsMadeDurableAtTheNextFlush)
     EXPECT_EQ(unlinked.front().path, fileOf(inbox, 1));
     calls.clear();
 
-    run(recorded.insert({incoming(6, "mid:c", 0, "Subject: c\r\n\r\n")}, archive, std::nullopt));
+    run(recorded.insert({incoming(6, "mid:c", 0, "Subject: c\r\n\r\n")}, archive, nullptr));
     std::set<std::filesystem::path> flushed;
     for (const auto& call : calls.calls("flushDirectory")) {
         EXPECT_TRUE(call.writerBusy) << call.path << " flushed outside the transaction";
@@ -239,7 +239,7 @@ TEST_F(MailStoreDurabilityTest, ARemovalAfterACommitIsMadeDurableAtTheNextFlush)
     EXPECT_TRUE(flushed.contains(folderDirectory)) << "the pruned file's directory";
     calls.clear();
 
-    run(recorded.insert({incoming(7, "mid:d", 0, "Subject: d\r\n\r\n")}, archive, std::nullopt));
+    run(recorded.insert({incoming(7, "mid:d", 0, "Subject: d\r\n\r\n")}, archive, nullptr));
     for (const auto& call : calls.calls("flushDirectory"))
         EXPECT_NE(call.path, folderDirectory) << "flushed once is enough";
 }

@@ -58,7 +58,10 @@ struct MailStoreFixture : MailTreeFixture {
         return p;
     }
     void insert(std::int64_t folderID, std::vector<IncomingPlacement> placements) const {
-        run(store.insert(std::move(placements), folderID, std::nullopt));
+        run(store.insert(std::move(placements), folderID, nullptr));
+    }
+    static MailStore::ListedUIDs listing(std::set<std::int64_t> uids) {
+        return std::make_shared<const std::set<std::int64_t>>(std::move(uids));
     }
 
     std::optional<FolderRecord> folderRow(std::int64_t id) const {

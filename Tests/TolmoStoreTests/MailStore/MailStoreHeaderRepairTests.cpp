@@ -41,8 +41,7 @@ TEST_F(MailStoreHeaderRepairTest, ACopyWithoutHeaderFieldsIsFoundAndGetsThemWith
     EXPECT_THAT(blankCopies(inbox), ElementsAre(2, 3));
     EXPECT_TRUE(blankCopies(archive).empty());
 
-    run(store.completeHeaders({fetched(2, "<b@x>"), fetched(3, "<c@x>")}, inbox,
-                              std::set<std::int64_t>{1, 2, 3}));
+    run(store.completeHeaders({fetched(2, "<b@x>"), fetched(3, "<c@x>")}, inbox, listing({1, 2, 3})));
 
     EXPECT_TRUE(blankCopies(inbox).empty());
     EXPECT_FALSE(messageWithIdentity("uid:INBOX:7:2"));
@@ -67,7 +66,7 @@ TEST_F(MailStoreHeaderRepairTest, AHeaderNamingAMessageHeldElsewhereMakesTheCopy
     insert(archive, {fetched(9, "<a@x>")});
     insert(inbox, {blank(4)});
 
-    run(store.completeHeaders({fetched(4, "<a@x>")}, inbox, std::nullopt));
+    run(store.completeHeaders({fetched(4, "<a@x>")}, inbox, nullptr));
 
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(placements(inbox).front().messageID, messageID("mid:<a@x>"));
@@ -80,7 +79,7 @@ TEST_F(MailStoreHeaderRepairTest, ACopyThatHasItsFieldsIsLeftAsItIs) {
 
     IncomingPlacement other = fetched(1, "<z@x>");
     other.headers.subject = "another subject";
-    run(store.completeHeaders({other, fetched(7, "<not-held@x>")}, inbox, std::nullopt));
+    run(store.completeHeaders({other, fetched(7, "<not-held@x>")}, inbox, nullptr));
 
     EXPECT_EQ(messages(), before);
     EXPECT_EQ(placements(inbox).size(), 1u);

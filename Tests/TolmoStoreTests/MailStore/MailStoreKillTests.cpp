@@ -147,7 +147,7 @@ struct Opened {
                 p.headerBlock = text(headerBlock(u));
                 batch.push_back(std::move(p));
             }
-            runAwaitable(store.insert(std::move(batch), inbox, std::nullopt));
+            runAwaitable(store.insert(std::move(batch), inbox, nullptr));
             break;
         }
         case Kind::storeWhole: {

@@ -43,9 +43,9 @@ TEST_F(MailStorePlacementsTest, NewCopiesTakeTheFilesAlreadyAtTheirNames) {
     writeFile(fileOf(archive, 7), "whole b");
     writeFile(fileOf(archive, 8, true), "Subject: c\r\n\r\n");
 
-    insert(archive, {incoming(6, "mid:a", 0, "Subject: a\r\n\r\n"),
-                     incoming(7, "mid:b", 0, "Subject: b\r\n\r\n"),
-                     incoming(8, "mid:c", 0, "Subject: new c\r\n\r\n")});
+    insert(archive,
+           {incoming(6, "mid:a", 0, "Subject: a\r\n\r\n"), incoming(7, "mid:b", 0, "Subject: b\r\n\r\n"),
+            incoming(8, "mid:c", 0, "Subject: new c\r\n\r\n")});
     EXPECT_EQ(messageWithIdentity("mid:a")->byteState, ByteState::full);
     EXPECT_EQ(MailTree::fileNumber(fileOf(archive, 6)), MailTree::fileNumber(fileOf(inbox, 1)));
     EXPECT_EQ(messageWithIdentity("mid:b")->byteState, ByteState::full);
@@ -88,13 +88,13 @@ TEST_F(MailStorePlacementsTest, TwoCopiesOfOneIdentityInAFolderAreTwoMessages) {
 TEST_F(MailStorePlacementsTest, TheListingDecidesWhichCopyHoldsThePlainIdentity) {
     struct Case {
         const char* name;
-        std::optional<std::set<std::int64_t>> listed;
+        MailStore::ListedUIDs listed;
         std::string arrivingAs;
     };
     const Case cases[] = {
-        {"no listing", std::nullopt, "mid:a#5"},
-        {"the stored copy listed", std::set<std::int64_t>{3, 5}, "mid:a#5"},
-        {"the stored copy gone from the server", std::set<std::int64_t>{2, 5}, "mid:a"},
+        {"no listing", nullptr, "mid:a#5"},
+        {"the stored copy listed", listing({3, 5}), "mid:a#5"},
+        {"the stored copy gone from the server", listing({2, 5}), "mid:a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

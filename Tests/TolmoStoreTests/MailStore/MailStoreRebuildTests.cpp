@@ -346,7 +346,7 @@ TEST_F(MailStoreRebuildEquivalenceTest, RebuildingAnAccountFromItsTreeGivesWhatT
             secondCopies.emplace_back(f, add(i, f));
     }
     for (std::size_t f = 0; f < folders.size(); ++f)
-        run(seeding.insert(batches[f], folders[f], std::nullopt));
+        run(seeding.insert(batches[f], folders[f], nullptr));
     // Whole messages written in one transaction, as many store writes would leave them.
     database->writer().writeNow([&](Connection& db) {
         for (const auto& message : RecordRows::fetchAll<MessageRecord>(db)) {

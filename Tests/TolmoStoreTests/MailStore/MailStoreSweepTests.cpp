@@ -75,8 +75,7 @@ TEST_F(MailStoreSweepTest, TheSweepAtStartNeverTakesTheFilesOfAnArrivingMessage)
         const auto startWrite = [&] {
             return boost::asio::co_spawn(
                 context,
-                store.insert({incoming(round + 1, identity, 0, "Subject: arriving\r\n\r\n")}, inbox,
-                             std::nullopt),
+                store.insert({incoming(round + 1, identity, 0, "Subject: arriving\r\n\r\n")}, inbox, nullptr),
                 boost::asio::use_future);
         };
         const auto startSweep = [&] {

@@ -99,7 +99,9 @@ TEST(MessageIdentity, ResolveKeepsThePlainIdentityForOneCopyPerFolder) {
          {m + "#2", m}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MessageIdentity::resolve(c.batch, c.known, c.placedAt, c.listed), c.expected) << c.what;
+        EXPECT_EQ(MessageIdentity::resolve(c.batch, c.known, c.placedAt, c.listed ? &*c.listed : nullptr),
+                  c.expected)
+            << c.what;
 }
 
 } // namespace

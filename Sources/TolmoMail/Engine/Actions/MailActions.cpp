@@ -379,7 +379,7 @@ asio::awaitable<void> MailActions::writeUndo(Move move, std::int64_t uid, Accoun
                 co_return;
             // The store skips the copy the completed move already carried back.
             std::vector<IncomingPlacement> returning{IncomingPlacement::returning(move.message, *newUID)};
-            co_await store_.insert(std::move(returning), *move.source.id, std::nullopt);
+            co_await store_.insert(std::move(returning), *move.source.id, nullptr);
         });
 }
 
