@@ -51,15 +51,20 @@ void paint(QPainter& painter, const QRectF& frame, const EventRecord& event, con
     y += TextLines::draw(painter, PlainText::of(WeekGridLayout::title(event)), titleFont,
                          QRectF(content.left(), y, content.width(), frame.bottom() - y), compact ? 1 : 2);
     if (!compact) {
+        // The time and place only where a whole line of each fits: a short chip shows its title alone
+        // rather than the top of a cut line.
         const QFont detail = SystemStyle::font(TextStyle::caption2);
-        y += lineSpacing;
-        y += TextLines::draw(painter, PlainText::of(formats.shortTime(event.startsAt)), detail,
-                             QRectF(content.left(), y, content.width(), frame.bottom() - y), 1);
-        if (event.location && !event.location->empty()) {
-            y += lineSpacing;
-            TextLines::draw(painter, PlainText::of(*event.location), detail,
-                            QRectF(content.left(), y, content.width(), frame.bottom() - y), 1);
-        }
+        const auto detailLine = [&](const QString& text) {
+            const double top = y + lineSpacing;
+            if (top + TextLines::height(text, detail, content.width(), 1) > content.bottom())
+                return false;
+            y = top + TextLines::draw(painter, text, detail, QRectF(content.left(), top, content.width(),
+                                                                     content.bottom() - top), 1);
+            return true;
+        };
+        if (detailLine(PlainText::of(formats.shortTime(event.startsAt))) && event.location &&
+            !event.location->empty())
+            detailLine(PlainText::of(*event.location));
     }
     painter.restore();
 }
